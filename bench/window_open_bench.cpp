@@ -1,0 +1,74 @@
+// Opening an EasyWorship-sized song table in the window: from the open
+// handler being called to the first painted grid, 10,000 songs with rich-text
+// lyrics of 3 to 5 KB, on Qt's offscreen platform. The grid reads rows on
+// demand, so this should stay near the table's own open time (printed too,
+// as the floor to compare with).
+#include "app/TApplication.h"
+#include "app/SongGrid.h"
+#include "app/TdlImportAccess.h"
+#include "platform/ComRuntime.h"
+#include "platform/Table.h"
+#include "support/EasyWorshipSongs.h"
+
+#include <QAbstractItemModel>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kSongs = 10'000;
+constexpr int kPasses = 5;   // best of
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+    if (Failed(InitComObj())) return 1;
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tessaline-window-bench-" + std::to_string(std::random_device()()));
+    std::filesystem::create_directories(folder);
+    const std::string table = (folder / "Songs.DB").string();
+    sample::WriteEasyWorshipTable(table, sample::MakeBenchmarkLibrary(kSongs));
+
+    double bestOpen = 1e300, bestWindow = 1e300;
+    int rows = 0;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        {
+            const auto start = Clock::now();
+            TTable alone("Table1");
+            alone.Open(table);
+            bestOpen = std::min(bestOpen, Milliseconds(start));
+        }
+        WindowDialogs dialogs;
+        dialogs.pickDatabase = [&table](QWidget*) { return QString::fromStdString(table); };
+        TdlImportAccess window(MakeTableComponent(), dialogs);
+        window.show();
+        QCoreApplication::processEvents();
+        const auto start = Clock::now();
+        window.dxBarButton1Click();
+        window.SongsGrid->viewport()->repaint();   // paints now, not at the next event loop turn
+        bestWindow = std::min(bestWindow, Milliseconds(start));
+        rows = window.SongsGrid->model()->rowCount();
+    }
+    std::filesystem::remove_all(folder);
+
+    std::printf("songs in the table:            %d (grid rows %d)\n", kSongs, rows);
+    std::printf("TTable open alone:             %.2f ms (best of %d)\n", bestOpen, kPasses);
+    std::printf("open handler to painted grid:  %.2f ms (best of %d)\n", bestWindow, kPasses);
+    return rows == kSongs ? 0 : 1;
+}
