@@ -13,7 +13,7 @@
 
 #include "app/ImportRun.h"
 #include "platform/CodePage.h"
-#include "platform/FileSystem.h"
+#include "platform/Env.h"
 #include "platform/Table.h"
 #include "platform/rtf/RichText.h"
 #include "support/EasyWorshipSongs.h"
@@ -60,7 +60,7 @@ int RunFloor(const std::string& sizesFrom, const std::string& folder, bool repla
     const auto start = Clock::now();
     for (const auto& [name, bytes] : files) {
         if (replace)
-            ReplaceFileContents(folder + "/" + name, bytes);
+            DefaultEnv().ReplaceFileContents(folder + "/" + name, bytes);
         else
             std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
     }

@@ -1,6 +1,7 @@
 #include "app/ImportSummary.h"
 
 #include "platform/CodePage.h"
+#include "platform/Path.h"
 
 #include <sstream>
 
@@ -11,11 +12,6 @@ namespace {
 std::string CaseFoldedName(const std::string& path)
 {
     return AnsiUpperCase(Utf8ToAnsi(path));
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    return path.substr(path.rfind('/') + 1);
 }
 
 }  // namespace
@@ -62,7 +58,7 @@ std::string ImportSummary::Report() const
     if (!shared.empty()) {
         out << "Several records gave the same file name; each file holds the last of them:\n";
         for (const auto& [path, records] : shared) {
-            out << "  " << FileNameOf(path) << ": records";
+            out << "  " << FileNameOfPath(path) << ": records";
             for (size_t r : records) out << ' ' << r + 1;
             out << '\n';
         }
@@ -72,7 +68,7 @@ std::string ImportSummary::Report() const
         out << "File names that differ only in letter case (one file on Windows):\n";
         for (const auto& group : clashes) {
             out << ' ';
-            for (const std::string& path : group) out << ' ' << FileNameOf(path);
+            for (const std::string& path : group) out << ' ' << FileNameOfPath(path);
             out << '\n';
         }
     }

@@ -2,6 +2,7 @@
 
 #include "app/ImportRun.h"
 #include "platform/CodePage.h"
+#include "platform/Path.h"
 
 #include <charconv>
 
@@ -14,12 +15,6 @@ int ParseCodePage(const std::string& text)
     if (error != std::errc() || end != text.data() + text.size() || !IsSupportedCodePage(page))
         throw UsageError{"unknown code page '" + text + "' (known: 874, 1250 to 1258)"};
     return page;
-}
-
-std::string Absolute(const std::string& folder, const std::string& currentFolder)
-{
-    if (folder.empty() || folder.front() == '/') return folder;
-    return currentFolder + (currentFolder.empty() || currentFolder.back() == '/' ? "" : "/") + folder;
 }
 
 }  // namespace
@@ -61,6 +56,6 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args, const s
     if (positional[0].empty()) throw UsageError{"empty song table path"};
     if (positional.size() > 1 && positional[1].empty()) throw UsageError{"empty output folder"};
     options.table = positional[0];
-    options.outputFolder = Absolute(positional.size() > 1 ? positional[1] : DefaultOutputFolder(), currentFolder);
+    options.outputFolder = AbsolutePath(positional.size() > 1 ? positional[1] : DefaultOutputFolder(), currentFolder);
     return options;
 }

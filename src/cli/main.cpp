@@ -5,13 +5,12 @@
 #include "cli/ConvertOptions.h"
 #include "cli/ProgressBar.h"
 #include "platform/CodePage.h"
+#include "platform/Env.h"
 #include "platform/ErrorBox.h"
 #include "platform/Table.h"
-#include "platform/Terminal.h"
 #include "platform/rtf/RichText.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -60,7 +59,7 @@ void ListSongs(SongTable& table)
 int Convert(const ConvertOptions& options, TTable& table)
 {
     std::optional<ProgressBar> bar;
-    if (!options.quiet && IsTerminal(stderr) && table.RecordCount() >= kProgressBarThreshold)
+    if (!options.quiet && DefaultEnv().IsTerminal(stderr) && table.RecordCount() >= kProgressBarThreshold)
         bar.emplace(stderr, table.RecordCount());
     ConsoleObserver observer(bar);
     RichTextConverter richText;
@@ -83,9 +82,7 @@ int main(int argc, char** argv)
 {
     ConvertOptions options;
     try {
-        std::error_code ignored;
-        options = ParseConvertOptions(std::vector<std::string>(argv + 1, argv + argc),
-                                      std::filesystem::current_path(ignored).string());
+        options = ParseConvertOptions(std::vector<std::string>(argv + 1, argv + argc), DefaultEnv().CurrentFolder());
     } catch (const UsageError& e) {
         std::cerr << kProgramName << ": " << e.message << '\n' << kConvertUsage;
         return 2;

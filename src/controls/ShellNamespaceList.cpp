@@ -1,8 +1,9 @@
 #include "controls/ShellNamespaceList.h"
 
+#include "platform/Env.h"
+
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace {
 
@@ -72,18 +73,17 @@ HRESULT TShellNamespaceList::Expand(const char16_t* prefix)
     walker_->Reset();
     if (!prefix || !*prefix) return S_OK;
     const std::u16string folderText(prefix);
-    std::filesystem::path folder;
+    std::vector<std::string> names;
     try {
-        folder = std::filesystem::path(folderText);
+        // std::filesystem only converts between UTF-16 and the native encoding here.
+        names = DefaultEnv().ListFolder(std::filesystem::path(folderText).string());
     } catch (const std::exception&) {
-        return S_OK;  // a lone surrogate: no folder can have that name
+        return S_OK;  // a folder that cannot be read, or a lone surrogate no folder can have
     }
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
+    for (const std::string& native : names) {
         std::u16string name;
         try {
-            name = entry->path().filename().u16string();
+            name = std::filesystem::path(native).u16string();
         } catch (const std::exception&) {
             continue;  // a name that is no valid UTF-8 cannot be shown or typed
         }

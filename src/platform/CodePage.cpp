@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "platform/Env.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -80,14 +82,6 @@ void AppendAnsi(std::string& out, char32_t ch, const PageTables& page) {
 
 // 0 while the locale decides.
 std::atomic<int> g_pinnedCodePage{0};
-
-int LocaleCodePage() {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return CodePageForLocale(value);
-    }
-    return 1252;
-}
 
 char AsciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -173,7 +167,7 @@ bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 int GetACP() {
     const int pinned = g_pinnedCodePage.load(std::memory_order_relaxed);
-    return pinned != 0 ? pinned : LocaleCodePage();
+    return pinned != 0 ? pinned : DefaultEnv().SystemCodePage();
 }
 
 void SetACP(int codePage) {

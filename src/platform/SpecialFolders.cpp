@@ -1,16 +1,6 @@
 #include "platform/SpecialFolders.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
 namespace {
-
-std::string Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 std::string_view Trim(std::string_view s)
 {
@@ -19,18 +9,7 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
-
-std::string UserHomeFolder()
-{
-    return Environment("HOME");
-}
 
 std::string ParseUserDirsValue(std::string_view fileText, std::string_view key, const std::string& home)
 {
@@ -54,18 +33,4 @@ std::string ParseUserDirsValue(std::string_view fileText, std::string_view key, 
             result = std::string(line);
     }
     return result;
-}
-
-std::string UserDocumentsFolder()
-{
-    const std::string home = UserHomeFolder();
-    std::string config = Environment("XDG_CONFIG_HOME");
-    if (config.empty() && !home.empty()) config = home + "/.config";
-    if (!config.empty()) {
-        std::string documents =
-            ParseUserDirsValue(ReadWholeFile(config + "/user-dirs.dirs"), "XDG_DOCUMENTS_DIR", home);
-        while (documents.size() > 1 && documents.back() == '/') documents.pop_back();
-        if (!documents.empty()) return documents;
-    }
-    return home.empty() ? "" : home + "/Documents";
 }

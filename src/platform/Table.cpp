@@ -3,7 +3,8 @@
 #include "platform/paradox/ByteSource.h"
 #include "platform/paradox/ParadoxTable.h"
 #include "platform/paradox/TableUpdate.h"
-#include "platform/DurableFiles.h"
+#include "platform/Env.h"
+#include "platform/Path.h"
 #include "platform/TableSource.h"
 #include "platform/sqlite/SqliteSongLibrary.h"
 
@@ -12,14 +13,14 @@
 namespace {
 
 // The memo file's extension; the file is looked for whatever its case.
-constexpr const char* kMemoExtension = ".MB";
+constexpr std::string_view kMemoExtension = ".MB";
 
 class ParadoxSource final : public TableSource {
 public:
     explicit ParadoxSource(const std::string& path)
-        : table_(paradox::OpenFileSource(path), [path] {
-              const auto memoPath = paradox::FindSiblingIgnoringCase(path, kMemoExtension);
-              return memoPath ? paradox::OpenFileSource(*memoPath) : nullptr;
+        : table_(paradox::OpenFileSource(DefaultEnv(), path), [path] {
+              const auto memoPath = FindSibling(DefaultEnv(), path, SiblingFileName(path, kMemoExtension));
+              return memoPath ? paradox::OpenFileSource(DefaultEnv(), *memoPath) : nullptr;
           })
     {
         for (const auto& f : table_.Fields())
@@ -39,7 +40,7 @@ private:
 std::unique_ptr<TableSource> OpenSource(const std::string& path)
 {
     if (sqlite::HasSqliteSignature(path)) return std::make_unique<sqlite::SqliteSongLibrary>(path);
-    paradox::RecoverTable(path, SystemFiles());
+    paradox::RecoverTable(path, DefaultEnv());
     return std::make_unique<ParadoxSource>(path);
 }
 
@@ -134,7 +135,7 @@ size_t TTable::PostFieldText(size_t row, int field, std::u16string_view value)
     // The table is read again whatever happened: a failed change may have
     // been rolled back, and the open files must not show a stale block.
     try {
-        const size_t moved = paradox::UpdateAlphaField(path_, row, static_cast<size_t>(field), ansi, SystemFiles());
+        const size_t moved = paradox::UpdateAlphaField(path_, row, static_cast<size_t>(field), ansi, DefaultEnv());
         Reopen();
         return moved;
     } catch (...) {
@@ -148,7 +149,7 @@ void TTable::DeleteRecord(size_t row)
     CheckRow(row);
     CheckWritable();
     try {
-        paradox::DeleteTableRecord(path_, row, SystemFiles());
+        paradox::DeleteTableRecord(path_, row, DefaultEnv());
     } catch (...) {
         ReopenAfterFailure();
         throw;

@@ -1,18 +1,8 @@
 #include "song/CreateSngUnit.h"
 
-#include "platform/FileSystem.h"
+#include "platform/Env.h"
+#include "platform/Path.h"
 #include "platform/SysUtils.h"
-
-namespace {
-
-// Everything up to and including the last separator; empty when there is none.
-std::string ParentPart(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-}  // namespace
 
 // The recursion ends at a part shorter than three bytes, so an absolute path
 // never raises (it can only fail to be made), and neither does a relative one
@@ -24,10 +14,10 @@ bool CreateFolderChain(const std::string& folder)
     if (folder.empty()) throw EInOutError(kUnableToCreateDirectory);
 
     std::string path = folder;
-    if (path.back() == '/') path.pop_back();
+    if (IsPathSeparator(path.back())) path.pop_back();
 
-    const std::string parent = ParentPart(path);
-    if (path.size() < 3 || DirectoryExists(path) || parent == path) return true;
+    const std::string parent = ParentPartOfPath(path);
+    if (path.size() < 3 || DefaultEnv().FolderExists(path) || parent == path) return true;
 
-    return CreateFolderChain(parent) && CreateDir(path);
+    return CreateFolderChain(parent) && DefaultEnv().CreateFolder(path);
 }

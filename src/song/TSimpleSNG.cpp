@@ -1,7 +1,8 @@
 #include "song/CreateSngUnit.h"
 
 #include "platform/CodePage.h"
-#include "platform/FileSystem.h"
+#include "platform/Env.h"
+#include "platform/Path.h"
 #include "platform/System.h"
 
 #include <algorithm>
@@ -133,8 +134,7 @@ void TSimpleSNG::Tidy()
 
 std::string TSimpleSNG::SaveToFolder(const std::string& folder)
 {
-    std::string path = folder;
-    if (path.empty() || path.back() != '/') path += '/';
+    std::string path = WithTrailingSeparator(folder);
     CreateFolderChain(path);
 
     std::string name = GetTitle();
@@ -158,5 +158,5 @@ void TSimpleSNG::SaveToFile(const std::string& path)
     for (const std::string& line : Header) append(line);
     append(kSlideSeparator);
     for (const std::string& line : Lines) append(line);
-    ReplaceFileContents(path, bytes);
+    DefaultEnv().ReplaceFileContents(path, bytes);
 }

@@ -1,6 +1,6 @@
 #include "util/DUtil.h"
 
-#include "platform/SpecialFolders.h"
+#include "platform/Env.h"
 
 #include <algorithm>
 
@@ -26,8 +26,8 @@ std::string FetchBefore(std::string& source, char delimiter)
 std::string GetSpecialFolderPath(int folderId)
 {
     std::string path;
-    if (folderId == CSIDL_PERSONAL) path = UserDocumentsFolder();
-    if (folderId == CSIDL_PROFILE) path = UserHomeFolder();
+    if (folderId == CSIDL_PERSONAL) path = DefaultEnv().DocumentsFolder();
+    if (folderId == CSIDL_PROFILE) path = DefaultEnv().HomeFolder();
     if (!path.empty() && path.back() != '/') path += '/';
     return path;
 }

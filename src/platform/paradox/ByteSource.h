@@ -9,9 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+
+class Env;
 
 namespace paradox {
 
@@ -26,17 +27,11 @@ public:
     virtual void ReadAt(uint64_t offset, void* out, size_t count) const = 0;
 };
 
-// Opens a file for reading; throws EDatabaseError naming the file and the
-// system's reason when it cannot.
-std::unique_ptr<ByteSource> OpenFileSource(const std::string& path);
+// Opens a regular file for reading; throws EDatabaseError naming the file and
+// the system's reason when it cannot.
+std::unique_ptr<ByteSource> OpenFileSource(Env& env, const std::string& path);
 
 // Bytes held by the caller; they must outlive the source.
 std::unique_ptr<ByteSource> MemorySource(std::string name, std::string_view bytes);
-
-// The path of the entry in `path`'s folder whose name equals `path`'s file
-// name with `extension` in place of its own, compared without regard to ASCII
-// letter case ("Songs.DB" + ".MB" finds "songs.mb"). An exact match wins;
-// otherwise the first match in name order. Nothing when there is none.
-std::optional<std::string> FindSiblingIgnoringCase(const std::string& path, std::string_view extension);
 
 }  // namespace paradox

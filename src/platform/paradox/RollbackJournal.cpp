@@ -1,6 +1,7 @@
 #include "platform/paradox/RollbackJournal.h"
 
-#include "platform/DurableFiles.h"
+#include "platform/Env.h"
+#include "platform/Path.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
@@ -81,21 +82,16 @@ std::vector<std::pair<size_t, size_t>> ChangedRuns(const std::string& before, co
     return runs;
 }
 
-std::string FolderJoin(const std::string& journalPath, const std::string& name)
-{
-    return FolderOfPath(journalPath) + "/" + name;
-}
-
-void RollBack(const std::string& journalPath, const std::vector<JournalFile>& journal, DurableFiles& files)
+void RollBack(const std::string& journalPath, const std::vector<JournalFile>& journal, Env& env)
 {
     for (const JournalFile& f : journal) {
-        const std::string path = FolderJoin(journalPath, f.name);
-        for (const JournalRegion& r : f.regions) files.WriteAt(path, r.offset, r.bytes);
-        files.Resize(path, f.originalSize);
-        files.Sync(path);
+        const std::string path = SiblingPath(journalPath, f.name);
+        for (const JournalRegion& r : f.regions) env.WriteAt(path, r.offset, r.bytes);
+        env.Resize(path, f.originalSize);
+        env.Sync(path);
     }
-    files.Remove(journalPath);
-    files.SyncFolder(FolderOfPath(journalPath));
+    env.Remove(journalPath);
+    env.SyncFolder(FolderOfPath(journalPath));
 }
 
 }  // namespace
@@ -157,23 +153,23 @@ std::optional<std::vector<JournalFile>> ParseJournal(std::string_view bytes)
     return journal;
 }
 
-bool RecoverFromJournal(const std::string& journalPath, DurableFiles& files)
+bool RecoverFromJournal(const std::string& journalPath, Env& env)
 {
-    if (!files.Exists(journalPath)) return false;
-    const auto journal = ParseJournal(files.ReadAll(journalPath));
+    if (!env.Exists(journalPath)) return false;
+    const auto journal = ParseJournal(ReadWholeFile(env, journalPath));
     if (!journal) {
         // Never completely written, so never acted on: the files are as before.
-        files.Remove(journalPath);
-        files.SyncFolder(FolderOfPath(journalPath));
+        env.Remove(journalPath);
+        env.SyncFolder(FolderOfPath(journalPath));
         return true;
     }
-    RollBack(journalPath, *journal, files);
+    RollBack(journalPath, *journal, env);
     return true;
 }
 
-void CommitChanges(const std::string& journalPath, const std::vector<FileChange>& changes, DurableFiles& files)
+void CommitChanges(const std::string& journalPath, const std::vector<FileChange>& changes, Env& env)
 {
-    RecoverFromJournal(journalPath, files);
+    RecoverFromJournal(journalPath, env);
 
     std::vector<JournalFile> journal;
     for (const FileChange& c : changes) {
@@ -186,31 +182,31 @@ void CommitChanges(const std::string& journalPath, const std::vector<FileChange>
     if (journal.empty()) return;
 
     const std::string folder = FolderOfPath(journalPath);
-    files.WriteAt(journalPath, 0, EncodeJournal(journal));
-    files.Sync(journalPath);
-    files.SyncFolder(folder);
+    env.WriteAt(journalPath, 0, EncodeJournal(journal));
+    env.Sync(journalPath);
+    env.SyncFolder(folder);
     try {
         for (const FileChange& c : changes) {
             if (c.before == c.after) continue;
-            const std::string path = FolderJoin(journalPath, c.name);
+            const std::string path = SiblingPath(journalPath, c.name);
             for (const auto& [offset, length] : ChangedRuns(c.before, c.after))
                 if (offset < c.after.size())
-                    files.WriteAt(path, offset, std::string_view(c.after).substr(offset, length));
+                    env.WriteAt(path, offset, std::string_view(c.after).substr(offset, length));
             if (c.after.size() > c.before.size())
-                files.WriteAt(path, c.before.size(), std::string_view(c.after).substr(c.before.size()));
-            if (c.after.size() < c.before.size()) files.Resize(path, c.after.size());
-            files.Sync(path);
+                env.WriteAt(path, c.before.size(), std::string_view(c.after).substr(c.before.size()));
+            if (c.after.size() < c.before.size()) env.Resize(path, c.after.size());
+            env.Sync(path);
         }
     } catch (...) {
         try {
-            RollBack(journalPath, journal, files);
+            RollBack(journalPath, journal, env);
         } catch (...) {
             // The journal stays hot; the next open rolls it back.
         }
         throw;
     }
-    files.Remove(journalPath);
-    files.SyncFolder(folder);
+    env.Remove(journalPath);
+    env.SyncFolder(folder);
 }
 
 }  // namespace paradox

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-class DurableFiles;
+class Env;
 
 namespace paradox {
 
@@ -43,13 +43,13 @@ std::string JournalPathFor(const std::string& tablePath);
 // hot journal there is rolled back first. When a step fails, the change is
 // rolled back at once where the files still allow it, otherwise the journal
 // stays for the next open; either way the error is passed on.
-void CommitChanges(const std::string& journalPath, const std::vector<FileChange>& changes, DurableFiles& files);
+void CommitChanges(const std::string& journalPath, const std::vector<FileChange>& changes, Env& env);
 
 // Completes the recovery from a change that did not finish: rolls a hot
 // journal back, or deletes one that was never completely written. True when
 // there was a journal. Throws EInOutError when a file cannot be restored (the
 // journal then stays).
-bool RecoverFromJournal(const std::string& journalPath, DurableFiles& files);
+bool RecoverFromJournal(const std::string& journalPath, Env& env);
 
 // The decoded journal; nothing when the bytes are not a complete journal.
 struct JournalRegion {

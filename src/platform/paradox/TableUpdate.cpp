@@ -1,6 +1,7 @@
 #include "platform/paradox/TableUpdate.h"
 
-#include "platform/DurableFiles.h"
+#include "platform/Env.h"
+#include "platform/Path.h"
 #include "platform/SysUtils.h"
 #include "platform/paradox/ByteSource.h"
 #include "platform/paradox/PrimaryIndex.h"
@@ -9,6 +10,7 @@
 #include "platform/paradox/TableError.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -19,22 +21,30 @@ namespace {
 // The lock files Paradox's database engine keeps in a folder whose tables it
 // has open, and leaves behind when it crashes.
 constexpr const char* kLockFiles[] = {"PDOXUSRS.LCK", "PARADOX.LCK"};
-constexpr std::string_view kMemoExtension = "MB";
-constexpr std::string_view kIndexExtension = "PX";
+constexpr std::string_view kMemoExtension = ".MB";
+constexpr std::string_view kIndexExtension = ".PX";
 constexpr std::string_view kValidityExtension = "VAL";
 // The sort order byte of plain byte order ("ascii").
 constexpr uint8_t kAsciiSortOrder = 0;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-bool SameIgnoringCase(std::string_view a, std::string_view b)
+bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsAsciiAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// Paradox names a table's secondary indexes after it: ".Xnn" and ".Ynn" for
+// one field (nn its number in hexadecimal), ".XGn" and ".YGn" for composite
+// or case-insensitive ones. Other names, such as "Songs.xml", are not indexes.
+bool IsSecondaryIndexExtension(std::string_view extension)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+    if (extension.size() != 3) return false;
+    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(extension[0])));
+    if (kind != 'X' && kind != 'Y') return false;
+    if (IsHexDigit(extension[1]) && IsHexDigit(extension[2])) return true;
+    return (extension[1] == 'G' || extension[1] == 'g') && IsAsciiAlnum(extension[2]);
 }
 
 // The table's file and the files beside it that a change must know of.
 struct TableFiles {
-    std::string path, folder, name;
+    std::string path, name;
     std::optional<std::string> memo, index;  // names in the folder
 };
 
@@ -43,54 +53,51 @@ struct TableFiles {
     ThrowTableError(t.path, "the table cannot be changed here: " + what);
 }
 
-TableFiles Survey(const std::string& tablePath, DurableFiles& files)
+TableFiles Survey(const std::string& tablePath, Env& env)
 {
     TableFiles t;
     t.path = tablePath;
-    t.folder = FolderOfPath(tablePath);
-    const auto slash = tablePath.rfind('/');
-    t.name = slash == std::string::npos ? tablePath : tablePath.substr(slash + 1);
+    t.name = FileNameOfPath(tablePath);
     const auto dot = t.name.rfind('.');
     const std::string_view stem = std::string_view(t.name).substr(0, dot);
 
-    std::vector<std::string> names = files.ListFolder(t.folder);
+    std::vector<std::string> names = env.ListFolder(FolderOfPath(tablePath));
     std::sort(names.begin(), names.end());  // the same choice on every run
     for (const std::string& entry : names) {
         for (const char* lock : kLockFiles)
-            if (SameIgnoringCase(entry, lock))
+            if (SameFileNameIgnoringCase(entry, lock))
                 Refuse(t, "the lock file \"" + entry +
                               "\" in its folder says that EasyWorship (or another program using Paradox tables) "
                               "has it open. Close EasyWorship and try again; if it is closed, the lock files are "
                               "left over from an earlier crash and may be deleted");
         const auto entryDot = entry.rfind('.');
-        if (entryDot == std::string::npos || !SameIgnoringCase(std::string_view(entry).substr(0, entryDot), stem))
+        if (entryDot == std::string::npos || !SameFileNameIgnoringCase(std::string_view(entry).substr(0, entryDot), stem))
             continue;
         const std::string_view extension = std::string_view(entry).substr(entryDot + 1);
-        if (SameIgnoringCase(extension, kMemoExtension) && (!t.memo || entry == std::string(stem) + ".MB"))
-            t.memo = entry;
-        else if (SameIgnoringCase(extension, kIndexExtension))
-            t.index = entry;
-        else if (extension.size() == 3 && (Lower(extension[0]) == 'x' || Lower(extension[0]) == 'y'))
+        if (IsSecondaryIndexExtension(extension))
             Refuse(t, "it has a secondary index (\"" + entry +
                           "\") that this program cannot keep up to date. Make this change in EasyWorship");
-        else if (SameIgnoringCase(extension, kValidityExtension))
+        if (SameFileNameIgnoringCase(extension, kValidityExtension))
             Refuse(t, "it has validity checks (\"" + entry +
                           "\") that this program cannot enforce. Make this change in EasyWorship");
     }
+    const std::string folder = FolderOfPath(tablePath);
+    t.memo = ChooseNameIgnoringCase(names, SiblingFileName(tablePath, kMemoExtension), folder);
+    t.index = ChooseNameIgnoringCase(names, SiblingFileName(tablePath, kIndexExtension), folder);
     return t;
 }
 
-std::string Join(const TableFiles& t, const std::string& name) { return t.folder + "/" + name; }
+std::string Join(const TableFiles& t, const std::string& name) { return SiblingPath(t.path, name); }
 
 // Reads the files, lets `change` edit them, and commits the result with a
 // fresh primary index for a keyed table.
 template <typename Change>
-auto Update(const std::string& tablePath, DurableFiles& files, Change change)
+auto Update(const std::string& tablePath, Env& env, Change change)
 {
-    RecoverTable(tablePath, files);
-    const TableFiles t = Survey(tablePath, files);
-    const std::string table = files.ReadAll(t.path);
-    const std::string memo = t.memo ? files.ReadAll(Join(t, *t.memo)) : std::string();
+    RecoverTable(tablePath, env);
+    const TableFiles t = Survey(tablePath, env);
+    const std::string table = ReadWholeFile(env, t.path);
+    const std::string memo = t.memo ? ReadWholeFile(env, Join(t, *t.memo)) : std::string();
     TableEditor editor(t.path, table, memo);
     const TableHeader& h = editor.Header();
     if (h.sortOrder != kAsciiSortOrder)
@@ -108,20 +115,20 @@ auto Update(const std::string& tablePath, DurableFiles& files, Change change)
     changes.push_back({t.name, table, newTable});
     if (t.memo) changes.push_back({*t.memo, memo, editor.Memo()});
     if (t.index) {
-        const std::string index = files.ReadAll(Join(t, *t.index));
+        const std::string index = ReadWholeFile(env, Join(t, *t.index));
         const TableHeader newHeader = ReadTableHeader(*MemorySource(t.path, newTable));
         changes.push_back({*t.index, index, BuildPrimaryIndex(newHeader, *MemorySource(t.path, newTable))});
     }
-    CommitChanges(JournalPathFor(t.path), changes, files);
+    CommitChanges(JournalPathFor(t.path), changes, env);
     return result;
 }
 
 }  // namespace
 
 size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, std::string_view ansi,
-                        DurableFiles& files)
+                        Env& env)
 {
-    return Update(tablePath, files, [&](TableEditor& editor) {
+    return Update(tablePath, env, [&](TableEditor& editor) {
         const auto& fields = editor.Header().fields;
         if (field >= fields.size()) ThrowTableError(tablePath, "field " + std::to_string(field + 1) + " does not exist");
         const FieldDescriptor& f = fields[field];
@@ -138,17 +145,17 @@ size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, 
     });
 }
 
-void DeleteTableRecord(const std::string& tablePath, size_t row, DurableFiles& files)
+void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env)
 {
-    Update(tablePath, files, [&](TableEditor& editor) {
+    Update(tablePath, env, [&](TableEditor& editor) {
         editor.Delete(row);
         return 0;
     });
 }
 
-bool RecoverTable(const std::string& tablePath, DurableFiles& files)
+bool RecoverTable(const std::string& tablePath, Env& env)
 {
-    return RecoverFromJournal(JournalPathFor(tablePath), files);
+    return RecoverFromJournal(JournalPathFor(tablePath), env);
 }
 
 }  // namespace paradox

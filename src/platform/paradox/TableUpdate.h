@@ -8,8 +8,8 @@
 //   the table's folder: EasyWorship may have the table open;
 // - a sort order other than plain byte order ("ascii"): the key order of
 //   other sort orders is the engine's own and cannot be reproduced here;
-// - secondary indexes (.Xnn/.Ynn, .XGn/.YGn) and validity checks (.VAL)
-//   beside the table: they would go stale;
+// - secondary indexes (.Xnn/.Ynn with a hexadecimal field number, .XGn/.YGn)
+//   and validity checks (.VAL) beside the table: they would go stale;
 // - a keyed table without its primary index (.PX), or one whose index would
 //   need more than two levels (PrimaryIndex.h);
 // - a table the editor cannot prove sound (TableEditor.h), write protected,
@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-class DurableFiles;
+class Env;
 
 namespace paradox {
 
@@ -30,14 +30,14 @@ namespace paradox {
 // edited key moves it). A key that another record has: EDatabaseError
 // "Key violation".
 size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, std::string_view ansi,
-                        DurableFiles& files);
+                        Env& env);
 
 // Deletes record `row` of the table at `tablePath` and frees its memo values.
-void DeleteTableRecord(const std::string& tablePath, size_t row, DurableFiles& files);
+void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env);
 
 // Finishes the recovery from a change that was interrupted (a crash, a power
 // cut): the table, memo file and index get back their bytes from before it.
 // True when there was something to recover.
-bool RecoverTable(const std::string& tablePath, DurableFiles& files);
+bool RecoverTable(const std::string& tablePath, Env& env);
 
 }  // namespace paradox

@@ -1,6 +1,6 @@
 #include "platform/paradox/TableWriter.h"
 
-#include "platform/FileSystem.h"
+#include "platform/Env.h"
 #include "platform/paradox/Encoding.h"
 #include "platform/paradox/FieldEncoding.h"
 #include "platform/paradox/ByteSource.h"
@@ -269,9 +269,9 @@ void WriteParadoxTable(const std::string& tablePath, const TableSpec& shape, con
     const auto dot = tablePath.rfind('.');
     const std::string stem =
         dot != std::string::npos && (slash == std::string::npos || dot > slash) ? tablePath.substr(0, dot) : tablePath;
-    ReplaceFileContents(tablePath, files.table);
-    ReplaceFileContents(stem + ".MB", files.memo);
-    if (!files.index.empty()) ReplaceFileContents(stem + ".PX", files.index);
+    DefaultEnv().ReplaceFileContents(tablePath, files.table);
+    DefaultEnv().ReplaceFileContents(stem + ".MB", files.memo);
+    if (!files.index.empty()) DefaultEnv().ReplaceFileContents(stem + ".PX", files.index);
 }
 
 TableSpec EasyWorshipSongsSpec()

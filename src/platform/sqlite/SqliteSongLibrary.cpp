@@ -1,14 +1,10 @@
 #include "platform/sqlite/SqliteSongLibrary.h"
 
 #include "platform/CodePage.h"
+#include "platform/Env.h"
 #include "platform/SysUtils.h"
 
-#include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <system_error>
 
 namespace sqlite {
 namespace {
@@ -20,45 +16,18 @@ constexpr const char* kWordsFileName = "SongWords.db";
 
 enum Column : size_t { kTitle, kAuthor, kCopyright, kWords };
 
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
-        return lower(x) == lower(y);
-    });
-}
-
-// The entry of `folder` named `name` whatever its letter case (EasyWorship's
-// files come from Windows): an exact match wins, else the first in name order.
-std::optional<std::string> FindInFolderIgnoringCase(const std::filesystem::path& folder, std::string_view name)
-{
-    std::error_code error;
-    std::vector<std::string> matches;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string entry = it->path().filename().string();
-        if (SameIgnoringAsciiCase(entry, name)) matches.push_back(std::move(entry));
-    }
-    if (matches.empty()) return std::nullopt;
-    std::sort(matches.begin(), matches.end());
-    const auto exact = std::find(matches.begin(), matches.end(), name);
-    return (folder / (exact != matches.end() ? *exact : matches.front())).string();
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
 std::string ToAnsi(std::string_view utf8) { return Utf8ToAnsi(utf8); }
 
 }  // namespace
 
 bool HasSqliteSignature(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
     std::array<char, kSignature.size()> head{};
-    if (!file.read(head.data(), static_cast<std::streamsize>(head.size()))) return false;
+    try {
+        if (DefaultEnv().OpenReadable(path)->ReadAt(0, head.data(), head.size()) != head.size()) return false;
+    } catch (const ESystemError&) {
+        return false;
+    }
     return std::string_view(head.data(), head.size()) == kSignature;
 }
 
@@ -68,7 +37,7 @@ SqliteSongLibrary::SqliteSongLibrary(const std::string& path)
     if (!songs.HasTable("song"))
         throw EDatabaseError(path + ": Not an EasyWorship song library (it has no table \"song\")");
 
-    const auto wordsPath = FindInFolderIgnoringCase(FolderOf(path), kWordsFileName);
+    const auto wordsPath = FindSibling(DefaultEnv(), path, kWordsFileName);
     if (!wordsPath)
         throw EDatabaseError(path + ": The lyrics database " + kWordsFileName +
                              " of this EasyWorship library is missing from its folder");

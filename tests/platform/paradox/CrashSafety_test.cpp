@@ -1,149 +1,130 @@
-// Crash safety of a change: a write layer that stops after the N-th write or
-// flush (the process dies there; later calls fail too, as in a dead process)
-// shows, for every N, that the next open gives back exactly the files from
-// before the change or exactly those after it. Also: a journal that was not
-// completely written is recognised and never applied.
+// Crash safety of a change: a process that dies after the N-th write or
+// flush, followed by a power cut that loses every write not yet flushed (or,
+// in the gentler case, keeps them all), shows for every N that recovery gives
+// back exactly the files from before the change or exactly those after it,
+// flushed so that they survive the next power cut too. Also: a journal that
+// was not completely written is recognised and never applied.
 #include "ParadoxFixtures.h"
 
-#include "platform/DurableFiles.h"
 #include "platform/SysUtils.h"
 #include "platform/Table.h"
 #include "platform/paradox/RollbackJournal.h"
 #include "platform/paradox/TableUpdate.h"
+#include "../MemoryEnv.h"
 #include "../../TempFolder.h"
 
-#include <filesystem>
 #include <functional>
-#include <map>
 
 #include <gtest/gtest.h>
 
 namespace paradox {
 namespace {
 
-struct SimulatedCrash : EInOutError {
-    SimulatedCrash() : EInOutError("simulated crash") {}
-};
+constexpr const char* kTablePath = "/library/Songs.DB";
 
-// Passes calls to the system until `steps` writes and flushes have been made;
-// the next write is torn (half its bytes land) and everything after fails.
-class CrashingFiles final : public DurableFiles {
-public:
-    explicit CrashingFiles(size_t steps) : left_(steps) {}
-    bool Crashed() const { return crashed_; }
-
-    bool Exists(const std::string& p) override { Alive(); return system_.Exists(p); }
-    std::string ReadAll(const std::string& p) override { Alive(); return system_.ReadAll(p); }
-    std::vector<std::string> ListFolder(const std::string& f) override { Alive(); return system_.ListFolder(f); }
-    void WriteAt(const std::string& p, uint64_t offset, std::string_view bytes) override
-    {
-        if (Step()) return system_.WriteAt(p, offset, bytes);
-        system_.WriteAt(p, offset, bytes.substr(0, bytes.size() / 2));
-        throw SimulatedCrash();
-    }
-    void Resize(const std::string& p, uint64_t size) override { Step() ? system_.Resize(p, size) : throw SimulatedCrash(); }
-    void Sync(const std::string& p) override { Step() ? system_.Sync(p) : throw SimulatedCrash(); }
-    void SyncFolder(const std::string& f) override { Step() ? system_.SyncFolder(f) : throw SimulatedCrash(); }
-    void Remove(const std::string& p) override { Step() ? system_.Remove(p) : throw SimulatedCrash(); }
-
-private:
-    void Alive()
-    {
-        if (crashed_) throw SimulatedCrash();
-    }
-    bool Step()
-    {
-        Alive();
-        if (left_ == 0) {
-            crashed_ = true;
-            return false;
-        }
-        --left_;
-        return true;
-    }
-    DurableFiles& system_ = SystemFiles();
-    size_t left_;
-    bool crashed_ = false;
-};
-
-using Snapshot = std::map<std::string, std::string>;
-Snapshot Take(const TempFolder& folder)
-{
-    Snapshot files;
-    for (const std::string& name : folder.Names()) files[name] = ReadFileBytes(folder / name);
-    return files;
-}
-void Restore(const TempFolder& folder, const Snapshot& files)
-{
-    for (const std::string& name : folder.Names()) std::filesystem::remove(folder / name);
-    for (const auto& [name, bytes] : files) WriteFileBytes(folder / name, bytes);
-}
+// After the process died: the power goes too, or the system keeps running
+// and writes out everything the process had written.
+enum class AfterCrash { kPowerCut, kSystemSurvives };
 
 struct Change {
     const char* name;
-    std::function<void(const std::string& path, DurableFiles&)> apply;
+    std::function<void(const std::string& path, Env&)> apply;
 };
 
-class CrashAtEveryStep : public ::testing::TestWithParam<Change> {};
-
-TEST_P(CrashAtEveryStep, ReopeningGivesTheOldOrTheNewFiles)
+MemoryEnv::Files LibraryBeforeTheChange()
 {
-    TempFolder folder;
     TableSpec shape = testing::SongSpec(2);
     shape.blockSizeKiB = 1;
     std::vector<RecordValues> records;
     for (int i = 0; i < 30; ++i)
         records.push_back({"Song " + std::to_string(10 + i), "A", i % 3 ? std::string(2500, 'w') : "tiny words"});
-    WriteParadoxTable(folder / "Songs.DB", shape, records);
-    const std::string path = folder / "Songs.DB";
-    const Snapshot before = Take(folder);
-    GetParam().apply(path, SystemFiles());
-    const Snapshot after = Take(folder);
-    ASSERT_NE(before, after);
+    const TableFiles files = BuildParadoxTable(shape, records);
+    return {{"/library/Songs.DB", files.table}, {"/library/Songs.MB", files.memo}, {"/library/Songs.PX", files.index}};
+}
+
+void AfterDeath(MemoryEnv& env, AfterCrash after)
+{
+    if (after == AfterCrash::kPowerCut)
+        env.PowerCut();
+    else
+        env.WriteEverythingOut();
+}
+
+// Recovery that may itself die at any step, then run again, as the next
+// opens of the table would. Once it finishes, the power goes, so that only
+// what it flushed counts.
+void RecoverWithCrashes(MemoryEnv& env, AfterCrash after)
+{
+    for (size_t steps = 0;; ++steps) {
+        env.FailAfter(steps);
+        try {
+            RecoverTable(kTablePath, env);
+        } catch (const SimulatedCrash&) {
+        }
+        if (!env.Crashed()) {
+            env.PowerCut();
+            return;
+        }
+        AfterDeath(env, after);
+        ASSERT_LT(steps, 1000u);
+    }
+}
+
+class CrashAtEveryStep : public ::testing::TestWithParam<std::tuple<Change, AfterCrash>> {};
+
+TEST_P(CrashAtEveryStep, RecoveryGivesTheOldOrTheNewFilesDurably)
+{
+    const auto& [change, after] = GetParam();
+    const MemoryEnv::Files before = LibraryBeforeTheChange();
+    MemoryEnv done(before);
+    change.apply(kTablePath, done);
+    done.PowerCut();  // what the change returned from is on the disk
+    const MemoryEnv::Files changed = done.Visible();
+    ASSERT_NE(before, changed);
 
     size_t outcomesOld = 0, outcomesNew = 0;
     for (size_t steps = 0;; ++steps) {
         SCOPED_TRACE("stopped after step " + std::to_string(steps));
-        Restore(folder, before);
-        CrashingFiles crashing(steps);
+        MemoryEnv env(before);
+        env.FailAfter(steps);
         try {
-            GetParam().apply(path, crashing);
+            change.apply(kTablePath, env);
         } catch (const SimulatedCrash&) {
         }
-        if (!crashing.Crashed()) {
-            EXPECT_EQ(Take(folder), after);
+        if (!env.Crashed()) {
+            env.PowerCut();
+            EXPECT_EQ(env.Visible(), changed);
             break;
         }
-        // The recovery itself may die at any step, too; the one after that finishes.
-        for (size_t recoverySteps = 0;; ++recoverySteps) {
-            CrashingFiles again(recoverySteps);
-            try {
-                RecoverTable(path, again);
-            } catch (const SimulatedCrash&) {
-            }
-            if (!again.Crashed()) break;
-        }
-        TTable table("Table1");
-        table.Open(path);  // recovers whatever is left
-        const Snapshot now = Take(folder);
-        EXPECT_TRUE(now == before || now == after);
+        AfterDeath(env, after);
+        RecoverWithCrashes(env, after);
+        const MemoryEnv::Files now = env.Visible();
+        EXPECT_TRUE(now == before || now == changed);
         outcomesOld += now == before;
-        outcomesNew += now == after;
+        outcomesNew += now == changed;
         ASSERT_LT(steps, 1000u);
     }
-    // Both outcomes occur: the steps reach past the journal's flush and past its removal.
+    // The steps reach past the journal's flush and past its removal. After a
+    // power cut only the old files can come back from a crash: the change is
+    // durable at its very last step, the flush of the journal's removal.
     EXPECT_GT(outcomesOld, 0u);
-    EXPECT_GT(outcomesNew, 0u);
+    if (after == AfterCrash::kSystemSurvives) {
+        EXPECT_GT(outcomesNew, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, CrashAtEveryStep,
-    ::testing::Values(
-        Change{"DeleteFreeingAMemoBlock", [](const std::string& p, DurableFiles& f) { DeleteTableRecord(p, 1, f); }},
-        Change{"KeyEditSplittingABlock",
-               [](const std::string& p, DurableFiles& f) { UpdateAlphaField(p, 25, 0, "Aaa", f); }},
-        Change{"PlainEdit", [](const std::string& p, DurableFiles& f) { UpdateAlphaField(p, 3, 1, "B", f); }}),
-    [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            Change{"DeleteFreeingAMemoBlock", [](const std::string& p, Env& e) { DeleteTableRecord(p, 1, e); }},
+            Change{"KeyEditSplittingABlock", [](const std::string& p, Env& e) { UpdateAlphaField(p, 25, 0, "Aaa", e); }},
+            Change{"PlainEdit", [](const std::string& p, Env& e) { UpdateAlphaField(p, 3, 1, "B", e); }}),
+        ::testing::Values(AfterCrash::kPowerCut, AfterCrash::kSystemSurvives)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == AfterCrash::kPowerCut ? "_PowerCut" : "_SystemSurvives");
+    });
 
 TEST(RollbackJournal, OnlyACompleteJournalIsAccepted)
 {

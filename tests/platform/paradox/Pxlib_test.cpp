@@ -4,7 +4,7 @@
 #include "IndexCheck.h"
 #include "ParadoxFixtures.h"
 
-#include "platform/DurableFiles.h"
+#include "platform/Env.h"
 #include "platform/paradox/TableUpdate.h"
 
 #include "../../TempFolder.h"
@@ -231,10 +231,10 @@ TEST_P(PxlibIndex, EditedTableAndItsPrimaryIndex)
     TempFolder folder;
     const std::string path = folder / "Songs.DB";
     WriteParadoxTable(path, c.shape(), records);
-    for (size_t i = 0; i < 20; ++i) DeleteTableRecord(path, (i * 13) % (static_cast<size_t>(c.total) - i), SystemFiles());
+    for (size_t i = 0; i < 20; ++i) DeleteTableRecord(path, (i * 13) % (static_cast<size_t>(c.total) - i), DefaultEnv());
     for (size_t i = 0; i < 20; ++i)
         UpdateAlphaField(path, (i * 7) % static_cast<size_t>(c.total - 20), 0, "Edited " + std::to_string(900 - i),
-                         SystemFiles());
+                         DefaultEnv());
 
     const TableFiles files{ReadFileBytes(path), ReadFileBytes(folder / "Songs.MB"), ReadFileBytes(folder / "Songs.PX")};
     EXPECT_EQ(testing::ExpectIndexMatchesTable(files.table, files.index), c.levels);

@@ -5,7 +5,7 @@
 #include "ParadoxFixtures.h"
 
 #include "platform/CodePage.h"
-#include "platform/DurableFiles.h"
+#include "platform/Env.h"
 #include "platform/SysUtils.h"
 #include "platform/paradox/MemoFile.h"
 #include "platform/paradox/TableUpdate.h"
@@ -57,9 +57,9 @@ protected:
     }
     size_t Edit(size_t row, size_t field, std::string_view value)
     {
-        return UpdateAlphaField(Path(), row, field, value, SystemFiles());
+        return UpdateAlphaField(Path(), row, field, value, DefaultEnv());
     }
-    void Delete(size_t row) { DeleteTableRecord(Path(), row, SystemFiles()); }
+    void Delete(size_t row) { DeleteTableRecord(Path(), row, DefaultEnv()); }
 
     TempFolder folder;
 };

@@ -2,7 +2,7 @@
 // says what to do, and leave every file byte for byte as it was.
 #include "ParadoxFixtures.h"
 
-#include "platform/DurableFiles.h"
+#include "platform/Env.h"
 #include "platform/SysUtils.h"
 #include "platform/paradox/TableUpdate.h"
 #include "../../TempFolder.h"
@@ -38,8 +38,8 @@ void PatchByte(TempFolder& folder, size_t at, char value)
     table[at] = value;
     WriteFileBytes(folder / "Songs.DB", table);
 }
-void EditTitle(const std::string& path) { UpdateAlphaField(path, 1, 0, "New title", SystemFiles()); }
-void DeleteFirst(const std::string& path) { DeleteTableRecord(path, 0, SystemFiles()); }
+void EditTitle(const std::string& path) { UpdateAlphaField(path, 1, 0, "New title", DefaultEnv()); }
+void DeleteFirst(const std::string& path) { DeleteTableRecord(path, 0, DefaultEnv()); }
 
 const char* const kCloseEasyWorship = "Close EasyWorship and try again; if it is closed, the lock files are left over";
 
@@ -90,16 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MemoFileMissing", 0, [](TempFolder& f) { std::filesystem::remove(f / "Songs.MB"); }, DeleteFirst,
                 "the memo file (.MB) beside the table is missing"},
         Refusal{"ValueTooLong", 0, [](TempFolder&) {},
-                [](const std::string& p) { UpdateAlphaField(p, 0, 1, std::string(31, 'a'), SystemFiles()); },
+                [](const std::string& p) { UpdateAlphaField(p, 0, 1, std::string(31, 'a'), DefaultEnv()); },
                 "field 'Author' holds at most 30 characters; the value has 31. Shorten it"},
         Refusal{"NotAnAlphaField", 0, [](TempFolder&) {},
-                [](const std::string& p) { UpdateAlphaField(p, 0, 2, "words", SystemFiles()); },
+                [](const std::string& p) { UpdateAlphaField(p, 0, 2, "words", DefaultEnv()); },
                 "field 'Words' is of type memo; only text (alpha) fields can be edited"},
         Refusal{"NulInValue", 0, [](TempFolder&) {},
-                [](const std::string& p) { UpdateAlphaField(p, 0, 0, std::string("a\0b", 3), SystemFiles()); },
+                [](const std::string& p) { UpdateAlphaField(p, 0, 0, std::string("a\0b", 3), DefaultEnv()); },
                 "NUL"},
         Refusal{"NoSuchRecord", 2, [](TempFolder&) {},
-                [](const std::string& p) { DeleteTableRecord(p, 3, SystemFiles()); }, "record 4 does not exist"}),
+                [](const std::string& p) { DeleteTableRecord(p, 3, DefaultEnv()); }, "record 4 does not exist"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,47 @@
+// Paths as text: splitting, joining and telling absolute from relative, by
+// this system's rules (std::filesystem's), so that no caller writes its own
+// separator test. Nothing here touches the disk.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Whether `c` is this system's folder separator.
+bool IsPathSeparator(char c);
+
+// Everything up to and including the last separator; empty when there is none.
+std::string ParentPartOfPath(const std::string& path);
+
+// `folder` ending in a separator: one is added unless it is there ("" gives
+// the separator alone).
+std::string WithTrailingSeparator(const std::string& folder);
+
+// The folder that holds `path`: "." for a bare name, the root for a name in
+// the root ("/a" gives "/"). A trailing separator belongs to the folder
+// itself ("a/b/" gives "a/b").
+std::string FolderOfPath(const std::string& path);
+
+// The last part of `path`, after its last separator ("" when it ends in one).
+std::string FileNameOfPath(const std::string& path);
+
+// `name` inside `folder`.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// Whether `path` names the same place from any current folder.
+bool IsAbsolutePath(const std::string& path);
+
+// `path` made absolute against `currentFolder`; an absolute or empty path
+// stays as it is.
+std::string AbsolutePath(const std::string& path, const std::string& currentFolder);
+
+// The path of the entry `name` in the folder of `path`, spelled as `path`
+// is: "Songs.DB" and "SongWords.db" give "SongWords.db", "/a/Songs.DB" gives
+// "/a/SongWords.db".
+std::string SiblingPath(const std::string& path, const std::string& name);
+
+// `path`'s file name with `extension` (".MB") in place of its own.
+std::string SiblingFileName(const std::string& path, std::string_view extension);
+
+// Whether two file names are equal without regard to ASCII letter case, the
+// way EasyWorship's Windows file names compare for the ones it makes.
+bool SameFileNameIgnoringCase(std::string_view a, std::string_view b);

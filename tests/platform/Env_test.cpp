@@ -1,0 +1,144 @@
+#include "platform/Env.h"
+
+#include "platform/Path.h"
+#include "platform/SysUtils.h"
+#include "../TempFolder.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+TEST(ReplaceFileContents, ReplacesInOneStepWithPlainPermissions)
+{
+    TempFolder folder;
+    const std::string path = folder / "song.sng";
+    DefaultEnv().ReplaceFileContents(path, "first");
+    WriteFileBytes(folder / "plain", "x");
+    const fs::perms plain = fs::status(folder / "plain").permissions();
+    EXPECT_EQ(fs::status(path).permissions(), plain);
+    fs::remove(folder / "plain");
+
+    // The replacement is a new file: it does not inherit the old one's bits.
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_write);
+    DefaultEnv().ReplaceFileContents(path, std::string("sec\0nd", 6));
+    EXPECT_EQ(ReadFileBytes(path), std::string("sec\0nd", 6));
+    EXPECT_EQ(fs::status(path).permissions(), plain);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"song.sng"});
+}
+
+TEST(ReplaceFileContents, FailuresLeaveNoTemporaryBehind)
+{
+    TempFolder folder;
+    fs::create_directory(folder / "dir");
+    WriteFileBytes(folder / "ro", "keep");
+    fs::permissions(folder / "ro", fs::perms::owner_read);
+    for (const std::string& target : {folder / "dir", folder / "ro", folder / std::string(300, 'x')})
+        EXPECT_THROW(DefaultEnv().ReplaceFileContents(target, "data"), EFCreateError) << target;
+    EXPECT_EQ(ReadFileBytes(folder / "ro"), "keep");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"dir", "ro"}));
+}
+
+TEST(ReplaceFileContents, EmptyPathIsAClearError)
+{
+    EXPECT_THROW(DefaultEnv().ReplaceFileContents("", "x"), EFCreateError);
+}
+
+TEST(OpenReadable, ReadsRegularFilesAndRefusesEverythingElseWithoutWaiting)
+{
+    TempFolder folder;
+    WriteFileBytes(folder / "Songs.DB", "0123456789");
+    const auto file = DefaultEnv().OpenReadable(folder / "Songs.DB");
+    EXPECT_EQ(file->Size(), 10u);
+    char buffer[8] = {};
+    EXPECT_EQ(file->ReadAt(6, buffer, sizeof buffer), 4u);  // up to the end, no further
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(ReadWholeFile(DefaultEnv(), folder / "Songs.DB"), "0123456789");
+
+    // A pipe in a file's place would block a plain open until a writer came.
+    fs::create_directory(folder / "folder");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    for (const std::string& path : {folder / "folder", folder / "pipe"}) {
+        try {
+            DefaultEnv().OpenReadable(path);
+            ADD_FAILURE() << path << " opened";
+        } catch (const ESystemError& e) {
+            EXPECT_TRUE(e.NotAFile()) << path;
+        }
+    }
+    try {
+        DefaultEnv().OpenReadable(folder / "missing");
+        ADD_FAILURE() << "a missing file opened";
+    } catch (const ESystemError& e) {
+        EXPECT_FALSE(e.NotAFile());
+        EXPECT_EQ(std::string(e.what()), "Cannot open \"" + folder / "missing" + "\". No such file or directory");
+    }
+}
+
+TEST(TryLock, OneHolderAtATimeUntilReleased)
+{
+    TempFolder folder;
+    WriteFileBytes(folder / "Songs.DB", "x");
+    auto first = DefaultEnv().TryLock(folder / "Songs.DB");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(DefaultEnv().TryLock(folder / "Songs.DB"));  // a second open, as another process's
+    first.reset();
+    EXPECT_TRUE(DefaultEnv().TryLock(folder / "Songs.DB"));
+    EXPECT_THROW(DefaultEnv().TryLock(folder / "missing"), ESystemError);
+}
+
+TEST(FindSibling, ExactNameFirstThenTheOneMatchIgnoringCase)
+{
+    struct Case {
+        std::vector<std::string> files;
+        std::optional<std::string> found;  // nullopt: none; "!": several, an error
+    };
+    const Case cases[] = {
+        {{"Songs.DB", "Songs.MB"}, "Songs.MB"},
+        {{"Songs.DB", "songs.mb"}, "songs.mb"},
+        {{"Songs.DB", "SONGS.MB", "Songs.MB"}, "Songs.MB"},  // the exact name wins over any other case
+        {{"Songs.DB", "SONGS.MB", "songs.mb"}, "!"},          // no exact one: which is meant cannot be told
+        {{"Songs.DB", "Songs.MBX", "Other.MB"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        for (const std::string& name : c.files) WriteFileBytes(folder / name, name);
+        SCOPED_TRACE(c.files.back());
+        if (c.found == "!") {
+            try {
+                FindSibling(DefaultEnv(), folder / "Songs.DB", "Songs.MB");
+                ADD_FAILURE() << "no error";
+            } catch (const EInOutError& e) {
+                EXPECT_NE(std::string(e.what()).find("\"SONGS.MB\", \"songs.mb\""), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        const auto found = FindSibling(DefaultEnv(), folder / "Songs.DB", "Songs.MB");
+        EXPECT_EQ(found, c.found ? std::optional<std::string>(folder / *c.found) : std::nullopt);
+    }
+    // A bare name is looked for in the current folder and comes back bare.
+    EXPECT_EQ(SiblingPath("Songs.DB", "Songs.MB"), "Songs.MB");
+}
+
+TEST(Path, SplitsAndJoinsByTheSystemsRules)
+{
+    EXPECT_EQ(FolderOfPath("/lib/Songs.DB"), "/lib");
+    EXPECT_EQ(FolderOfPath("/Songs.DB"), "/");
+    EXPECT_EQ(FolderOfPath("Songs.DB"), ".");
+    EXPECT_EQ(FolderOfPath("a/b/"), "a/b");
+    EXPECT_EQ(FileNameOfPath("/lib/Songs.DB"), "Songs.DB");
+    EXPECT_EQ(ParentPartOfPath("/lib/Songs"), "/lib/");
+    EXPECT_EQ(ParentPartOfPath("Songs"), "");
+    EXPECT_EQ(WithTrailingSeparator("/out"), "/out/");
+    EXPECT_EQ(WithTrailingSeparator("/out/"), "/out/");
+    EXPECT_EQ(SiblingFileName("/lib/Songs.2009.DB", ".MB"), "Songs.2009.MB");
+    EXPECT_EQ(SiblingFileName("/lib/Songs", ".MB"), "Songs.MB");
+    EXPECT_EQ(AbsolutePath("out", "/home/anna"), "/home/anna/out");
+    EXPECT_EQ(AbsolutePath("out", "/"), "/out");
+    EXPECT_EQ(AbsolutePath("/srv/out", "/home/anna"), "/srv/out");
+    EXPECT_EQ(AbsolutePath("", "/home/anna"), "");
+    EXPECT_TRUE(SameFileNameIgnoringCase("PDOXUSRS.LCK", "pdoxusrs.lck"));
+    EXPECT_FALSE(SameFileNameIgnoringCase("Songs.MB", "Songs.MB "));
+    EXPECT_FALSE(SameFileNameIgnoringCase("\xC4.MB", "\xE4.MB"));  // ASCII letters only, as the file names we look for
+}
