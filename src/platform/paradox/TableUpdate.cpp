@@ -82,8 +82,12 @@ TableFiles Survey(const std::string& tablePath, Env& env)
                           "\") that this program cannot enforce. Make this change in EasyWorship");
     }
     const std::string folder = FolderOfPath(tablePath);
-    t.memo = ChooseNameIgnoringCase(names, SiblingFileName(tablePath, kMemoExtension), folder);
-    t.index = ChooseNameIgnoringCase(names, SiblingFileName(tablePath, kIndexExtension), folder);
+    try {
+        t.memo = ChooseNameIgnoringCase(names, SiblingFileName(tablePath, kMemoExtension), folder);
+        t.index = ChooseNameIgnoringCase(names, SiblingFileName(tablePath, kIndexExtension), folder);
+    } catch (const EInOutError& e) {
+        Refuse(t, e.Message());
+    }
     return t;
 }
 

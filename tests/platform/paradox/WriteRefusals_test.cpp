@@ -74,6 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "secondary index (\"Songs.X02\") that this program cannot keep up to date. Make this change in EasyWorship"},
         Refusal{"SecondaryIndexInOtherCase", 2, [](TempFolder& f) { Touch(f, "songs.yg0"); }, DeleteFirst,
                 "secondary index (\"songs.yg0\")"},
+        Refusal{"MemoFileInTwoCases", 0,
+                [](TempFolder& f) {
+                    std::filesystem::rename(f / "Songs.MB", f / "songs.mb");
+                    WriteFileBytes(f / "SONGS.MB", ReadFileBytes(f / "songs.mb"));
+                },
+                EditTitle, "several files named \"Songs.MB\" in different letter case (\"SONGS.MB\", \"songs.mb\")"},
         Refusal{"ValidityChecks", 0, [](TempFolder& f) { Touch(f, "SONGS.VAL"); }, EditTitle, "validity checks"},
         Refusal{"KeyedWithoutIndex", 2,
                 [](TempFolder& f) { std::filesystem::remove(f / "Songs.PX"); }, DeleteFirst,
@@ -101,6 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoSuchRecord", 2, [](TempFolder&) {},
                 [](const std::string& p) { DeleteTableRecord(p, 3, DefaultEnv()); }, "record 4 does not exist"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// Only the names Paradox gives secondary indexes count as such; other files
+// that merely share the table's name do not stand in the way of an edit.
+TEST(WriteRefusal, FilesNamedLikeTheTableThatAreNoIndexDoNotBlock)
+{
+    TempFolder folder;
+    WriteParadoxTable(folder / "Songs.DB", testing::SongSpec(2), {{"Alpha", "A", ""}, {"Beta", "B", ""}});
+    for (const char* name : {"Songs.xml", "Songs.y2k", "Songs.XG-", "Songs.X1", "Other.X02"}) Touch(folder, name);
+    EXPECT_NO_THROW(EditTitle(folder / "Songs.DB"));
+}
 
 }  // namespace
 }  // namespace paradox
