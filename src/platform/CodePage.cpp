@@ -83,9 +83,6 @@ void AppendAnsi(std::string& out, char32_t ch, const PageTables& page) {
 // 0 while the locale decides.
 std::atomic<int> g_pinnedCodePage{0};
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // ---- UTF-8 -----------------------------------------------------------------
 
@@ -204,13 +201,16 @@ int CodePageForLocale(std::string_view localeName) {
     };
     for (const LanguagePage& entry : kLanguages) {
         // Locale names are lower-case by convention, but "PL_pl" is still Polish.
-        if (language.size() == entry.language.size() &&
-            std::equal(language.begin(), language.end(), entry.language.begin(),
-                       [](char a, char b) { return AsciiLower(a) == b; })) {
+        if (SameIgnoringAsciiCase(language, entry.language)) {
             return entry.codePage;
         }
     }
     return 1252;
+}
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 char32_t AnsiByteToUnicode(unsigned char byte, int codePage) {

@@ -49,6 +49,10 @@ unsigned char AnsiLowerByte(unsigned char byte, int codePage = GetACP());
 unsigned char AnsiUpperByte(unsigned char byte, int codePage = GetACP());
 std::string AnsiUpperCase(std::string_view text, int codePage = GetACP());
 
+// Equality without regard to the case of the ASCII letters only, for names
+// that are plain ASCII by convention: file names we look for, locale names.
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // Equality without regard to letter case, by the code page's own case pairs:
 // "#TITLE" equals "#title", and in 1252 "Ä" equals "ä".
 bool AnsiSameText(std::string_view a, std::string_view b, int codePage = GetACP());

@@ -1,5 +1,6 @@
 #include "platform/Env.h"
 
+#include "platform/CodePage.h"
 #include "platform/Path.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ std::optional<std::string> ChooseNameIgnoringCase(const std::vector<std::string>
     if (std::find(names.begin(), names.end(), name) != names.end()) return std::string(name);
     std::vector<std::string> matches;
     std::copy_if(names.begin(), names.end(), std::back_inserter(matches),
-                 [&](const std::string& entry) { return SameFileNameIgnoringCase(entry, name); });
+                 [&](const std::string& entry) { return SameIgnoringAsciiCase(entry, name); });
     if (matches.empty()) return std::nullopt;
     if (matches.size() == 1) return matches.front();
     std::sort(matches.begin(), matches.end());

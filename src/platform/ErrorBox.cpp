@@ -1,10 +1,11 @@
 #include "platform/ErrorBox.h"
 
+#include "platform/Path.h"
+
 std::string ApplicationTitle(std::string_view executablePath)
 {
-    std::string_view name = executablePath.substr(executablePath.rfind('/') + 1);
-    name = name.substr(0, name.find('.'));
-    std::string title(name);
+    std::string title = FileNameOfPath(std::string(executablePath));
+    title = title.substr(0, title.find('.'));
     for (size_t i = 1; i < title.size(); ++i)
         if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
     return title;

@@ -53,9 +53,3 @@ std::string SiblingFileName(const std::string& path, std::string_view extension)
     if (const auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
     return name + std::string(extension);
 }
-
-bool SameFileNameIgnoringCase(std::string_view a, std::string_view b)
-{
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
-}

@@ -41,7 +41,3 @@ std::string SiblingPath(const std::string& path, const std::string& name);
 
 // `path`'s file name with `extension` (".MB") in place of its own.
 std::string SiblingFileName(const std::string& path, std::string_view extension);
-
-// Whether two file names are equal without regard to ASCII letter case, the
-// way EasyWorship's Windows file names compare for the ones it makes.
-bool SameFileNameIgnoringCase(std::string_view a, std::string_view b);

@@ -1,5 +1,6 @@
 #include "platform/Env.h"
 
+#include "platform/CodePage.h"
 #include "platform/Path.h"
 #include "platform/SysUtils.h"
 #include "../TempFolder.h"
@@ -138,7 +139,7 @@ TEST(Path, SplitsAndJoinsByTheSystemsRules)
     EXPECT_EQ(AbsolutePath("out", "/"), "/out");
     EXPECT_EQ(AbsolutePath("/srv/out", "/home/anna"), "/srv/out");
     EXPECT_EQ(AbsolutePath("", "/home/anna"), "");
-    EXPECT_TRUE(SameFileNameIgnoringCase("PDOXUSRS.LCK", "pdoxusrs.lck"));
-    EXPECT_FALSE(SameFileNameIgnoringCase("Songs.MB", "Songs.MB "));
-    EXPECT_FALSE(SameFileNameIgnoringCase("\xC4.MB", "\xE4.MB"));  // ASCII letters only, as the file names we look for
+    EXPECT_TRUE(SameIgnoringAsciiCase("PDOXUSRS.LCK", "pdoxusrs.lck"));
+    EXPECT_FALSE(SameIgnoringAsciiCase("Songs.MB", "Songs.MB "));
+    EXPECT_FALSE(SameIgnoringAsciiCase("\xC4.MB", "\xE4.MB"));  // ASCII letters only, as the file names we look for
 }

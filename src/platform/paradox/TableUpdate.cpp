@@ -1,5 +1,6 @@
 #include "platform/paradox/TableUpdate.h"
 
+#include "platform/CodePage.h"
 #include "platform/Env.h"
 #include "platform/Path.h"
 #include "platform/SysUtils.h"
@@ -65,19 +66,19 @@ TableFiles Survey(const std::string& tablePath, Env& env)
     std::sort(names.begin(), names.end());  // the same choice on every run
     for (const std::string& entry : names) {
         for (const char* lock : kLockFiles)
-            if (SameFileNameIgnoringCase(entry, lock))
+            if (SameIgnoringAsciiCase(entry, lock))
                 Refuse(t, "the lock file \"" + entry +
                               "\" in its folder says that EasyWorship (or another program using Paradox tables) "
                               "has it open. Close EasyWorship and try again; if it is closed, the lock files are "
                               "left over from an earlier crash and may be deleted");
         const auto entryDot = entry.rfind('.');
-        if (entryDot == std::string::npos || !SameFileNameIgnoringCase(std::string_view(entry).substr(0, entryDot), stem))
+        if (entryDot == std::string::npos || !SameIgnoringAsciiCase(std::string_view(entry).substr(0, entryDot), stem))
             continue;
         const std::string_view extension = std::string_view(entry).substr(entryDot + 1);
         if (IsSecondaryIndexExtension(extension))
             Refuse(t, "it has a secondary index (\"" + entry +
                           "\") that this program cannot keep up to date. Make this change in EasyWorship");
-        if (SameFileNameIgnoringCase(extension, kValidityExtension))
+        if (SameIgnoringAsciiCase(extension, kValidityExtension))
             Refuse(t, "it has validity checks (\"" + entry +
                           "\") that this program cannot enforce. Make this change in EasyWorship");
     }

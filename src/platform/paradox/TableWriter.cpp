@@ -1,6 +1,7 @@
 #include "platform/paradox/TableWriter.h"
 
 #include "platform/Env.h"
+#include "platform/Path.h"
 #include "platform/paradox/Encoding.h"
 #include "platform/paradox/FieldEncoding.h"
 #include "platform/paradox/ByteSource.h"
@@ -265,13 +266,12 @@ TableFiles BuildParadoxTable(const TableSpec& shape, const std::vector<RecordVal
 void WriteParadoxTable(const std::string& tablePath, const TableSpec& shape, const std::vector<RecordValues>& records)
 {
     const TableFiles files = BuildParadoxTable(shape, records);
-    const auto slash = tablePath.rfind('/');
-    const auto dot = tablePath.rfind('.');
-    const std::string stem =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? tablePath.substr(0, dot) : tablePath;
+    const auto beside = [&](std::string_view extension) {
+        return SiblingPath(tablePath, SiblingFileName(tablePath, extension));
+    };
     DefaultEnv().ReplaceFileContents(tablePath, files.table);
-    DefaultEnv().ReplaceFileContents(stem + ".MB", files.memo);
-    if (!files.index.empty()) DefaultEnv().ReplaceFileContents(stem + ".PX", files.index);
+    DefaultEnv().ReplaceFileContents(beside(".MB"), files.memo);
+    if (!files.index.empty()) DefaultEnv().ReplaceFileContents(beside(".PX"), files.index);
 }
 
 TableSpec EasyWorshipSongsSpec()
