@@ -49,13 +49,15 @@ public:
     virtual size_t ReadAt(uint64_t offset, void* out, size_t count) const = 0;
 };
 
-// An exclusive lock on a file, held until this object is destroyed. It keeps
-// other processes that ask for the same lock out; it does not stop programs
-// that never ask.
+// A lock on a file, held until this object is destroyed. Many may share a
+// file; one may have it exclusively. It keeps out those that ask for a lock
+// that conflicts; it does not stop programs that never ask.
 class FileLock {
 public:
     virtual ~FileLock() = default;
 };
+
+enum class LockMode { kShared, kExclusive };
 
 class Env {
 public:
@@ -97,9 +99,12 @@ public:
     // after a power cut.
     virtual void SyncFolder(const std::string& folder) = 0;
     virtual void Remove(const std::string& path) = 0;
-    // Takes the exclusive lock on the existing file `path` without waiting.
-    // Null when another holder has it.
-    virtual std::unique_ptr<FileLock> TryLock(const std::string& path) = 0;
+    // Takes a lock on the existing file `path` without waiting; null when a
+    // conflicting lock is held, by another process or another open of the
+    // file in this one. The operating system's own record locks, so that a
+    // crash leaves none behind and programs under Wine see them. An
+    // exclusive lock needs write access to the file.
+    virtual std::unique_ptr<FileLock> TryLock(const std::string& path, LockMode mode) = 0;
 
     // ---- The user and the session
     // The user's documents folder without a trailing separator; empty when

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,13 +236,20 @@ public:
         if (::unlink(path.c_str()) != 0) Fail("delete", path, errno);
     }
 
-    std::unique_ptr<FileLock> TryLock(const std::string& path) override
+    std::unique_ptr<FileLock> TryLock(const std::string& path, LockMode mode) override
     {
-        Descriptor fd(path, O_RDONLY | O_NONBLOCK, "lock");
-        // flock belongs to the open file, so two opens conflict even within
-        // one process, as two programs do.
-        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK) return nullptr;
+        const bool exclusive = mode == LockMode::kExclusive;
+        Descriptor fd(path, (exclusive ? O_RDWR : O_RDONLY) | O_NONBLOCK, "lock");
+        // Open-file-description locks: they belong to this open, so two opens
+        // conflict even within one process, as two programs do; and they are
+        // record locks, which Wine's translation of Windows' locks meets
+        // (flock's locks it would not see). The whole file: any range that
+        // another program locks conflicts.
+        struct flock range{};
+        range.l_type = exclusive ? F_WRLCK : F_RDLCK;
+        range.l_whence = SEEK_SET;
+        if (::fcntl(fd.Get(), F_OFD_SETLK, &range) != 0) {
+            if (errno == EAGAIN || errno == EACCES) return nullptr;
             Fail("lock", path, errno);
         }
         auto lock = std::make_unique<PosixFileLock>(fd.Get());

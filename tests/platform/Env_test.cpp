@@ -77,16 +77,26 @@ TEST(OpenReadable, ReadsRegularFilesAndRefusesEverythingElseWithoutWaiting)
     }
 }
 
-TEST(TryLock, OneHolderAtATimeUntilReleased)
+TEST(TryLock, ReadersShareAWriterIsAlone)
 {
     TempFolder folder;
-    WriteFileBytes(folder / "Songs.DB", "x");
-    auto first = DefaultEnv().TryLock(folder / "Songs.DB");
-    ASSERT_TRUE(first);
-    EXPECT_FALSE(DefaultEnv().TryLock(folder / "Songs.DB"));  // a second open, as another process's
-    first.reset();
-    EXPECT_TRUE(DefaultEnv().TryLock(folder / "Songs.DB"));
-    EXPECT_THROW(DefaultEnv().TryLock(folder / "missing"), ESystemError);
+    const std::string path = folder / "Songs.DB";
+    WriteFileBytes(path, "x");
+    Env& env = DefaultEnv();  // each TryLock is an open of its own, as another process's
+    {
+        auto reader = env.TryLock(path, LockMode::kShared);
+        ASSERT_TRUE(reader);
+        EXPECT_TRUE(env.TryLock(path, LockMode::kShared));
+        EXPECT_FALSE(env.TryLock(path, LockMode::kExclusive));
+    }
+    {
+        auto writer = env.TryLock(path, LockMode::kExclusive);
+        ASSERT_TRUE(writer);
+        EXPECT_FALSE(env.TryLock(path, LockMode::kShared));
+        EXPECT_FALSE(env.TryLock(path, LockMode::kExclusive));
+    }
+    EXPECT_TRUE(env.TryLock(path, LockMode::kExclusive));  // released with its holder
+    EXPECT_THROW(env.TryLock(folder / "missing", LockMode::kShared), ESystemError);
 }
 
 TEST(FindSibling, ExactNameFirstThenTheOneMatchIgnoringCase)

@@ -123,12 +123,14 @@ public:
         if (visible_.erase(path) == 0) throw ESystemError("delete", path, "No such file or directory");
     }
 
-    std::unique_ptr<FileLock> TryLock(const std::string& path) override
+    std::unique_ptr<FileLock> TryLock(const std::string& path, LockMode mode) override
     {
         Alive();
         if (!visible_.count(path)) throw ESystemError("lock", path, "No such file or directory");
-        if (!locked_.insert(path).second) return nullptr;
-        return std::make_unique<MemoryLock>(locked_, path);
+        auto& [readers, writer] = locks_[path];
+        if (writer || (mode == LockMode::kExclusive && readers > 0)) return nullptr;
+        (mode == LockMode::kExclusive ? writer : readers) += 1;
+        return std::make_unique<MemoryLock>(locks_[path], mode);
     }
 
     bool FolderExists(const std::string& path) override { return DefaultEnv().FolderExists(path); }
@@ -162,14 +164,18 @@ private:
         std::string path_, bytes_;
     };
 
+    struct Holders {
+        int readers = 0;
+        int writer = 0;
+    };
     class MemoryLock final : public FileLock {
     public:
-        MemoryLock(std::set<std::string>& locked, std::string path) : locked_(locked), path_(std::move(path)) {}
-        ~MemoryLock() override { locked_.erase(path_); }
+        MemoryLock(Holders& holders, LockMode mode) : holders_(holders), mode_(mode) {}
+        ~MemoryLock() override { (mode_ == LockMode::kExclusive ? holders_.writer : holders_.readers) -= 1; }
 
     private:
-        std::set<std::string>& locked_;
-        std::string path_;
+        Holders& holders_;
+        LockMode mode_;
     };
 
     void Alive() const
@@ -208,7 +214,7 @@ private:
     Files visible_;
     Files flushed_;                  // each file's bytes as its last flush left them
     std::set<std::string> entries_;  // the files the folders' flushed entries name
-    std::set<std::string> locked_;
+    std::map<std::string, Holders> locks_;
     std::optional<size_t> left_;
     bool crashed_ = false;
 };
