@@ -21,8 +21,6 @@ struct Entry {
 // largest count a statistics field can hold is a short's.
 constexpr uint32_t kMaxStatistics = INT16_MAX;
 
-void PutShort(unsigned char* p, uint32_t value) { WriteFlippedInt(p, 2, static_cast<int64_t>(value)); }
-
 size_t KeySize(const TableHeader& header)
 {
     const FieldDescriptor& lastKey = header.fields[header.keyFieldCount - 1];
@@ -133,8 +131,8 @@ std::string BuildPrimaryIndex(const TableHeader& header, const ByteSource& table
         unsigned char* record = b + kBlockHeaderSize;
         for (const Entry& e : blocks[n]) {
             std::memcpy(record, e.key.data(), keySize);
-            PutShort(record + keySize, e.block);
-            PutShort(record + keySize + 2, e.statistics);
+            WriteFlippedShort(record + keySize, e.block);
+            WriteFlippedShort(record + keySize + 2, e.statistics);
             record += entrySize;
         }
     }
