@@ -2,6 +2,7 @@
 
 #include "platform/ComMemory.h"
 #include "platform/ComPtr.h"
+#include "LocaleTextComparer.h"
 
 #include <gtest/gtest.h>
 
