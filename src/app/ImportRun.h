@@ -4,14 +4,13 @@
 // a user gets never depends on how they started the tool.
 #pragma once
 
+#include "app/Version.h"  // kEditorStamp, written into every song
+
 #include <cstddef>
 #include <string>
 
 class SongTable;
 class RichTextConverter;
-
-// The editor stamp written into every song.
-inline constexpr const char* kEditorStamp = "Tessaline 1.0";
 
 // The sub-path below the documents folder where songs go unless the user
 // picks another folder.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/TableComponent.h"
+#include "app/Version.h"
 #include "app/WindowDialogs.h"
 #include "platform/rtf/RichText.h"
 
@@ -70,4 +71,4 @@ private:
 };
 
 // The caption, which names the version.
-inline constexpr const char* kWindowCaption = "Tessaline 1.00";
+inline constexpr const char* kWindowCaption = kVersionText;

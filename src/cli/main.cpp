@@ -2,6 +2,7 @@
 // libraries, for scripts and for machines without a screen.
 #include "app/ImportRun.h"
 #include "app/ImportSummary.h"
+#include "app/Version.h"
 #include "cli/ConvertOptions.h"
 #include "cli/ProgressBar.h"
 #include "platform/CodePage.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr const char* kProgramName = "tessaline-convert";
-constexpr const char* kVersionText = "Tessaline 1.00";
 // Below this many records a run is over before a bar would be worth reading.
 constexpr size_t kProgressBarThreshold = 500;
 

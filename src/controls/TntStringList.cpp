@@ -5,22 +5,7 @@
 #include <string>
 #include <utility>
 
-namespace {
-
-// One collator for every list that did not bring its own: opening one is far
-// dearer than a comparison.
-const TextComparer& UserLocaleComparer()
-{
-    static const TextComparer comparer = LocaleCaseInsensitiveComparer();
-    return comparer;
-}
-
-}  // namespace
-
-TTntStringList::TTntStringList(TextComparer compare)
-    : compare_(compare ? std::move(compare) : UserLocaleComparer())
-{
-}
+TTntStringList::TTntStringList(TextComparer compare) : compare_(std::move(compare)) {}
 
 const std::u16string& TTntStringList::Strings(int index) const
 {

@@ -15,8 +15,9 @@ class TTntStringList {
 public:
     static constexpr const char* kClassName = "TTntStringList";
 
-    // An empty list ordered by `compare`; without one, by the user's locale.
-    explicit TTntStringList(TextComparer compare = {});
+    // An empty list ordered by `compare`, which must be set: the list knows
+    // no order of its own (TextComparer.h says who hands in which).
+    explicit TTntStringList(TextComparer compare);
 
     int Count() const { return static_cast<int>(strings_.size()); }
 

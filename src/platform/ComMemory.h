@@ -1,5 +1,9 @@
 // Task memory: blocks one COM party allocates and another frees, such as the
 // strings an enumerator hands out.
+//
+// ComMemory.cpp holds these two functions and nothing else, so that a test
+// program may define both itself (tests/controls/FailingTaskMemory.h) and the
+// library's object is then never linked in.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +14,3 @@ void* CoTaskMemAlloc(std::size_t size);
 
 // Frees a block from CoTaskMemAlloc; null is ignored.
 void CoTaskMemFree(void* block);
-
-// For tests of the out-of-memory paths: the next `successes` allocations
-// succeed and every later one fails, until called again with a negative
-// count, which lets all succeed again.
-void CoTaskMemFailAfter(int successes);

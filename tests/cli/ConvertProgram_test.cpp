@@ -1,6 +1,6 @@
 // tessaline-convert from the outside: exit status, output and files.
-#include "platform/paradox/TableWriter.h"
 #include "support/EasyWorshipSongs.h"
+#include "support/paradox/TableWriter.h"
 #include "../GoldenFiles.h"
 #include "../platform/sqlite/EasyWorship6Library.h"
 

@@ -152,19 +152,16 @@ TEST(ComErrors, SystemTextsCarryNoFullStop)
     EXPECT_NO_THROW(OleCheck(S_FALSE));
 }
 
-TEST(ComMemory, PlannedFailuresComeAfterTheGivenSuccesses)
+// The core's own task memory; the planned failures of the out-of-memory
+// tests are a stand-in of the tests (OutOfTaskMemory_test.cpp).
+TEST(ComMemory, EveryRequestGetsADistinctBlockEvenOfZeroBytes)
 {
-    CoTaskMemFailAfter(2);
     void* first = CoTaskMemAlloc(0);
     void* second = CoTaskMemAlloc(8);
     EXPECT_NE(first, nullptr);
     EXPECT_NE(second, nullptr);
     EXPECT_NE(first, second);
-    EXPECT_EQ(CoTaskMemAlloc(8), nullptr);
-    CoTaskMemFailAfter(-1);
-    void* third = CoTaskMemAlloc(8);
-    EXPECT_NE(third, nullptr);
-    for (void* block : {first, second, third}) CoTaskMemFree(block);
+    for (void* block : {first, second}) CoTaskMemFree(block);
     CoTaskMemFree(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ComMemory.h"
 #include "platform/ComPtr.h"
+#include "LocaleTextComparer.h"
 
 #include <gtest/gtest.h>
 
@@ -179,20 +180,6 @@ TEST(TEnumString, OutlivingItsListReadsAnEmptyList)
     ASSERT_EQ(e->Clone(&raw), S_OK);
     auto clone = ComPtr<IEnumString>::Attach(raw);
     EXPECT_EQ(NextOf(*clone, 1).count, 0u);
-}
-
-TEST(TEnumString, OutOfTaskMemoryHandsOutNothingAndKeepsThePosition)
-{
-    auto list = ListOf({u"a", u"b", u"c"});
-    auto e = EnumOver(list);
-    CoTaskMemFailAfter(1);  // "a" gets its block, "b" does not
-    char16_t* blocks[3] = {};
-    ULONG fetched = 99;
-    EXPECT_EQ(e->Next(3, blocks, &fetched), E_OUTOFMEMORY);
-    CoTaskMemFailAfter(-1);
-    EXPECT_EQ(fetched, 0u);
-    EXPECT_EQ(blocks[0], nullptr);  // freed again; the leak check of the sanitizer build sees to the rest
-    EXPECT_EQ(NextOf(*e, 3).strings, (std::vector<std::u16string>{u"a", u"b", u"c"}));
 }
 
 }  // namespace

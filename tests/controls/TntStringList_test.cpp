@@ -1,5 +1,6 @@
 #include "controls/TntStringList.h"
 
+#include "LocaleTextComparer.h"
 #include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>

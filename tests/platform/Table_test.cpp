@@ -4,7 +4,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
-#include "platform/paradox/TableWriter.h"
+#include "support/paradox/TableWriter.h"
 #include "../TempFolder.h"
 
 #include <filesystem>

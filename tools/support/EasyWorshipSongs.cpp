@@ -46,9 +46,36 @@ std::string EasyWorshipRichText(const std::vector<std::string>& ansiLines)
     return rtf;
 }
 
+paradox::TableSpec EasyWorshipSongsSpec()
+{
+    using T = paradox::FieldType;
+    paradox::TableSpec shape;
+    shape.keyFieldCount = 2;
+    shape.codePage = 437;
+    shape.fields = {
+        {"Title", T::Alpha, 50}, {"Author", T::Alpha, 50}, {"RecID", T::Long, 4},
+        {"Text Percentage Bottom", T::Short, 2}, {"Copyright", T::Alpha, 100}, {"Administrator", T::Alpha, 50},
+        {"Words", T::Memo, 250}, {"Default Background", T::Logical, 1}, {"BK Type", T::Short, 2},
+        {"BK Color", T::Long, 4}, {"BK Gradient Color1", T::Long, 4}, {"BK Gradient Color2", T::Long, 4},
+        {"BK Gradient Shading", T::Short, 2}, {"BK Gradient Variant", T::Short, 2}, {"BK Texture", T::Short, 2},
+        {"BK Bitmap Name", T::Alpha, 255}, {"BK Bitmap", T::Blob, 10}, {"BK AspectRatio", T::Short, 2},
+        {"Favorite", T::Short, 2}, {"Last Modified", T::Timestamp, 8}, {"Demo Data", T::Logical, 1},
+        {"Song Number", T::Alpha, 10}, {"BK Thumbnail", T::Blob, 10}, {"Override Enabled", T::Logical, 1},
+        {"Font Size Limit Default", T::Logical, 1}, {"Font Size Limit", T::Short, 2},
+        {"Font Name Default", T::Logical, 1}, {"Font Name", T::Alpha, 255}, {"Text Color Default", T::Logical, 1},
+        {"Text Color", T::Long, 4}, {"Shadow Color Default", T::Logical, 1}, {"Shadow Color", T::Long, 4},
+        {"Outline Color Default", T::Logical, 1}, {"Outline Color", T::Long, 4}, {"Shadow Text", T::Short, 2},
+        {"Outline Text", T::Short, 2}, {"Bold Text", T::Short, 2}, {"Italic Text", T::Short, 2},
+        {"Text Alignment", T::Short, 2}, {"Vert Alignment", T::Short, 2},
+        {"Text Percent Rect Default", T::Logical, 1}, {"Text Percentage Left", T::Short, 2},
+        {"Text Percentage Top", T::Short, 2}, {"Text Percentage Right", T::Short, 2}, {"Vendor ID", T::Long, 4},
+    };
+    return shape;
+}
+
 paradox::RecordValues EasyWorshipRecord(const Song& song, int recId)
 {
-    static const paradox::TableSpec shape = paradox::EasyWorshipSongsSpec();
+    static const paradox::TableSpec shape = EasyWorshipSongsSpec();
     paradox::RecordValues values(shape.fields.size());
     auto set = [&](const char* name, std::string value) {
         for (size_t i = 0; i < shape.fields.size(); ++i)
@@ -101,7 +128,7 @@ void WriteEasyWorshipTable(const std::string& tablePath, const std::vector<Song>
     records.reserve(songs.size());
     int recId = 1;
     for (const Song& song : songs) records.push_back(EasyWorshipRecord(song, recId++));
-    paradox::WriteParadoxTable(tablePath, paradox::EasyWorshipSongsSpec(), records);
+    paradox::WriteParadoxTable(tablePath, EasyWorshipSongsSpec(), records);
 }
 
 }  // namespace sample

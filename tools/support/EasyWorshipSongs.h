@@ -2,7 +2,7 @@
 // and the benchmarks: one place that knows how EasyWorship writes a song.
 #pragma once
 
-#include "platform/paradox/TableWriter.h"
+#include "support/paradox/TableWriter.h"
 
 #include <string>
 #include <vector>
@@ -14,12 +14,15 @@ namespace sample {
 // words; non-ASCII bytes as \'hh escapes; an empty line is an empty paragraph.
 std::string EasyWorshipRichText(const std::vector<std::string>& ansiLines);
 
+// EasyWorship 2009's song table: its 45 fields, keyed on Title and Author.
+paradox::TableSpec EasyWorshipSongsSpec();
+
 struct Song {
     std::string title, author, copyright;  // ANSI
     std::string words;                     // as stored: rich text, plain text or empty
 };
 
-// The record of EasyWorship's 45-field table (paradox::EasyWorshipSongsSpec)
+// The record of EasyWorship's 45-field table (EasyWorshipSongsSpec)
 // for `song`, with the number `recId` and the other fields as a new song has.
 paradox::RecordValues EasyWorshipRecord(const Song& song, int recId);
 

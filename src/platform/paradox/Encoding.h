@@ -54,6 +54,9 @@ inline void WriteFlippedInt(unsigned char* p, size_t width, int64_t value)
         raw >>= 8;
     }
 }
+// A short as the primary index stores its block numbers and counts (the
+// low 16 bits of `value`, the way a field of type short holds them).
+inline void WriteFlippedShort(unsigned char* p, uint32_t value) { WriteFlippedInt(p, 2, static_cast<int64_t>(value)); }
 
 // Number, currency and timestamp (8 bytes): a big-endian IEEE double whose
 // sign bit is set for positive values; negative values are stored inverted.
@@ -66,18 +69,6 @@ inline double ReadFlippedDouble(const unsigned char* p)
     else
         raw = ~raw;
     return std::bit_cast<double>(raw);
-}
-inline void WriteFlippedDouble(unsigned char* p, double value)
-{
-    uint64_t raw = std::bit_cast<uint64_t>(value);
-    if (raw & (uint64_t{1} << 63))
-        raw = ~raw;
-    else
-        raw |= uint64_t{1} << 63;
-    for (int i = 7; i >= 0; --i) {
-        p[i] = static_cast<unsigned char>(raw);
-        raw >>= 8;
-    }
 }
 
 }  // namespace paradox

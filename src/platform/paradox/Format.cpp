@@ -9,6 +9,9 @@
 namespace paradox {
 namespace {
 
+constexpr const char* kEncryptedTable =
+    "the table is encrypted (password protected); remove the password in Paradox or EasyWorship first";
+
 // Block sizes a header may name, in KiB: 1 to 4 up to Paradox 5, 8, 16 and
 // 32 from Paradox 7 on.
 bool IsBlockSizeCode(uint8_t code)
@@ -61,6 +64,139 @@ bool IsKnownType(uint8_t code)
     return false;
 }
 
+
+// The phases of ReadTableHeader, in the order it runs them; each checks what
+// it reads before the next relies on it.
+
+[[noreturn]] void Fail(const ByteSource& file, const std::string& what) { ThrowTableError(file.Name(), what); }
+
+// The fixed part's sizes, file type and level; refuses what is no Paradox
+// table of a known level, or an encrypted one of levels 3.0 and 3.5.
+void ReadIdentity(const ByteSource& file, TableHeader& h)
+{
+    const uint64_t fileSize = file.Size();
+    if (fileSize == 0) Fail(file, "the file is empty, not a Paradox table");
+    if (fileSize < header::kFixedPartEnd)
+        Fail(file, "the file is too short (" + std::to_string(fileSize) + " bytes) to be a Paradox table");
+
+    unsigned char fixed[header::kFixedPartEnd];
+    file.ReadAt(0, fixed, sizeof fixed);
+    h.recordSize = ReadU16(fixed + header::kRecordSize);
+    h.headerSize = ReadU16(fixed + header::kHeaderSize);
+    h.fileType = fixed[header::kFileType];
+    h.version = fixed[header::kFileVersion];
+
+    if (h.fileType != kKeyedTable && h.fileType != kUnkeyedTable)
+        Fail(file, "not a Paradox table (file type " + std::to_string(h.fileType) + ")");
+    if (h.version < kFirstVersion || h.version > kVersion7)
+        Fail(file, "not a Paradox table of a known level (version byte " + std::to_string(h.version) + ")");
+    if (h.version < kVersion4 && ReadU32(fixed + header::kEncryption) != 0)
+        Fail(file, kEncryptedTable);
+}
+
+// The whole header, once its size is known to hold the level's fixed and
+// data parts and to fit the file.
+std::string ReadWholeHeader(const ByteSource& file, const TableHeader& h)
+{
+    const uint64_t fileSize = file.Size();
+    if (h.headerSize < DescriptorStart(h.version) || h.headerSize > fileSize)
+        Fail(file, "header size " + std::to_string(h.headerSize) + " does not fit the file (" +
+                       std::to_string(fileSize) + " bytes)");
+    std::string head(h.headerSize, '\0');
+    file.ReadAt(0, head.data(), head.size());
+    return head;
+}
+
+// From level 4 on: the password code and the code page.
+void ReadDataPart(const ByteSource& file, const unsigned char* bytes, TableHeader& h)
+{
+    if (h.version < kVersion4) return;
+    if (ReadU32(bytes + header::kEncryption2) != 0) Fail(file, kEncryptedTable);
+    h.codePage = ReadU16(bytes + header::kCodePage);
+}
+
+// The block size, the counts and the key; returns the number of fields.
+size_t ReadTableNumbers(const ByteSource& file, const unsigned char* bytes, TableHeader& h)
+{
+    const uint8_t blockCode = bytes[header::kBlockSizeCode];
+    if (!IsBlockSizeCode(blockCode)) Fail(file, "unknown block size code " + std::to_string(blockCode));
+    h.blockSize = size_t{blockCode} * 1024;
+    h.recordCount = ReadU32(bytes + header::kRecordCount);
+    h.fileBlocks = ReadU16(bytes + header::kFileBlocks);
+    h.firstBlock = ReadU16(bytes + header::kFirstBlock);
+    h.lastBlock = ReadU16(bytes + header::kLastBlock);
+    h.keyFieldCount = ReadU16(bytes + header::kKeyFieldCount);
+    h.sortOrder = bytes[header::kSortOrder];
+
+    const size_t fieldCount = ReadU16(bytes + header::kFieldCount);
+    if (fieldCount == 0 || fieldCount > kMaxFields)
+        Fail(file, "field count " + std::to_string(fieldCount) + " is not between 1 and " +
+                       std::to_string(kMaxFields));
+    if (h.keyFieldCount > fieldCount)
+        Fail(file, "key field count " + std::to_string(h.keyFieldCount) + " exceeds the field count " +
+                       std::to_string(fieldCount));
+    return fieldCount;
+}
+
+// One field's type and size, checked; `number` names it in error texts.
+FieldDescriptor ReadDescriptor(const ByteSource& file, const unsigned char* d, const std::string& number,
+                               size_t recordOffset)
+{
+    if (!IsKnownType(d[0])) Fail(file, number + " has the unknown type code " + std::to_string(d[0]));
+    const auto type = static_cast<FieldType>(d[0]);
+    const size_t width = SlotWidth(type, d[1]);
+    if (width == 0)
+        Fail(file, number + " (" + FieldTypeName(type) + ") has the impossible size " + std::to_string(d[1]));
+    return {std::string(), type, d[1], recordOffset, width};
+}
+
+// The NUL-terminated name at `nameAt`, which then moves past it.
+std::string ReadFieldName(const ByteSource& file, const std::string& head, size_t& nameAt, const std::string& number)
+{
+    const auto end = std::find(head.begin() + static_cast<std::ptrdiff_t>(nameAt), head.end(), '\0');
+    if (end == head.end()) Fail(file, "the name of " + number + " runs past the end of the header");
+    std::string fieldName(head.begin() + static_cast<std::ptrdiff_t>(nameAt), end);
+    nameAt += fieldName.size() + 1;
+    return fieldName;
+}
+
+// The descriptors and names of `fieldCount` fields, laid out one after the
+// other in the record.
+void ReadFields(const ByteSource& file, const std::string& head, size_t fieldCount, TableHeader& h)
+{
+    // Descriptors, the pointers and the table name must all lie in the header.
+    const size_t descriptorStart = DescriptorStart(h.version);
+    const size_t namesStart = descriptorStart + fieldCount * header::kDescriptorSize + header::kPointerSize +
+                              fieldCount * header::kPointerSize + TableNameSize(h.version);
+    if (namesStart > h.headerSize)
+        Fail(file, "the header (" + std::to_string(h.headerSize) + " bytes) is too small for " +
+                       std::to_string(fieldCount) + " fields");
+
+    const auto* descriptors = reinterpret_cast<const unsigned char*>(head.data()) + descriptorStart;
+    size_t recordOffset = 0;
+    size_t nameAt = namesStart;
+    h.fields.reserve(fieldCount);
+    for (size_t i = 0; i < fieldCount; ++i) {
+        const std::string number = "field " + std::to_string(i + 1);
+        FieldDescriptor field = ReadDescriptor(file, descriptors + i * header::kDescriptorSize, number, recordOffset);
+        field.name = ReadFieldName(file, head, nameAt, number);
+        recordOffset += field.width;
+        h.fields.push_back(std::move(field));
+    }
+}
+
+void CheckRecordSize(const ByteSource& file, const TableHeader& h)
+{
+    size_t fieldBytes = 0;
+    for (const FieldDescriptor& f : h.fields) fieldBytes += f.width;
+    if (fieldBytes != h.recordSize)
+        Fail(file, "record size " + std::to_string(h.recordSize) + " does not match its fields (" +
+                       std::to_string(fieldBytes) + " bytes)");
+    if (h.recordSize > h.blockSize - kBlockHeaderSize)
+        Fail(file, "record size " + std::to_string(h.recordSize) + " does not fit a block of " +
+                       std::to_string(h.blockSize) + " bytes");
+}
+
 }  // namespace
 
 const char* FieldTypeName(FieldType type)
@@ -105,96 +241,14 @@ size_t TableNameSize(uint8_t version)
 
 TableHeader ReadTableHeader(const ByteSource& file)
 {
-    const std::string& name = file.Name();
-    const auto fail = [&name](const std::string& what) { ThrowTableError(name, what); };
-
-    const uint64_t fileSize = file.Size();
-    if (fileSize == 0) fail("the file is empty, not a Paradox table");
-    if (fileSize < header::kFixedPartEnd)
-        fail("the file is too short (" + std::to_string(fileSize) + " bytes) to be a Paradox table");
-
-    unsigned char fixed[header::kFixedPartEnd];
-    file.ReadAt(0, fixed, sizeof fixed);
-
     TableHeader h;
-    h.recordSize = ReadU16(fixed + header::kRecordSize);
-    h.headerSize = ReadU16(fixed + header::kHeaderSize);
-    h.fileType = fixed[header::kFileType];
-    h.version = fixed[header::kFileVersion];
-
-    if (h.fileType != kKeyedTable && h.fileType != kUnkeyedTable)
-        fail("not a Paradox table (file type " + std::to_string(h.fileType) + ")");
-    if (h.version < kFirstVersion || h.version > kVersion7)
-        fail("not a Paradox table of a known level (version byte " + std::to_string(h.version) + ")");
-    if (h.version < kVersion4 && ReadU32(fixed + header::kEncryption) != 0)
-        fail("the table is encrypted (password protected); remove the password in Paradox or EasyWorship first");
-
-    const size_t descriptorStart = DescriptorStart(h.version);
-    if (h.headerSize < descriptorStart || h.headerSize > fileSize)
-        fail("header size " + std::to_string(h.headerSize) + " does not fit the file (" +
-             std::to_string(fileSize) + " bytes)");
-
-    std::string head(h.headerSize, '\0');
-    file.ReadAt(0, head.data(), head.size());
+    ReadIdentity(file, h);
+    const std::string head = ReadWholeHeader(file, h);
     const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
-
-    if (h.version >= kVersion4) {
-        if (ReadU32(bytes + header::kEncryption2) != 0)
-            fail("the table is encrypted (password protected); remove the password in Paradox or EasyWorship first");
-        h.codePage = ReadU16(bytes + header::kCodePage);
-    }
-
-    const uint8_t blockCode = fixed[header::kBlockSizeCode];
-    if (!IsBlockSizeCode(blockCode)) fail("unknown block size code " + std::to_string(blockCode));
-    h.blockSize = size_t{blockCode} * 1024;
-    h.recordCount = ReadU32(fixed + header::kRecordCount);
-    h.fileBlocks = ReadU16(fixed + header::kFileBlocks);
-    h.firstBlock = ReadU16(fixed + header::kFirstBlock);
-    h.lastBlock = ReadU16(fixed + header::kLastBlock);
-    h.keyFieldCount = ReadU16(fixed + header::kKeyFieldCount);
-    h.sortOrder = fixed[header::kSortOrder];
-
-    const size_t fieldCount = ReadU16(fixed + header::kFieldCount);
-    if (fieldCount == 0 || fieldCount > kMaxFields)
-        fail("field count " + std::to_string(fieldCount) + " is not between 1 and " + std::to_string(kMaxFields));
-    if (h.keyFieldCount > fieldCount)
-        fail("key field count " + std::to_string(h.keyFieldCount) + " exceeds the field count " +
-             std::to_string(fieldCount));
-
-    // Descriptors, the pointers and the table name must all lie in the header.
-    const size_t namesStart = descriptorStart + fieldCount * header::kDescriptorSize + header::kPointerSize +
-                              fieldCount * header::kPointerSize + TableNameSize(h.version);
-    if (namesStart > h.headerSize)
-        fail("the header (" + std::to_string(h.headerSize) + " bytes) is too small for " +
-             std::to_string(fieldCount) + " fields");
-
-    size_t recordOffset = 0;
-    size_t nameAt = namesStart;
-    h.fields.reserve(fieldCount);
-    for (size_t i = 0; i < fieldCount; ++i) {
-        const unsigned char* d = bytes + descriptorStart + i * header::kDescriptorSize;
-        const std::string number = "field " + std::to_string(i + 1);
-        if (!IsKnownType(d[0])) fail(number + " has the unknown type code " + std::to_string(d[0]));
-        const auto type = static_cast<FieldType>(d[0]);
-        const size_t width = SlotWidth(type, d[1]);
-        if (width == 0)
-            fail(number + " (" + FieldTypeName(type) + ") has the impossible size " + std::to_string(d[1]));
-
-        const auto end = std::find(head.begin() + static_cast<std::ptrdiff_t>(nameAt), head.end(), '\0');
-        if (end == head.end()) fail("the name of " + number + " runs past the end of the header");
-        std::string fieldName(head.begin() + static_cast<std::ptrdiff_t>(nameAt), end);
-        nameAt += fieldName.size() + 1;
-
-        h.fields.push_back({std::move(fieldName), type, d[1], recordOffset, width});
-        recordOffset += width;
-    }
-
-    if (recordOffset != h.recordSize)
-        fail("record size " + std::to_string(h.recordSize) + " does not match its fields (" +
-             std::to_string(recordOffset) + " bytes)");
-    if (h.recordSize > h.blockSize - kBlockHeaderSize)
-        fail("record size " + std::to_string(h.recordSize) + " does not fit a block of " +
-             std::to_string(h.blockSize) + " bytes");
+    ReadDataPart(file, bytes, h);
+    const size_t fieldCount = ReadTableNumbers(file, bytes, h);
+    ReadFields(file, head, fieldCount, h);
+    CheckRecordSize(file, h);
     return h;
 }
 

@@ -5,7 +5,9 @@
 #include "platform/paradox/Encoding.h"
 #include "platform/paradox/TableError.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace paradox {
@@ -17,11 +19,15 @@ struct Entry {
     uint32_t statistics;
 };
 
+// Index block n+1 holds blocks[n].
+struct IndexLayout {
+    std::vector<std::vector<Entry>> blocks;
+    uint8_t levels = 0;
+};
+
 // Index records hold their numbers like field values of type short, so the
 // largest count a statistics field can hold is a short's.
 constexpr uint32_t kMaxStatistics = INT16_MAX;
-
-void PutShort(unsigned char* p, uint32_t value) { WriteFlippedInt(p, 2, static_cast<int64_t>(value)); }
 
 size_t KeySize(const TableHeader& header)
 {
@@ -29,61 +35,68 @@ size_t KeySize(const TableHeader& header)
     return lastKey.offset + lastKey.width;
 }
 
-}  // namespace
+size_t EntrySize(const TableHeader& header) { return KeySize(header) + pxheader::kEntryTrailer; }
 
-size_t IndexEntriesPerBlock(const TableHeader& header)
+void CheckIndexable(const TableHeader& header, const std::string& name)
 {
-    return (header.blockSize - kBlockHeaderSize) / (KeySize(header) + pxheader::kEntryTrailer);
-}
-
-size_t MaxIndexedDataBlocks(const TableHeader& header)
-{
-    const size_t perBlock = IndexEntriesPerBlock(header);
-    return perBlock * perBlock;  // pxheader::kMaxLevels levels
-}
-
-std::string BuildPrimaryIndex(const TableHeader& header, const ByteSource& table)
-{
-    const std::string& name = table.Name();
     if (header.keyFieldCount == 0) ThrowTableError(name, "the table has no primary key, so no primary index");
-    const size_t keySize = KeySize(header);
-    const size_t entrySize = keySize + pxheader::kEntryTrailer;
-    const size_t perBlock = IndexEntriesPerBlock(header);
-    if (perBlock < 2) ThrowTableError(name, "the key is too long for an index block");
+    if (IndexEntriesPerBlock(header) < 2) ThrowTableError(name, "the key is too long for an index block");
+}
 
-    // Level 1: the first key of every data block that holds records.
+// Level 1: the first key of every data block that holds records.
+std::vector<Entry> ReadLevelOne(const TableHeader& header, const ByteSource& table)
+{
+    const size_t keySize = KeySize(header);
     std::vector<Entry> leaves;
     for (const BlockEntry& b : ReadBlockChain(table, header)) {
         std::string key(keySize, '\0');
         table.ReadAt(BlockOffset(header, b.number) + kBlockHeaderSize, key.data(), keySize);
         leaves.push_back({std::move(key), b.number, b.recordCount});
     }
-    if (leaves.size() > MaxIndexedDataBlocks(header))
+    return leaves;
+}
+
+void CheckLevelsSuffice(const TableHeader& header, const std::string& name, size_t dataBlocks)
+{
+    if (dataBlocks > MaxIndexedDataBlocks(header))
         ThrowTableError(name, "the table cannot be changed here: it has more data blocks (" +
-                                  std::to_string(leaves.size()) + ") than two levels of its primary index name (" +
+                                  std::to_string(dataBlocks) + ") than two levels of its primary index name (" +
                                   std::to_string(MaxIndexedDataBlocks(header)) +
                                   "), and a primary index of more levels is not written by this program. "
                                   "Make this change in EasyWorship");
+}
 
-    // Index block n+1 holds blocks[n]. With two levels the root comes first,
-    // then the level 1 blocks in key order, all in one chain (PrimaryIndex.h).
-    std::vector<std::vector<Entry>> blocks;
-    uint8_t levels = 1;
+// One level when the data blocks fit one index block. With two levels the
+// root comes first, then the level 1 blocks in key order, all in one chain
+// (PrimaryIndex.h). An empty table has no index block and no level.
+IndexLayout ArrangeLevels(std::vector<Entry> leaves, size_t perBlock)
+{
+    IndexLayout layout;
+    if (leaves.empty()) return layout;
     if (leaves.size() <= perBlock) {
-        blocks.push_back(std::move(leaves));
-    } else {
-        levels = 2;
-        blocks.emplace_back();
-        for (size_t first = 0; first < leaves.size(); first += perBlock) {
-            const auto begin = leaves.begin() + static_cast<std::ptrdiff_t>(first);
-            blocks.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(std::min(perBlock, leaves.size() - first)));
-            uint32_t statistics = 0;
-            for (const Entry& e : blocks.back()) statistics += e.statistics;
-            blocks.front().push_back({blocks.back().front().key, static_cast<uint16_t>(blocks.size()), statistics});
-        }
+        layout.blocks.push_back(std::move(leaves));
+        layout.levels = 1;
+        return layout;
     }
+    layout.levels = 2;
+    auto& blocks = layout.blocks;
+    blocks.emplace_back();
+    for (size_t first = 0; first < leaves.size(); first += perBlock) {
+        const auto begin = leaves.begin() + static_cast<std::ptrdiff_t>(first);
+        blocks.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(std::min(perBlock, leaves.size() - first)));
+        uint32_t statistics = 0;
+        for (const Entry& e : blocks.back()) statistics += e.statistics;
+        blocks.front().push_back({blocks.back().front().key, static_cast<uint16_t>(blocks.size()), statistics});
+    }
+    return layout;
+}
+
+// The number of index records of every level. Throws when one would count
+// more records than its statistics short holds.
+size_t CountCheckedEntries(const IndexLayout& layout, const std::string& name)
+{
     size_t totalEntries = 0;
-    for (const std::vector<Entry>& b : blocks) {
+    for (const std::vector<Entry>& b : layout.blocks) {
         totalEntries += b.size();
         for (const Entry& e : b)
             if (e.statistics > kMaxStatistics)
@@ -92,16 +105,13 @@ std::string BuildPrimaryIndex(const TableHeader& header, const ByteSource& table
                                       "can hold (" + std::to_string(kMaxStatistics) + "). Make this change in "
                                       "EasyWorship");
     }
-    // An empty table has no index block and no level.
-    if (blocks.front().empty()) {
-        blocks.clear();
-        levels = 0;
-    }
+    return totalEntries;
+}
 
-    std::string file(pxheader::kHeaderSize + blocks.size() * header.blockSize, '\0');
-    auto* h = reinterpret_cast<unsigned char*>(file.data());
-    const auto blockCount = static_cast<uint16_t>(blocks.size());
-    WriteU16(h + header::kRecordSize, static_cast<uint16_t>(entrySize));
+void WriteIndexHeader(unsigned char* h, const TableHeader& header, const IndexLayout& layout, size_t totalEntries)
+{
+    const auto blockCount = static_cast<uint16_t>(layout.blocks.size());
+    WriteU16(h + header::kRecordSize, static_cast<uint16_t>(EntrySize(header)));
     WriteU16(h + header::kHeaderSize, pxheader::kHeaderSize);
     h[header::kFileType] = pxheader::kFileType;
     h[header::kBlockSizeCode] = static_cast<unsigned char>(header.blockSize / 1024);
@@ -113,7 +123,7 @@ std::string BuildPrimaryIndex(const TableHeader& header, const ByteSource& table
     WriteU16(h + header::kFirstBlock, blockCount > 0 ? 1 : 0);
     WriteU16(h + header::kLastBlock, blockCount);
     WriteU16(h + pxheader::kIndexRoot, blockCount > 0 ? 1 : 0);
-    h[pxheader::kLevels] = levels;
+    h[pxheader::kLevels] = layout.levels;
     WriteU16(h + header::kFieldCount, header.keyFieldCount);
     h[header::kSortOrder] = header.sortOrder;
     h[header::kFileVersion] = header.version;
@@ -123,9 +133,16 @@ std::string BuildPrimaryIndex(const TableHeader& header, const ByteSource& table
         h[header::kFixedPartEnd + i * header::kDescriptorSize] = static_cast<unsigned char>(header.fields[i].type);
         h[header::kFixedPartEnd + i * header::kDescriptorSize + 1] = header.fields[i].size;
     }
+}
 
+// The index blocks, chained in the order of the layout; `first` is where block 1 starts.
+void WriteIndexBlocks(unsigned char* first, const TableHeader& header, const IndexLayout& layout)
+{
+    const size_t keySize = KeySize(header);
+    const size_t entrySize = EntrySize(header);
+    const auto& blocks = layout.blocks;
     for (size_t n = 0; n < blocks.size(); ++n) {
-        unsigned char* b = h + pxheader::kHeaderSize + n * header.blockSize;
+        unsigned char* b = first + n * header.blockSize;
         const size_t number = n + 1;
         WriteU16(b + block::kNext, static_cast<uint16_t>(number < blocks.size() ? number + 1 : 0));
         WriteU16(b + block::kPrevious, static_cast<uint16_t>(n));
@@ -133,11 +150,39 @@ std::string BuildPrimaryIndex(const TableHeader& header, const ByteSource& table
         unsigned char* record = b + kBlockHeaderSize;
         for (const Entry& e : blocks[n]) {
             std::memcpy(record, e.key.data(), keySize);
-            PutShort(record + keySize, e.block);
-            PutShort(record + keySize + 2, e.statistics);
+            WriteFlippedShort(record + keySize, e.block);
+            WriteFlippedShort(record + keySize + 2, e.statistics);
             record += entrySize;
         }
     }
+}
+
+}  // namespace
+
+size_t IndexEntriesPerBlock(const TableHeader& header)
+{
+    return (header.blockSize - kBlockHeaderSize) / EntrySize(header);
+}
+
+size_t MaxIndexedDataBlocks(const TableHeader& header)
+{
+    const size_t perBlock = IndexEntriesPerBlock(header);
+    return perBlock * perBlock;  // pxheader::kMaxLevels levels
+}
+
+std::string BuildPrimaryIndex(const TableHeader& header, const ByteSource& table)
+{
+    const std::string& name = table.Name();
+    CheckIndexable(header, name);
+    std::vector<Entry> leaves = ReadLevelOne(header, table);
+    CheckLevelsSuffice(header, name, leaves.size());
+    const IndexLayout layout = ArrangeLevels(std::move(leaves), IndexEntriesPerBlock(header));
+    const size_t totalEntries = CountCheckedEntries(layout, name);
+
+    std::string file(pxheader::kHeaderSize + layout.blocks.size() * header.blockSize, '\0');
+    auto* h = reinterpret_cast<unsigned char*>(file.data());
+    WriteIndexHeader(h, header, layout, totalEntries);
+    WriteIndexBlocks(h + pxheader::kHeaderSize, header, layout);
     return file;
 }
 

@@ -58,6 +58,9 @@ struct RichTextConverter::Impl {
     void Read(std::string_view richText);
     bool SkipFallback();
     void OnControlWord(const Token& token);
+    void OnDestinationWord(Keyword keyword);
+    void OnTextWord(const ControlWordMeaning& meaning, const Token& token, GroupState& state);
+    void OnFormattingWord(const ControlWordMeaning& meaning, const Token& token, GroupState& state);
     void OnControlSymbol(char symbol);
     void OnFontTableWord(Keyword keyword, const Token& token);
     void OnTextBytes(std::string_view bytes);
@@ -163,19 +166,42 @@ void RichTextConverter::Impl::OnControlWord(const Token& token) {
         OnFontTableWord(meaning.keyword, token);
         return;
     }
-    const int32_t parameter = token.hasParameter ? token.parameter : 0;
     switch (meaning.keyword) {
     case Keyword::Unknown:
     case Keyword::FontCharset:  // outside the font table they mean nothing
     case Keyword::FontCodePage:
-        break;
+        return;
     case Keyword::SkipDestination:
-        EnterDestination(Destination::Skipped);
-        break;
     case Keyword::FontTable:
+        OnDestinationWord(meaning.keyword);
+        return;
+    case Keyword::Paragraph:
+    case Keyword::LineBreak:
+    case Keyword::SoftBreak:
+    case Keyword::Character:
+    case Keyword::Unicode:
+        OnTextWord(meaning, token, state);
+        return;
+    default:
+        OnFormattingWord(meaning, token, state);
+        return;
+    }
+}
+
+// A word that opens a destination: the rest of its group is no document text.
+void RichTextConverter::Impl::OnDestinationWord(Keyword keyword) {
+    if (keyword == Keyword::FontTable) {
         EnterDestination(Destination::FontTable);
         fontBeingDefined = kDefaultFont;
-        break;
+    } else {
+        EnterDestination(Destination::Skipped);
+    }
+}
+
+// Line ends and characters: what the word adds to the plain text, if it shows.
+void RichTextConverter::Impl::OnTextWord(const ControlWordMeaning& meaning, const Token& token, GroupState& state) {
+    const bool shown = !state.hidden && !state.slideMarker;
+    switch (meaning.keyword) {
     case Keyword::Paragraph:
         if (state.hidden) break;
         // A slide marker's paragraph is the empty line between two slides,
@@ -184,14 +210,31 @@ void RichTextConverter::Impl::OnControlWord(const Token& token) {
         output.EndLine();
         break;
     case Keyword::LineBreak:
-        if (!state.hidden && !state.slideMarker) output.EndLine();
+        if (shown) output.EndLine();
         break;
     case Keyword::SoftBreak:
-        if (!state.hidden && !state.slideMarker) output.EndLineIfNotEmpty();
+        if (shown) output.EndLineIfNotEmpty();
         break;
     case Keyword::Character:
-        if (!state.hidden && !state.slideMarker) output.AppendCharacter(meaning.value);
+        if (shown) output.AppendCharacter(meaning.value);
         break;
+    case Keyword::Unicode: {
+        const char32_t ch = UnicodeOfParameter(token.hasParameter ? token.parameter : 0);
+        if (shown && !IsNoCharacter(ch)) output.AppendCharacter(ch);
+        fallbackToSkip = state.unicodeFallback;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Formatting that decides how later text is read or whether it shows: fonts,
+// code pages, hidden text, slide markers, the \u fallback length.
+void RichTextConverter::Impl::OnFormattingWord(const ControlWordMeaning& meaning, const Token& token,
+                                               GroupState& state) {
+    const int32_t parameter = token.hasParameter ? token.parameter : 0;
+    switch (meaning.keyword) {
     case Keyword::Plain:
         state.hidden = false;
         state.font = kDefaultFont;
@@ -210,12 +253,6 @@ void RichTextConverter::Impl::OnControlWord(const Token& token) {
         if (documentCodePage < 0) documentCodePage = kUnspecifiedCodePage;
         encodingStale = true;
         break;
-    case Keyword::Unicode: {
-        const char32_t ch = UnicodeOfParameter(parameter);
-        if (!state.hidden && !state.slideMarker && !IsNoCharacter(ch)) output.AppendCharacter(ch);
-        fallbackToSkip = state.unicodeFallback;
-        break;
-    }
     case Keyword::UnicodeFallback:
         state.unicodeFallback = std::max<int32_t>(parameter, 0);
         break;
@@ -227,6 +264,8 @@ void RichTextConverter::Impl::OnControlWord(const Token& token) {
         break;
     case Keyword::SlideMarker:
         state.slideMarker = true;
+        break;
+    default:
         break;
     }
 }

@@ -5,6 +5,7 @@
 #include "ParadoxFixtures.h"
 
 #include "platform/paradox/MemoFile.h"
+#include "support/EasyWorshipSongs.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(EasyWorshipShape, FortyFiveFieldsInOneBlockOfThreeRecords)
         Song("Amazing Grace", "John Newton", Lyrics("Verse 1", 3100)),
         Song("Amazing Grace", "Anonymous", Lyrics("Chorus ", 4000)),
     };
-    const TableFiles files = BuildParadoxTable(EasyWorshipSongsSpec(), songs);
+    const TableFiles files = BuildParadoxTable(sample::EasyWorshipSongsSpec(), songs);
     const auto table = OpenBuilt(files);
     const TableHeader& h = table->Header();
 
@@ -103,7 +104,7 @@ TEST(EasyWorshipShape, ManyBlocksOfThreeRecords)
 {
     std::vector<RecordValues> songs;
     for (int i = 0; i < 100; ++i) songs.push_back(Song("Song " + std::to_string(1000 + i), "A", Lyrics("V", 3000 + i * 20)));
-    const TableFiles files = BuildParadoxTable(EasyWorshipSongsSpec(), songs);
+    const TableFiles files = BuildParadoxTable(sample::EasyWorshipSongsSpec(), songs);
     const auto table = OpenBuilt(files);
     EXPECT_EQ(table->Header().fileBlocks, 34u);  // 100 records, 3 to a block
     for (size_t i = 0; i < 100; ++i) ASSERT_EQ(table->Text(i, 6), *songs[i][6]) << i;

@@ -5,7 +5,7 @@
 #include "platform/paradox/ByteSource.h"
 #include "platform/paradox/Encoding.h"
 #include "platform/paradox/ParadoxTable.h"
-#include "platform/paradox/TableWriter.h"
+#include "support/paradox/TableWriter.h"
 
 #include <memory>
 #include <string>

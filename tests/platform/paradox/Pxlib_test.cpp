@@ -6,6 +6,7 @@
 
 #include "platform/Env.h"
 #include "platform/paradox/TableUpdate.h"
+#include "support/EasyWorshipSongs.h"
 
 #include "../../TempFolder.h"
 
@@ -186,7 +187,7 @@ TEST(PxlibComparison, EasyWorshipShapedTable)
         songs.push_back(r);
     }
     TempFolder folder;
-    WriteParadoxTable(folder / "Songs.DB", EasyWorshipSongsSpec(), songs);
+    WriteParadoxTable(folder / "Songs.DB", sample::EasyWorshipSongsSpec(), songs);
     const TableFiles files{ReadFileBytes(folder / "Songs.DB"), ReadFileBytes(folder / "Songs.MB"), ""};
     const auto ours = testing::OpenBuilt(files);
     PxlibTable theirs(folder / "Songs.DB");
@@ -281,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                      100, 1, 40 + 30},
         // EasyWorship's table: three songs a 4 KiB data block, 38 index
         // records an index block, so 400 songs need two levels.
-        IndexedTable{"TwoLevelsInEasyWorshipsShape", EasyWorshipSongsSpec,
+        IndexedTable{"TwoLevelsInEasyWorshipsShape", sample::EasyWorshipSongsSpec,
                      [](int i) {
                          RecordValues r(45);
                          r[0] = "Title " + std::to_string((i * 7919) % 400);

@@ -1,4 +1,5 @@
-// The other direction of FieldText.h: a value's text into its record bytes.
+// The other direction of FieldText.h: a value's text into its record bytes,
+// for the tables the table writer builds.
 #pragma once
 
 #include "platform/paradox/Format.h"

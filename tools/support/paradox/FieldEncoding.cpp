@@ -1,8 +1,9 @@
-#include "platform/paradox/FieldEncoding.h"
+#include "support/paradox/FieldEncoding.h"
 
 #include "platform/paradox/Encoding.h"
 #include "platform/paradox/FieldText.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,21 @@
 
 namespace paradox {
 namespace {
+
+// The inverse of ReadFlippedDouble (Encoding.h). Only tables built here need
+// it: the product never writes a number field.
+void WriteFlippedDouble(unsigned char* p, double value)
+{
+    uint64_t raw = std::bit_cast<uint64_t>(value);
+    if (raw & (uint64_t{1} << 63))
+        raw = ~raw;
+    else
+        raw |= uint64_t{1} << 63;
+    for (int i = 7; i >= 0; --i) {
+        p[i] = static_cast<unsigned char>(raw);
+        raw >>= 8;
+    }
+}
 
 [[noreturn]] void Refuse(const FieldDescriptor& field, std::string_view text, const char* why)
 {

@@ -1,5 +1,6 @@
-// Writes Paradox 7 tables with their memo file (and primary index): for tests, the sample library
-// and the benchmarks now, and for the table's write support later.
+// Writes Paradox 7 tables with their memo file (and primary index), for the
+// tests, the sample library and the benchmarks. The product only changes
+// tables that exist (TableEditor.h); it never builds one, so this lives here.
 //
 // Values are given as text in the forms the reader gives back (FieldText.h),
 // so that whatever the writer is handed, the reader returns unchanged:
@@ -57,8 +58,5 @@ TableFiles BuildParadoxTable(const TableSpec& shape, const std::vector<RecordVal
 // Builds the files and writes them as `tablePath` and the same path with the
 // extensions ".MB" and, for a keyed table, ".PX". Throws EFCreateError when a file cannot be written.
 void WriteParadoxTable(const std::string& tablePath, const TableSpec& shape, const std::vector<RecordValues>& records);
-
-// EasyWorship 2009's song table: its 45 fields, keyed on Title and Author.
-TableSpec EasyWorshipSongsSpec();
 
 }  // namespace paradox

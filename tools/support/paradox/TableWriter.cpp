@@ -1,12 +1,12 @@
-#include "platform/paradox/TableWriter.h"
+#include "support/paradox/TableWriter.h"
 
 #include "platform/Env.h"
 #include "platform/Path.h"
 #include "platform/paradox/Encoding.h"
-#include "platform/paradox/FieldEncoding.h"
 #include "platform/paradox/ByteSource.h"
 #include "platform/paradox/MemoFile.h"
 #include "platform/paradox/PrimaryIndex.h"
+#include "support/paradox/FieldEncoding.h"
 
 #include <algorithm>
 #include <cstring>
@@ -272,33 +272,6 @@ void WriteParadoxTable(const std::string& tablePath, const TableSpec& shape, con
     DefaultEnv().ReplaceFileContents(tablePath, files.table);
     DefaultEnv().ReplaceFileContents(beside(".MB"), files.memo);
     if (!files.index.empty()) DefaultEnv().ReplaceFileContents(beside(".PX"), files.index);
-}
-
-TableSpec EasyWorshipSongsSpec()
-{
-    using T = FieldType;
-    TableSpec shape;
-    shape.keyFieldCount = 2;
-    shape.codePage = 437;
-    shape.fields = {
-        {"Title", T::Alpha, 50}, {"Author", T::Alpha, 50}, {"RecID", T::Long, 4},
-        {"Text Percentage Bottom", T::Short, 2}, {"Copyright", T::Alpha, 100}, {"Administrator", T::Alpha, 50},
-        {"Words", T::Memo, 250}, {"Default Background", T::Logical, 1}, {"BK Type", T::Short, 2},
-        {"BK Color", T::Long, 4}, {"BK Gradient Color1", T::Long, 4}, {"BK Gradient Color2", T::Long, 4},
-        {"BK Gradient Shading", T::Short, 2}, {"BK Gradient Variant", T::Short, 2}, {"BK Texture", T::Short, 2},
-        {"BK Bitmap Name", T::Alpha, 255}, {"BK Bitmap", T::Blob, 10}, {"BK AspectRatio", T::Short, 2},
-        {"Favorite", T::Short, 2}, {"Last Modified", T::Timestamp, 8}, {"Demo Data", T::Logical, 1},
-        {"Song Number", T::Alpha, 10}, {"BK Thumbnail", T::Blob, 10}, {"Override Enabled", T::Logical, 1},
-        {"Font Size Limit Default", T::Logical, 1}, {"Font Size Limit", T::Short, 2},
-        {"Font Name Default", T::Logical, 1}, {"Font Name", T::Alpha, 255}, {"Text Color Default", T::Logical, 1},
-        {"Text Color", T::Long, 4}, {"Shadow Color Default", T::Logical, 1}, {"Shadow Color", T::Long, 4},
-        {"Outline Color Default", T::Logical, 1}, {"Outline Color", T::Long, 4}, {"Shadow Text", T::Short, 2},
-        {"Outline Text", T::Short, 2}, {"Bold Text", T::Short, 2}, {"Italic Text", T::Short, 2},
-        {"Text Alignment", T::Short, 2}, {"Vert Alignment", T::Short, 2},
-        {"Text Percent Rect Default", T::Logical, 1}, {"Text Percentage Left", T::Short, 2},
-        {"Text Percentage Top", T::Short, 2}, {"Text Percentage Right", T::Short, 2}, {"Vendor ID", T::Long, 4},
-    };
-    return shape;
 }
 
 }  // namespace paradox

@@ -1,4 +1,4 @@
-#include "controls/TextComparer.h"
+#include "LocaleTextComparer.h"
 
 #include <unicode/ucol.h>
 
