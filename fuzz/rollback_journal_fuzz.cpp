@@ -1,7 +1,7 @@
 // A journal is read back after a crash, so whatever is left on disk (cut
 // short, overwritten, foreign) must parse safely: either a complete journal
 // or nothing.
-#include "platform/paradox/RollbackJournal.h"
+#include "platform/paradox/JournalFormat.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string encoded = paradox::EncodeJournal(*journal);
     const auto again = paradox::ParseJournal(encoded);
     if (!again || again->size() != journal->size()) std::abort();
-    for (const auto& file : *journal)
-        if (file.name.empty() || file.name.find('/') != std::string::npos) std::abort();
+    for (const auto& file : *journal) {
+        if (static_cast<size_t>(file.role) >= paradox::kFileRoleCount) std::abort();
+        for (const auto& region : file.regions)
+            if (region.offset + region.before.size() > file.sizeBefore ||
+                region.offset + region.after.size() > file.sizeAfter)
+                std::abort();
+    }
     return 0;
 }

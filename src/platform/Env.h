@@ -73,6 +73,9 @@ public:
     virtual bool Exists(const std::string& path) = 0;
     // Whether a folder exists at `path` (following symbolic links). Never throws.
     virtual bool FolderExists(const std::string& path) = 0;
+    // Whether `path` is a regular file itself, not a symbolic link to one nor
+    // anything else. Never throws.
+    virtual bool IsPlainFile(const std::string& path) = 0;
 
     // ---- Song files and folders
     // Replaces the file at `path` with `bytes` in one step: the bytes go to a
@@ -88,17 +91,27 @@ public:
     virtual bool CreateFolder(const std::string& path) = 0;
 
     // ---- Durable changes (the write-back's journal and the files it guards)
-    // Writes `bytes` at `offset`, creating the file when it is missing. Not
+    // These act only on regular files named directly, never through a
+    // symbolic link, and never create a file unless they say so: a library
+    // folder cannot steer them elsewhere.
+    //
+    // Creates the file `path`, which must not exist yet (not even as a
+    // dangling link), with `bytes`; on failure nothing of it stays. Not
     // durable until Sync.
+    virtual void CreateNewFile(const std::string& path, std::string_view bytes) = 0;
+    // Writes `bytes` at `offset` of the existing file. Not durable until Sync.
     virtual void WriteAt(const std::string& path, uint64_t offset, std::string_view bytes) = 0;
-    // Cuts or extends the file to `size` bytes. Not durable until Sync.
+    // Cuts or extends the existing file to `size` bytes. Not durable until Sync.
     virtual void Resize(const std::string& path, uint64_t size) = 0;
     // Flushes the file's data and size to the disk.
     virtual void Sync(const std::string& path) = 0;
     // Flushes a folder's entries, so that a created or removed file stays so
     // after a power cut.
     virtual void SyncFolder(const std::string& folder) = 0;
+    // Removes the entry `path` (a symbolic link itself, not what it names).
     virtual void Remove(const std::string& path) = 0;
+    // Gives the entry `from` the name `to`, which must not exist yet.
+    virtual void Rename(const std::string& from, const std::string& to) = 0;
     // Takes a lock on the existing file `path` without waiting; null when a
     // conflicting lock is held, by another process or another open of the
     // file in this one. The operating system's own record locks, so that a

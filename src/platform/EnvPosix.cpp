@@ -43,6 +43,7 @@ public:
     {
         if (fd_ >= 0) ::close(fd_);
     }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return fd_; }
@@ -134,6 +135,28 @@ int WriteAll(int fd, std::string_view bytes)
     throw EFCreateError(CannotCreateFileMessage(path, SystemErrorText(errorNumber)));
 }
 
+// Opens an existing regular file named directly: never through a symbolic
+// link, never a device or pipe.
+Descriptor OpenPlain(const std::string& path, int flags, const char* what)
+{
+    Descriptor fd(path, flags | O_NOFOLLOW | O_NONBLOCK, what);
+    struct stat st{};
+    if (::fstat(fd.Get(), &st) != 0) Fail(what, path, errno);
+    if (!S_ISREG(st.st_mode)) throw ESystemError(what, path, "not a file", true);
+    return fd;
+}
+
+void WriteAllAt(const std::string& path, int fd, uint64_t offset, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail("write", path, errno);
+        bytes.remove_prefix(static_cast<size_t>(n));
+        offset += static_cast<uint64_t>(n);
+    }
+}
+
 class PosixEnv final : public Env {
 public:
     std::unique_ptr<ReadableFile> OpenReadable(const std::string& path) override
@@ -172,6 +195,12 @@ public:
         return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
+    bool IsPlainFile(const std::string& path) override
+    {
+        struct stat st{};
+        return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+
     void ReplaceFileContents(const std::string& path, std::string_view bytes) override
     {
         if (path.empty()) ThrowCannotCreate(path, ENOENT);
@@ -198,28 +227,33 @@ public:
 
     bool CreateFolder(const std::string& path) override { return ::mkdir(path.c_str(), 0777) == 0; }
 
+    void CreateNewFile(const std::string& path, std::string_view bytes) override
+    {
+        // O_EXCL with O_CREAT fails on any entry of that name, a dangling link included.
+        const Descriptor fd(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, "create");
+        try {
+            WriteAllAt(path, fd.Get(), 0, bytes);
+        } catch (const ESystemError&) {
+            ::unlink(path.c_str());
+            throw;
+        }
+    }
+
     void WriteAt(const std::string& path, uint64_t offset, std::string_view bytes) override
     {
-        const Descriptor fd(path, O_WRONLY | O_CREAT, "write");
-        while (!bytes.empty()) {
-            const ssize_t n = ::pwrite(fd.Get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) Fail("write", path, errno);
-            bytes.remove_prefix(static_cast<size_t>(n));
-            offset += static_cast<uint64_t>(n);
-        }
+        WriteAllAt(path, OpenPlain(path, O_WRONLY, "write").Get(), offset, bytes);
     }
 
     void Resize(const std::string& path, uint64_t size) override
     {
-        const Descriptor fd(path, O_WRONLY, "resize");
+        const Descriptor fd = OpenPlain(path, O_WRONLY, "resize");
         if (::ftruncate(fd.Get(), static_cast<off_t>(size)) != 0) Fail("resize", path, errno);
     }
 
     void Sync(const std::string& path) override
     {
         // fsync flushes the file's pages whichever descriptor wrote them.
-        const Descriptor fd(path, O_RDONLY, "flush");
+        const Descriptor fd = OpenPlain(path, O_RDONLY, "flush");
         if (::fsync(fd.Get()) != 0) Fail("flush", path, errno);
     }
 
@@ -234,6 +268,17 @@ public:
     void Remove(const std::string& path) override
     {
         if (::unlink(path.c_str()) != 0) Fail("delete", path, errno);
+    }
+
+    void Rename(const std::string& from, const std::string& to) override
+    {
+        // A hard link fails when `to` exists, where rename would replace it.
+        if (::link(from.c_str(), to.c_str()) != 0) Fail("rename", from, errno);
+        if (::unlink(from.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(to.c_str());
+            Fail("rename", from, error);
+        }
     }
 
     std::unique_ptr<FileLock> TryLock(const std::string& path, LockMode mode) override

@@ -5,6 +5,8 @@
 #include "platform/SysUtils.h"
 #include "../TempFolder.h"
 
+#include <functional>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -152,4 +154,42 @@ TEST(Path, SplitsAndJoinsByTheSystemsRules)
     EXPECT_TRUE(SameIgnoringAsciiCase("PDOXUSRS.LCK", "pdoxusrs.lck"));
     EXPECT_FALSE(SameIgnoringAsciiCase("Songs.MB", "Songs.MB "));
     EXPECT_FALSE(SameIgnoringAsciiCase("\xC4.MB", "\xE4.MB"));  // ASCII letters only, as the file names we look for
+}
+
+// The journal's operations act only on regular files named directly: a
+// library folder cannot send them through a link or make them create files.
+TEST(DurableWrites, NeverFollowLinksNorCreateUnasked)
+{
+    TempFolder folder, outside;
+    Env& env = DefaultEnv();
+    WriteFileBytes(outside / "profile", "keep");
+    WriteFileBytes(folder / "Songs.DB", "table");
+    std::filesystem::create_symlink(outside / "profile", folder / "Songs.MB");
+    std::filesystem::create_symlink(outside / "new", folder / "Songs.PX");  // dangling
+    fs::create_directory(folder / "Songs.VAL");
+
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Case refused[] = {
+        {"write through a link", [&] { env.WriteAt(folder / "Songs.MB", 0, "x"); }},
+        {"resize through a link", [&] { env.Resize(folder / "Songs.MB", 0); }},
+        {"write a missing file", [&] { env.WriteAt(folder / "missing", 0, "x"); }},
+        {"write a folder", [&] { env.WriteAt(folder / "Songs.VAL", 0, "x"); }},
+        {"create over a dangling link", [&] { env.CreateNewFile(folder / "Songs.PX", "x"); }},
+        {"create over a file", [&] { env.CreateNewFile(folder / "Songs.DB", "x"); }},
+        {"rename over a file", [&] { env.Rename(folder / "Songs.MB", folder / "Songs.DB"); }},
+    };
+    for (const Case& c : refused) EXPECT_THROW(c.call(), ESystemError) << c.what;
+    EXPECT_EQ(ReadFileBytes(outside / "profile"), "keep");
+    EXPECT_EQ(outside.Names(), std::vector<std::string>{"profile"});
+    EXPECT_EQ(ReadFileBytes(folder / "Songs.DB"), "table");
+    EXPECT_FALSE(env.IsPlainFile(folder / "Songs.MB"));
+    EXPECT_TRUE(env.IsPlainFile(folder / "Songs.DB"));
+
+    env.CreateNewFile(folder / "Songs.DB-journal", "journal");
+    env.WriteAt(folder / "Songs.DB-journal", 7, "!");
+    env.Rename(folder / "Songs.DB-journal", folder / "aside");
+    EXPECT_EQ(ReadFileBytes(folder / "aside"), "journal!");
 }

@@ -62,6 +62,9 @@ public:
     }
 
     void FailAfter(size_t steps) { left_ = steps; }
+    // Writes to `path` fail as on a file without write permission; an empty
+    // path stands for every file, as on a read-only medium.
+    void RefuseWrites(const std::string& path) { readOnly_.insert(path); }
     bool Crashed() const { return crashed_; }
 
     std::unique_ptr<ReadableFile> OpenReadable(const std::string& path) override
@@ -87,8 +90,23 @@ public:
         return visible_.count(path) > 0;
     }
 
+    bool IsPlainFile(const std::string& path) override { return visible_.count(path) > 0; }
+
+    void CreateNewFile(const std::string& path, std::string_view bytes) override
+    {
+        if (visible_.count(path)) {
+            Alive();
+            throw ESystemError("create", path, "File exists");
+        }
+        if (readOnly_.count("")) Changing(path, "create");
+        visible_[path];
+        WriteAt(path, 0, bytes);
+    }
+
     void WriteAt(const std::string& path, uint64_t offset, std::string_view bytes) override
     {
+        Existing(path, "write");
+        if (readOnly_.count(path) || readOnly_.count("")) Changing(path, "write");
         if (!Step()) {
             Write(path, offset, bytes.substr(0, bytes.size() / 2));
             throw SimulatedCrash();
@@ -98,19 +116,19 @@ public:
 
     void Resize(const std::string& path, uint64_t size) override
     {
-        Changing();
+        Changing(path, "resize");
         Existing(path, "resize").resize(static_cast<size_t>(size), '\0');
     }
 
     void Sync(const std::string& path) override
     {
-        Changing();
+        if (!Step()) throw SimulatedCrash();  // flushing needs no write permission
         flushed_[path] = Existing(path, "flush");
     }
 
     void SyncFolder(const std::string& folder) override
     {
-        Changing();
+        Changing(folder, "flush the folder");
         for (auto it = entries_.begin(); it != entries_.end();)
             it = FolderOfPath(*it) == folder && !visible_.count(*it) ? entries_.erase(it) : std::next(it);
         for (const auto& entry : visible_)
@@ -119,8 +137,16 @@ public:
 
     void Remove(const std::string& path) override
     {
-        Changing();
+        Changing(path, "delete");
         if (visible_.erase(path) == 0) throw ESystemError("delete", path, "No such file or directory");
+    }
+
+    void Rename(const std::string& from, const std::string& to) override
+    {
+        Changing(from, "rename");
+        if (visible_.count(to)) throw ESystemError("rename", from, "File exists");
+        visible_[to] = Existing(from, "rename");
+        visible_.erase(from);
     }
 
     std::unique_ptr<FileLock> TryLock(const std::string& path, LockMode mode) override
@@ -194,8 +220,12 @@ private:
         --*left_;
         return true;
     }
-    void Changing()
+    void Changing(const std::string& path, const char* what)
     {
+        if (readOnly_.count(path) || readOnly_.count("")) {
+            Alive();
+            throw ESystemError(what, path, "Permission denied");
+        }
         if (!Step()) throw SimulatedCrash();
     }
     std::string& Existing(const std::string& path, const char* what)
@@ -215,6 +245,7 @@ private:
     Files flushed_;                  // each file's bytes as its last flush left them
     std::set<std::string> entries_;  // the files the folders' flushed entries name
     std::map<std::string, Holders> locks_;
+    std::set<std::string> readOnly_;
     std::optional<size_t> left_;
     bool crashed_ = false;
 };

@@ -2,211 +2,160 @@
 
 #include "platform/Env.h"
 #include "platform/Path.h"
-#include "platform/SysUtils.h"
 
 #include <algorithm>
 
 namespace paradox {
 namespace {
 
-constexpr std::string_view kMagic = "TSLJRNL1";
-constexpr size_t kChecksumSize = 8;
-// Differences closer than this are journaled and written as one region: a
-// region costs 12 bytes of journal and one system call.
-constexpr size_t kRegionGap = 64;
-
-uint64_t Fnv1a(std::string_view bytes)
-{
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
-void Put(std::string& out, uint64_t value, size_t bytes)
-{
-    for (size_t i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
-}
-
-// Reads from the front of a view, checking every length first.
-class Reader {
-public:
-    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
-    bool Take(size_t count, uint64_t& value)
-    {
-        if (bytes_.size() < count) return false;
-        value = 0;
-        for (size_t i = count; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes_[i]);
-        bytes_.remove_prefix(count);
-        return true;
-    }
-    bool TakeBytes(uint64_t count, std::string& out)
-    {
-        if (bytes_.size() < count) return false;
-        out.assign(bytes_.substr(0, static_cast<size_t>(count)));
-        bytes_.remove_prefix(static_cast<size_t>(count));
-        return true;
-    }
-    bool Empty() const { return bytes_.empty(); }
-
-private:
-    std::string_view bytes_;
+enum class FileState {
+    kOld,      // every region holds its old bytes, the size is the old size
+    kPartly,   // each byte holds its old or its new value
+    kForeign,  // anything else: not the file this journal was written for
 };
 
-// Runs of bytes of `before` that the change overwrites or cuts off.
-std::vector<std::pair<size_t, size_t>> ChangedRuns(const std::string& before, const std::string& after)
+// What `path` holds, compared byte by byte with the journal's regions. A torn
+// write leaves a mixture of old and new bytes, which still counts as ours.
+FileState Inspect(Env& env, const std::string& path, const JournalFile& f)
 {
-    std::vector<std::pair<size_t, size_t>> runs;  // offset, length
-    const size_t common = std::min(before.size(), after.size());
-    size_t i = 0;
-    while (i < common) {
-        if (before[i] == after[i]) {
-            ++i;
-            continue;
+    if (!env.IsPlainFile(path)) return FileState::kForeign;
+    const auto file = env.OpenReadable(path);
+    const uint64_t size = file->Size();
+    if (size < std::min(f.sizeBefore, f.sizeAfter) || size > std::max(f.sizeBefore, f.sizeAfter))
+        return FileState::kForeign;
+    bool old = size == f.sizeBefore;
+    std::string now;
+    for (const JournalRegion& r : f.regions) {
+        if (r.offset >= size) continue;  // cut off by the change: restored below
+        now.resize(static_cast<size_t>(std::min<uint64_t>(std::max(r.before.size(), r.after.size()), size - r.offset)));
+        now.resize(file->ReadAt(r.offset, now.data(), now.size()));
+        for (size_t i = 0; i < now.size(); ++i) {
+            const bool isOld = i < r.before.size() && now[i] == r.before[i];
+            const bool isNew = i < r.after.size() && now[i] == r.after[i];
+            if (!isOld && !isNew) return FileState::kForeign;
+            old = old && isOld;
         }
-        size_t end = i + 1, same = 0;
-        for (size_t j = end; j < common && same < kRegionGap; ++j) {
-            if (before[j] == after[j]) {
-                ++same;
-            } else {
-                same = 0;
-                end = j + 1;
-            }
-        }
-        runs.emplace_back(i, end - i);
-        i = end;
     }
-    if (before.size() > after.size()) runs.emplace_back(after.size(), before.size() - after.size());
-    return runs;
+    return old ? FileState::kOld : FileState::kPartly;
 }
 
-void RollBack(const std::string& journalPath, const std::vector<JournalFile>& journal, Env& env)
+void Restore(Env& env, const std::string& path, const JournalFile& f)
 {
-    for (const JournalFile& f : journal) {
-        const std::string path = SiblingPath(journalPath, f.name);
-        for (const JournalRegion& r : f.regions) env.WriteAt(path, r.offset, r.bytes);
-        env.Resize(path, f.originalSize);
-        env.Sync(path);
-    }
+    for (const JournalRegion& r : f.regions)
+        if (!r.before.empty()) env.WriteAt(path, r.offset, r.before);
+    env.Resize(path, f.sizeBefore);
+    env.Sync(path);
+}
+
+void RemoveJournal(Env& env, const std::string& journalPath)
+{
     env.Remove(journalPath);
     env.SyncFolder(FolderOfPath(journalPath));
 }
 
+// Deletes the journal when the system lets us; a read-only medium keeps it,
+// which is harmless: the next open finds the files old again.
+void TryRemoveJournal(Env& env, const std::string& journalPath)
+{
+    try {
+        RemoveJournal(env, journalPath);
+    } catch (const ESystemError&) {
+    }
+}
+
+Recovery SetAside(Env& env, const LibraryFiles& files, const std::string& journalPath)
+{
+    std::string aside = journalPath + ".foreign";
+    for (int n = 2; env.Exists(aside); ++n) aside = journalPath + ".foreign-" + std::to_string(n);
+    std::string what;
+    try {
+        env.Rename(journalPath, aside);
+        what = "it was moved to \"" + FileNameOfPath(aside) + "\"";
+    } catch (const ESystemError& e) {
+        what = "it could not be moved aside (" + e.Reason() + ") and is ignored";
+    }
+    return {Recovery::Outcome::kSetAside,
+            files.table + ": the journal of an unfinished change (\"" + FileNameOfPath(journalPath) +
+                "\") lies beside the table, but it does not belong to these files (they were replaced or changed "
+                "since, or it is not a journal of this program), so it was not applied; " + what};
+}
+
 }  // namespace
+
+std::optional<std::string> LibraryFiles::PathOf(FileRole role) const
+{
+    switch (role) {
+    case FileRole::kTable: return table;
+    case FileRole::kMemo: return memo;
+    case FileRole::kIndex: return index;
+    }
+    return std::nullopt;
+}
 
 std::string JournalPathFor(const std::string& tablePath) { return tablePath + "-journal"; }
 
-std::string EncodeJournal(const std::vector<JournalFile>& journal)
+Recovery RecoverFromJournal(const LibraryFiles& files, Env& env)
 {
-    std::string out(kMagic);
-    Put(out, journal.size(), 4);
-    for (const JournalFile& f : journal) {
-        Put(out, f.name.size(), 2);
-        out += f.name;
-        Put(out, f.originalSize, 8);
-        Put(out, f.regions.size(), 4);
-        for (const JournalRegion& r : f.regions) {
-            Put(out, r.offset, 8);
-            Put(out, r.bytes.size(), 4);
-            out += r.bytes;
-        }
+    const std::string journalPath = JournalPathFor(files.table);
+    if (!env.Exists(journalPath)) return {};
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(env, journalPath);
+    } catch (const ESystemError&) {
+        return SetAside(env, files, journalPath);
     }
-    Put(out, Fnv1a(out), kChecksumSize);
-    return out;
-}
-
-std::optional<std::vector<JournalFile>> ParseJournal(std::string_view bytes)
-{
-    if (bytes.size() < kMagic.size() + kChecksumSize || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
-    const std::string_view body = bytes.substr(0, bytes.size() - kChecksumSize);
-    uint64_t checksum = 0;
-    Reader tail(bytes.substr(body.size()));
-    if (!tail.Take(kChecksumSize, checksum) || checksum != Fnv1a(body)) return std::nullopt;
-
-    Reader in(body.substr(kMagic.size()));
-    std::vector<JournalFile> journal;
-    uint64_t fileCount = 0;
-    if (!in.Take(4, fileCount)) return std::nullopt;
-    for (uint64_t i = 0; i < fileCount; ++i) {
-        JournalFile f;
-        uint64_t nameLength = 0, regionCount = 0;
-        if (!in.Take(2, nameLength) || !in.TakeBytes(nameLength, f.name) || !in.Take(8, f.originalSize) ||
-            !in.Take(4, regionCount))
-            return std::nullopt;
-        // A name with a folder in it could send the rollback elsewhere.
-        if (f.name.empty() || f.name.find('/') != std::string::npos || f.name.find('\0') != std::string::npos ||
-            f.name == "." || f.name == "..")
-            return std::nullopt;
-        for (uint64_t r = 0; r < regionCount; ++r) {
-            JournalRegion region;
-            uint64_t length = 0;
-            if (!in.Take(8, region.offset) || !in.Take(4, length) || !in.TakeBytes(length, region.bytes))
-                return std::nullopt;
-            if (region.offset > f.originalSize || length > f.originalSize - region.offset) return std::nullopt;
-            f.regions.push_back(std::move(region));
-        }
-        journal.push_back(std::move(f));
-    }
-    if (!in.Empty()) return std::nullopt;
-    return journal;
-}
-
-bool RecoverFromJournal(const std::string& journalPath, Env& env)
-{
-    if (!env.Exists(journalPath)) return false;
-    const auto journal = ParseJournal(ReadWholeFile(env, journalPath));
+    const auto journal = ParseJournal(bytes);
     if (!journal) {
-        // Never completely written, so never acted on: the files are as before.
-        env.Remove(journalPath);
-        env.SyncFolder(FolderOfPath(journalPath));
-        return true;
+        // Cut short while it was written, so never acted on: the files are as before.
+        if (!LooksLikeTornJournal(bytes)) return SetAside(env, files, journalPath);
+        TryRemoveJournal(env, journalPath);
+        return {Recovery::Outcome::kDiscarded, {}};
     }
-    RollBack(journalPath, *journal, env);
-    return true;
+
+    std::vector<FileState> states;
+    for (const JournalFile& f : *journal) {
+        const auto path = files.PathOf(f.role);
+        states.push_back(path ? Inspect(env, *path, f) : FileState::kForeign);
+        if (states.back() == FileState::kForeign) return SetAside(env, files, journalPath);
+    }
+    if (std::all_of(states.begin(), states.end(), [](FileState s) { return s == FileState::kOld; })) {
+        TryRemoveJournal(env, journalPath);
+        return {Recovery::Outcome::kDiscarded, {}};
+    }
+    for (size_t i = 0; i < journal->size(); ++i)
+        if (states[i] == FileState::kPartly) Restore(env, *files.PathOf((*journal)[i].role), (*journal)[i]);
+    RemoveJournal(env, journalPath);
+    return {Recovery::Outcome::kRolledBack, {}};
 }
 
-void CommitChanges(const std::string& journalPath, const std::vector<FileChange>& changes, Env& env)
+void CommitChanges(const LibraryFiles& files, const std::vector<FileChange>& changes, Env& env)
 {
-    RecoverFromJournal(journalPath, env);
-
-    std::vector<JournalFile> journal;
-    for (const FileChange& c : changes) {
-        if (c.before == c.after) continue;
-        JournalFile f{c.name, c.before.size(), {}};
-        for (const auto& [offset, length] : ChangedRuns(c.before, c.after))
-            f.regions.push_back({offset, c.before.substr(offset, length)});
-        journal.push_back(std::move(f));
-    }
+    Journal journal;
+    for (const FileChange& c : changes)
+        if (c.before != c.after) journal.push_back(DescribeChange(c.role, c.before, c.after));
     if (journal.empty()) return;
 
-    const std::string folder = FolderOfPath(journalPath);
-    env.WriteAt(journalPath, 0, EncodeJournal(journal));
-    env.Sync(journalPath);
-    env.SyncFolder(folder);
+    const std::string journalPath = JournalPathFor(files.table);
+    env.CreateNewFile(journalPath, EncodeJournal(journal));
     try {
-        for (const FileChange& c : changes) {
-            if (c.before == c.after) continue;
-            const std::string path = SiblingPath(journalPath, c.name);
-            for (const auto& [offset, length] : ChangedRuns(c.before, c.after))
-                if (offset < c.after.size())
-                    env.WriteAt(path, offset, std::string_view(c.after).substr(offset, length));
-            if (c.after.size() > c.before.size())
-                env.WriteAt(path, c.before.size(), std::string_view(c.after).substr(c.before.size()));
-            if (c.after.size() < c.before.size()) env.Resize(path, c.after.size());
+        env.Sync(journalPath);
+        env.SyncFolder(FolderOfPath(journalPath));
+        for (const JournalFile& f : journal) {
+            const std::string path = *files.PathOf(f.role);
+            for (const JournalRegion& r : f.regions)
+                if (!r.after.empty()) env.WriteAt(path, r.offset, r.after);
+            if (f.sizeAfter < f.sizeBefore) env.Resize(path, f.sizeAfter);
             env.Sync(path);
         }
     } catch (...) {
         try {
-            RollBack(journalPath, journal, env);
+            RecoverFromJournal(files, env);
         } catch (...) {
             // The journal stays hot; the next open rolls it back.
         }
         throw;
     }
-    env.Remove(journalPath);
-    env.SyncFolder(folder);
+    RemoveJournal(env, journalPath);
 }
 
 }  // namespace paradox

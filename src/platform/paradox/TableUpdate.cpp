@@ -45,8 +45,8 @@ bool IsSecondaryIndexExtension(std::string_view extension)
 
 // The table's file and the files beside it that a change must know of.
 struct TableFiles {
-    std::string path, name;
-    std::optional<std::string> memo, index;  // names in the folder
+    std::string path;
+    LibraryFiles files;
 };
 
 [[noreturn]] void Refuse(const TableFiles& t, const std::string& what)
@@ -58,9 +58,9 @@ TableFiles Survey(const std::string& tablePath, Env& env)
 {
     TableFiles t;
     t.path = tablePath;
-    t.name = FileNameOfPath(tablePath);
-    const auto dot = t.name.rfind('.');
-    const std::string_view stem = std::string_view(t.name).substr(0, dot);
+    t.files.table = tablePath;
+    const std::string name = FileNameOfPath(tablePath);
+    const std::string_view stem = std::string_view(name).substr(0, name.rfind('.'));
 
     std::vector<std::string> names = env.ListFolder(FolderOfPath(tablePath));
     std::sort(names.begin(), names.end());  // the same choice on every run
@@ -83,16 +83,18 @@ TableFiles Survey(const std::string& tablePath, Env& env)
                           "\") that this program cannot enforce. Make this change in EasyWorship");
     }
     const std::string folder = FolderOfPath(tablePath);
+    const auto beside = [&](std::string_view extension) -> std::optional<std::string> {
+        const auto name = ChooseNameIgnoringCase(names, SiblingFileName(tablePath, extension), folder);
+        return name ? std::optional(SiblingPath(tablePath, *name)) : std::nullopt;
+    };
     try {
-        t.memo = ChooseNameIgnoringCase(names, SiblingFileName(tablePath, kMemoExtension), folder);
-        t.index = ChooseNameIgnoringCase(names, SiblingFileName(tablePath, kIndexExtension), folder);
+        t.files.memo = beside(kMemoExtension);
+        t.files.index = beside(kIndexExtension);
     } catch (const EInOutError& e) {
         Refuse(t, e.Message());
     }
     return t;
 }
-
-std::string Join(const TableFiles& t, const std::string& name) { return SiblingPath(t.path, name); }
 
 // Reads the files, lets `change` edit them, and commits the result with a
 // fresh primary index for a keyed table.
@@ -102,14 +104,14 @@ auto Update(const std::string& tablePath, Env& env, Change change)
     RecoverTable(tablePath, env);
     const TableFiles t = Survey(tablePath, env);
     const std::string table = ReadWholeFile(env, t.path);
-    const std::string memo = t.memo ? ReadWholeFile(env, Join(t, *t.memo)) : std::string();
+    const std::string memo = t.files.memo ? ReadWholeFile(env, *t.files.memo) : std::string();
     TableEditor editor(t.path, table, memo);
     const TableHeader& h = editor.Header();
     if (h.sortOrder != kAsciiSortOrder)
         Refuse(t, "its sort order is not the plain \"ascii\" order, and records of other sort orders can only "
                   "be placed by Paradox's own engine. Make this change in EasyWorship");
     if (table[header::kWriteProtected] != 0) Refuse(t, "it is marked as write protected");
-    if (h.keyFieldCount > 0 && !t.index)
+    if (h.keyFieldCount > 0 && !t.files.index)
         Refuse(t, "it is keyed, but its primary index file (.PX) is missing. Open it in EasyWorship once so that "
                   "the index is rebuilt");
 
@@ -117,14 +119,14 @@ auto Update(const std::string& tablePath, Env& env, Change change)
 
     std::vector<FileChange> changes;
     const std::string newTable = editor.Table();
-    changes.push_back({t.name, table, newTable});
-    if (t.memo) changes.push_back({*t.memo, memo, editor.Memo()});
-    if (t.index) {
-        const std::string index = ReadWholeFile(env, Join(t, *t.index));
+    changes.push_back({FileRole::kTable, table, newTable});
+    if (t.files.memo) changes.push_back({FileRole::kMemo, memo, editor.Memo()});
+    if (t.files.index) {
+        const std::string index = ReadWholeFile(env, *t.files.index);
         const TableHeader newHeader = ReadTableHeader(*MemorySource(t.path, newTable));
-        changes.push_back({*t.index, index, BuildPrimaryIndex(newHeader, *MemorySource(t.path, newTable))});
+        changes.push_back({FileRole::kIndex, index, BuildPrimaryIndex(newHeader, *MemorySource(t.path, newTable))});
     }
-    CommitChanges(JournalPathFor(t.path), changes, env);
+    CommitChanges(t.files, changes, env);
     return result;
 }
 
@@ -158,9 +160,13 @@ void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env)
     });
 }
 
-bool RecoverTable(const std::string& tablePath, Env& env)
+Recovery RecoverTable(const std::string& tablePath, Env& env)
 {
-    return RecoverFromJournal(JournalPathFor(tablePath), env);
+    if (!env.Exists(JournalPathFor(tablePath))) return {};
+    LibraryFiles files{tablePath, {}, {}};
+    files.memo = FindSibling(env, tablePath, SiblingFileName(tablePath, kMemoExtension));
+    files.index = FindSibling(env, tablePath, SiblingFileName(tablePath, kIndexExtension));
+    return RecoverFromJournal(files, env);
 }
 
 }  // namespace paradox

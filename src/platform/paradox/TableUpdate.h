@@ -17,6 +17,8 @@
 // - a value longer than the field, a NUL in it, a field that is not alpha.
 #pragma once
 
+#include "platform/paradox/RollbackJournal.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -36,8 +38,9 @@ size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, 
 void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env);
 
 // Finishes the recovery from a change that was interrupted (a crash, a power
-// cut): the table, memo file and index get back their bytes from before it.
-// True when there was something to recover.
-bool RecoverTable(const std::string& tablePath, Env& env);
+// cut): the table, memo file and index found beside it get back their bytes
+// from before it, when the journal beside the table belongs to them
+// (RollbackJournal.h says what it does otherwise).
+Recovery RecoverTable(const std::string& tablePath, Env& env);
 
 }  // namespace paradox
