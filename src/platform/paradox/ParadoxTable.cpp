@@ -44,6 +44,12 @@ std::string ParadoxTable::Text(size_t row, size_t field) const
     return FieldValueText(f, slot, file_->Name(), where);
 }
 
+std::string ParadoxTable::RecordBytes(size_t row) const
+{
+    if (row >= header_.recordCount) throw std::out_of_range("record " + std::to_string(row));
+    return std::string(reinterpret_cast<const char*>(Record(row)), header_.recordSize);
+}
+
 std::string ParadoxTable::BlobText(const FieldDescriptor& field, const unsigned char* slot,
                                    const ValueLocation& where) const
 {

@@ -42,6 +42,11 @@ public:
     // exist, EDatabaseError for a damaged value or memo.
     std::string Text(size_t row, size_t field) const;
 
+    // The bytes of record `row` as stored, memo leaders included: what a
+    // change checks to act on the very record that was read. Throws
+    // std::out_of_range for a row that does not exist.
+    std::string RecordBytes(size_t row) const;
+
 private:
     const unsigned char* Record(size_t row) const;
     std::string BlobText(const FieldDescriptor& field, const unsigned char* slot, const ValueLocation& where) const;

@@ -77,6 +77,18 @@ size_t TableEditor::RecordCount() const
     return count;
 }
 
+std::optional<size_t> TableEditor::FindRecord(std::string_view record, size_t preferred) const
+{
+    std::optional<size_t> found;
+    size_t row = 0;
+    for (const Block& b : chain_)
+        for (const std::string& r : b.records) {
+            if (r == record && (!found || row == preferred)) found = row;
+            ++row;
+        }
+    return found;
+}
+
 size_t TableEditor::KeySize() const
 {
     const FieldDescriptor& last = header_.fields[header_.keyFieldCount - 1];

@@ -21,6 +21,7 @@
 #include "platform/paradox/Format.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ public:
 
     const TableHeader& Header() const { return header_; }
     size_t RecordCount() const;
+    // The row of a record whose bytes are exactly `record`: `preferred` when
+    // it is one, else the first; nothing when no record is.
+    std::optional<size_t> FindRecord(std::string_view record, size_t preferred) const;
 
     // Stores `ansi` in alpha field `field` of record `row` (empty: null) and
     // returns the record's row afterwards. The caller has checked the field's

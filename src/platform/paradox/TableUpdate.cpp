@@ -9,6 +9,7 @@
 #include "platform/paradox/RollbackJournal.h"
 #include "platform/paradox/TableEditor.h"
 #include "platform/paradox/TableError.h"
+#include "platform/paradox/TableLock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -96,12 +97,32 @@ TableFiles Survey(const std::string& tablePath, Env& env)
     return t;
 }
 
-// Reads the files, lets `change` edit them, and commits the result with a
-// fresh primary index for a keyed table.
-template <typename Change>
-auto Update(const std::string& tablePath, Env& env, Change change)
+// Finishes an interrupted change; the caller holds the exclusive lock.
+Recovery RecoverLocked(const std::string& tablePath, Env& env)
 {
-    RecoverTable(tablePath, env);
+    if (!env.Exists(JournalPathFor(tablePath))) return {};
+    LibraryFiles files{tablePath, {}, {}};
+    files.memo = FindSibling(env, tablePath, SiblingFileName(tablePath, kMemoExtension));
+    files.index = FindSibling(env, tablePath, SiblingFileName(tablePath, kIndexExtension));
+    return RecoverFromJournal(files, env);
+}
+
+// The row of the record the caller read as `seen`, wherever it is now.
+size_t LocateSeenRecord(const TableFiles& t, const TableEditor& editor, size_t row, std::string_view seen)
+{
+    if (const auto found = editor.FindRecord(seen, row)) return *found;
+    ThrowTableError(t.path, "the song was changed or deleted by another program after it was read, so this "
+                            "change was not made. The table is shown again as it is now; check it and try again");
+}
+
+// Under the table's exclusive lock: reads the files, finds the record, lets
+// `change` edit it, and commits the result with a fresh primary index for a
+// keyed table.
+template <typename Change>
+auto Update(const std::string& tablePath, size_t row, std::optional<std::string_view> seen, Env& env, Change change)
+{
+    const auto lock = LockTable(env, tablePath, LockMode::kExclusive);
+    RecoverLocked(tablePath, env);
     const TableFiles t = Survey(tablePath, env);
     const std::string table = ReadWholeFile(env, t.path);
     const std::string memo = t.files.memo ? ReadWholeFile(env, *t.files.memo) : std::string();
@@ -115,7 +136,7 @@ auto Update(const std::string& tablePath, Env& env, Change change)
         Refuse(t, "it is keyed, but its primary index file (.PX) is missing. Open it in EasyWorship once so that "
                   "the index is rebuilt");
 
-    const auto result = change(editor);
+    const auto result = change(editor, seen ? LocateSeenRecord(t, editor, row, *seen) : row);
 
     std::vector<FileChange> changes;
     const std::string newTable = editor.Table();
@@ -132,10 +153,10 @@ auto Update(const std::string& tablePath, Env& env, Change change)
 
 }  // namespace
 
-size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, std::string_view ansi,
-                        Env& env)
+size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, std::string_view ansi, Env& env,
+                        std::optional<std::string_view> seen)
 {
-    return Update(tablePath, env, [&](TableEditor& editor) {
+    return Update(tablePath, row, seen, env, [&](TableEditor& editor, size_t at) {
         const auto& fields = editor.Header().fields;
         if (field >= fields.size()) ThrowTableError(tablePath, "field " + std::to_string(field + 1) + " does not exist");
         const FieldDescriptor& f = fields[field];
@@ -148,14 +169,14 @@ size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, 
             ThrowTableError(tablePath, "field '" + f.name + "' holds at most " + std::to_string(f.width) +
                                            " characters; the value has " + std::to_string(ansi.size()) +
                                            ". Shorten it and try again");
-        return editor.SetAlpha(row, field, ansi);
+        return editor.SetAlpha(at, field, ansi);
     });
 }
 
-void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env)
+void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env, std::optional<std::string_view> seen)
 {
-    Update(tablePath, env, [&](TableEditor& editor) {
-        editor.Delete(row);
+    Update(tablePath, row, seen, env, [&](TableEditor& editor, size_t at) {
+        editor.Delete(at);
         return 0;
     });
 }
@@ -163,10 +184,15 @@ void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env)
 Recovery RecoverTable(const std::string& tablePath, Env& env)
 {
     if (!env.Exists(JournalPathFor(tablePath))) return {};
-    LibraryFiles files{tablePath, {}, {}};
-    files.memo = FindSibling(env, tablePath, SiblingFileName(tablePath, kMemoExtension));
-    files.index = FindSibling(env, tablePath, SiblingFileName(tablePath, kIndexExtension));
-    return RecoverFromJournal(files, env);
+    std::unique_ptr<FileLock> lock;
+    try {
+        lock = LockTable(env, tablePath, LockMode::kExclusive);
+    } catch (const ESystemError&) {
+        // No write access to the table (a read-only medium, a file marked
+        // read-only): the journal can still be found to need no writing.
+        lock = LockTable(env, tablePath, LockMode::kShared);
+    }
+    return RecoverLocked(tablePath, env);
 }
 
 }  // namespace paradox

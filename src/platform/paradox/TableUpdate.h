@@ -20,6 +20,7 @@
 #include "platform/paradox/RollbackJournal.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,20 +28,29 @@ class Env;
 
 namespace paradox {
 
-// Stores `ansi` in alpha field `field` of record `row` of the table at
-// `tablePath`; empty stores null. Returns the record's row afterwards (an
-// edited key moves it). A key that another record has: EDatabaseError
-// "Key violation".
-size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, std::string_view ansi,
-                        Env& env);
+// Each change holds the table's exclusive lock (TableLock.h) from its first
+// read to its last flush, and finishes any interrupted change first.
+//
+// `seen` is the record's bytes as the caller read them (ParadoxTable::
+// RecordBytes): the change then acts on the record that still has exactly
+// these bytes, wherever another program has moved it, and refuses when none
+// has. Without it, the change acts on row `row` as the table is now.
 
-// Deletes record `row` of the table at `tablePath` and frees its memo values.
-void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env);
+// Stores `ansi` in alpha field `field` of the record (empty stores null).
+// Returns the record's row afterwards (an edited key moves it). A key that
+// another record has: EDatabaseError "Key violation".
+size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, std::string_view ansi, Env& env,
+                        std::optional<std::string_view> seen = std::nullopt);
+
+// Deletes the record and frees its memo values.
+void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env,
+                       std::optional<std::string_view> seen = std::nullopt);
 
 // Finishes the recovery from a change that was interrupted (a crash, a power
 // cut): the table, memo file and index found beside it get back their bytes
 // from before it, when the journal beside the table belongs to them
-// (RollbackJournal.h says what it does otherwise).
+// (RollbackJournal.h says what it does otherwise). Waits for the exclusive
+// lock only when there is a journal.
 Recovery RecoverTable(const std::string& tablePath, Env& env);
 
 }  // namespace paradox
