@@ -123,7 +123,8 @@ void TdlImportAccess::BuildToolbar()
 
 void TdlImportAccess::BuildGrid()
 {
-    SongsGridView = new SongGridModel(Table1, this);
+    // The grid's errors go where every handler's go: the error box.
+    SongsGridView = new SongGridModel(Table1, [](const std::exception& error) { HandleApplicationException(error); }, this);
     DataSource1 = new SongSortProxy(this);
     DataSource1->setSourceModel(SongsGridView);
     SongsGrid = new SongGrid(this);
@@ -192,9 +193,11 @@ void TdlImportAccess::dxBarButton1Click()
         const QString path = dialogs.pickDatabase(this);
         if (path.isEmpty()) return;
         // Refused (another file while one is open) or unreadable: Open throws
-        // and the grid stays as it was.
+        // and the grid stays as it was. A table that closed itself after a
+        // failed change shows again when its file is opened again.
+        const bool wasOpen = Table1.Active();
         table1_.open(path.toStdString());
-        if (path == openedPath_) return;
+        if (wasOpen && path == openedPath_) return;
         openedPath_ = path;
         SongsGridView->Reload();
     });

@@ -59,7 +59,6 @@ TEST_F(TableTest, WalksTheRecordsInTableOrder)
     TTable table("Table1");
     table.Open(folder / "Songs.DB");
     EXPECT_TRUE(table.Active());
-    EXPECT_EQ(table.TableCodePage(), 1252);
     EXPECT_EQ(table.RecordCount(), 3u);
 
     const int title = table.FieldIndex("Title"), words = table.FieldIndex("Words");
@@ -88,7 +87,6 @@ TEST_F(TableTest, GridReadsAnyRowAndTheFieldList)
     EXPECT_EQ(table.RecNo(), 0u);  // random access does not move the position
     ASSERT_EQ(table.Fields().size(), 5u);
     EXPECT_EQ(table.Fields()[3].name, "Words");
-    EXPECT_EQ(table.Fields()[3].typeName, "memo");
     EXPECT_EQ(table.Fields()[3].size, 20u);
     EXPECT_EQ(table.Fields()[0].size, 40u);
     EXPECT_EQ(ErrorOf([&] { table.RecordText(3, 0); }), "Table1: Record 3 out of range");

@@ -1,6 +1,7 @@
 #include "platform/sqlite/SqliteSongLibrary.h"
 
 #include "platform/CodePage.h"
+#include "platform/SongTable.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ SqliteSongLibrary::SqliteSongLibrary(const std::string& path)
         songs_.push_back({all.Int64(0), ToAnsi(all.Bytes(1)), ToAnsi(all.Bytes(2)), ToAnsi(all.Bytes(3))});
 
     // No declared sizes: SQLite's text has no length limit.
-    fields_ = {{"Title", "text", 0}, {"Author", "text", 0}, {"Copyright", "text", 0}, {"Words", "text", 0}};
+    fields_ = {{kTitleColumn, 0}, {kAuthorColumn, 0}, {kCopyrightColumn, 0}, {kWordsColumn, 0}};
 }
 
 SqliteSongLibrary::~SqliteSongLibrary() = default;
