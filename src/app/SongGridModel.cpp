@@ -46,6 +46,12 @@ SongGridModel::SongGridModel(SongTable& table, ErrorReporter report, QObject* pa
 void SongGridModel::Reload()
 {
     beginResetModel();
+    BindColumns();
+    endResetModel();
+}
+
+void SongGridModel::BindColumns()
+{
     for (size_t i = 0; i < kBoundColumns.size(); ++i) {
         // A column the table lacks stays empty, as a grid column bound to a
         // missing field does; the run reports the missing field itself.
@@ -57,7 +63,6 @@ void SongGridModel::Reload()
     }
     rows_ = static_cast<int>(table_.RecordCount());
     reported_.clear();
-    endResetModel();
 }
 
 bool SongGridModel::DeleteRecord(int row)
@@ -70,18 +75,17 @@ bool SongGridModel::DeleteRecord(int row)
         Report(std::current_exception());
         return false;
     }
-    beginRemoveRows(QModelIndex(), row, row);
+    // Whether the record goes, and whether the table stays open, is known
+    // only afterwards: the grid is told to read the table anew around it.
     std::exception_ptr failure;
+    beginResetModel();
     try {
         table_.DeleteRecord(static_cast<size_t>(row));
     } catch (...) {
         failure = std::current_exception();
     }
-    --rows_;
-    reported_.clear();
-    endRemoveRows();
-    // A failed delete may have left the record, or closed the table.
-    if (failure || rows_ != static_cast<int>(table_.RecordCount())) Reload();
+    BindColumns();
+    endResetModel();
     if (failure) Report(failure);
     return !failure;
 }

@@ -35,9 +35,9 @@ public:
     // (after the table was opened, or changed behind the model's back).
     void Reload();
 
-    // Deletes record `row` through the table's write support. A refusal or
-    // failure is reported, and the grid then shows the table as it is.
-    // Returns whether the record was deleted.
+    // Deletes record `row` through the table's write support, announced as a
+    // reset. A refusal or failure is reported, and the grid then shows the
+    // table as it is. Returns whether the record was deleted.
     bool DeleteRecord(int row);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,6 +52,8 @@ public:
     unsigned RefusedEdits() const { return refusedEdits_; }
 
 private:
+    // Binds the grid's columns to the table's and takes its record count.
+    void BindColumns();
     QString CellText(int row, int column) const;
     // Moves the persistent indexes of the grid's rows as the table moved
     // record `from` to row `to`.

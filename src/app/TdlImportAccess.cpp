@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The window as it first appears: its client area and where it stands.
@@ -224,7 +226,11 @@ void TdlImportAccess::SongsGridDeleteKey(int shownRow)
     RunGuarded([&] {
         if (!dialogs.confirmDelete(this)) return;
         const QModelIndex record = DataSource1->mapToSource(DataSource1->index(shownRow, 0));
-        if (record.isValid()) SongsGridView->DeleteRecord(record.row());
+        if (!record.isValid() || !SongsGridView->DeleteRecord(record.row())) return;
+        // The grid was read anew: the focus goes to the row that took the
+        // deleted one's place, as after any removal.
+        const int rows = DataSource1->rowCount();
+        if (rows > 0) SongsGrid->setCurrentIndex(DataSource1->index(std::min(shownRow, rows - 1), 0));
     });
 }
 
