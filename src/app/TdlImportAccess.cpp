@@ -126,7 +126,8 @@ void TdlImportAccess::BuildToolbar()
 void TdlImportAccess::BuildGrid()
 {
     // The grid's errors go where every handler's go: the error box.
-    SongsGridView = new SongGridModel(Table1, [](const std::exception& error) { HandleApplicationException(error); }, this);
+    SongsGridView = new SongGridModel(
+        Table1, [](const std::exception& error) { HandleApplicationException(error); }, this);
     DataSource1 = new SongSortProxy(this);
     DataSource1->setSourceModel(SongsGridView);
     SongsGrid = new SongGrid(this);

@@ -19,7 +19,8 @@ SongTable MemoryTable(std::vector<std::string> columns, std::vector<MemoryTableS
                       size_t unreadableRecord = SIZE_MAX)
 {
     if (columns.empty()) return SongTable("Table1");   // no table open: no columns
-    auto source = std::make_unique<MemoryTableSource>(MemoryTableSource::Columns(columns), std::move(rows));
+    auto source =
+        std::make_unique<MemoryTableSource>(MemoryTableSource::Columns(columns), std::move(rows));
     source->unreadableRecord = unreadableRecord;
     return SongTable("Table1", std::move(source));
 }
@@ -38,9 +39,9 @@ protected:
     void TearDown() override { SetACP(0); }
 
     // Column order differs from the lookup order on purpose.
-    SongTable Songs(std::vector<MemoryTableSource::Record> rows, size_t unreadableRecord = SIZE_MAX)
+    SongTable Songs(std::vector<MemoryTableSource::Record> rows, size_t unreadable = SIZE_MAX)
     {
-        return MemoryTable({"RecID", "copyright", "Words", "AUTHOR", "Title"}, std::move(rows), unreadableRecord);
+        return MemoryTable({"RecID", "copyright", "Words", "AUTHOR", "Title"}, std::move(rows), unreadable);
     }
 
     TempFolder folder;
