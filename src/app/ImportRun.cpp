@@ -19,13 +19,13 @@ struct ColumnSlot {
 };
 
 constexpr std::array<ColumnSlot, 13> kColumnSlots = {{
-    {&TSimpleSNG::SetTitle, "Title"},
+    {&TSimpleSNG::SetTitle, kTitleColumn},
     {&TSimpleSNG::SetOTitle, nullptr},
-    {&TSimpleSNG::SetAuthor, "Author"},
+    {&TSimpleSNG::SetAuthor, kAuthorColumn},
     {&TSimpleSNG::SetMelody, nullptr},
     {&TSimpleSNG::SetTranslation, nullptr},
     {&TSimpleSNG::SetNatCopyright, nullptr},
-    {&TSimpleSNG::SetCopyright, "Copyright"},
+    {&TSimpleSNG::SetCopyright, kCopyrightColumn},
     {&TSimpleSNG::SetKeywords, nullptr},
     {&TSimpleSNG::SetKey, nullptr},
     {&TSimpleSNG::SetBible, nullptr},
@@ -35,7 +35,6 @@ constexpr std::array<ColumnSlot, 13> kColumnSlots = {{
 }};
 
 constexpr int kUnbound = -1;
-constexpr const char* kLyricsColumn = "Words";
 
 }  // namespace
 
@@ -52,7 +51,7 @@ void ImportSongs(const std::string& folder, SongTable& table, RichTextConverter&
 
     // Resolved once per run; the lyrics first, so a table that is not a song
     // table at all is reported by its missing lyrics.
-    const int words = table.FieldIndex(kLyricsColumn);
+    const int words = table.FieldIndex(kWordsColumn);
     std::array<int, kColumnSlots.size()> positions{};
     for (size_t i = 0; i < kColumnSlots.size(); ++i)
         positions[i] = kColumnSlots[i].column ? table.FieldIndex(kColumnSlots[i].column) : kUnbound;

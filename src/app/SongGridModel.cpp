@@ -1,6 +1,5 @@
 #include "app/SongGridModel.h"
 
-#include "app/HandlerGuard.h"
 #include "platform/CodePage.h"
 #include "platform/SongTable.h"
 
@@ -11,7 +10,8 @@
 
 namespace {
 
-constexpr std::array<const char*, SongGridModel::kColumnCount> kBoundColumns = {"Title", "Author", "Copyright"};
+constexpr std::array<const char*, SongGridModel::kColumnCount> kBoundColumns = {kTitleColumn, kAuthorColumn,
+                                                                                 kCopyrightColumn};
 constexpr int kUnbound = -1;
 
 QString FromAnsi(const std::string& ansi)
@@ -25,9 +25,20 @@ std::u16string ToUtf16(const QString& text)
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
 }
 
+// Where a row ends up when the record at `from` moves to `to` and the records
+// between close up behind it.
+int RowAfterMove(int row, int from, int to)
+{
+    if (row == from) return to;
+    if (from < row && row <= to) return row - 1;
+    if (to <= row && row < from) return row + 1;
+    return row;
+}
+
 }  // namespace
 
-SongGridModel::SongGridModel(SongTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table)
+SongGridModel::SongGridModel(SongTable& table, ErrorReporter report, QObject* parent)
+    : QAbstractTableModel(parent), table_(table), report_(std::move(report))
 {
     Reload();
 }
@@ -35,6 +46,12 @@ SongGridModel::SongGridModel(SongTable& table, QObject* parent) : QAbstractTable
 void SongGridModel::Reload()
 {
     beginResetModel();
+    BindColumns();
+    endResetModel();
+}
+
+void SongGridModel::BindColumns()
+{
     for (size_t i = 0; i < kBoundColumns.size(); ++i) {
         // A column the table lacks stays empty, as a grid column bound to a
         // missing field does; the run reports the missing field itself.
@@ -46,16 +63,31 @@ void SongGridModel::Reload()
     }
     rows_ = static_cast<int>(table_.RecordCount());
     reported_.clear();
-    endResetModel();
 }
 
-void SongGridModel::DeleteRecord(int row)
+bool SongGridModel::DeleteRecord(int row)
 {
-    table_.DeleteRecord(static_cast<size_t>(row));
-    beginRemoveRows(QModelIndex(), row, row);
-    rows_ = static_cast<int>(table_.RecordCount());
-    reported_.clear();
-    endRemoveRows();
+    if (row < 0 || row >= rows_) return false;
+    // A refusal known beforehand announces nothing.
+    try {
+        table_.CheckWritable();
+    } catch (...) {
+        Report(std::current_exception());
+        return false;
+    }
+    // Whether the record goes, and whether the table stays open, is known
+    // only afterwards: the grid is told to read the table anew around it.
+    std::exception_ptr failure;
+    beginResetModel();
+    try {
+        table_.DeleteRecord(static_cast<size_t>(row));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    BindColumns();
+    endResetModel();
+    if (failure) Report(failure);
+    return !failure;
 }
 
 int SongGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -69,6 +101,17 @@ QString SongGridModel::CellText(int row, int column) const
     return FromAnsi(table_.RecordText(static_cast<size_t>(row), field));
 }
 
+void SongGridModel::Report(std::exception_ptr error) const
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        report_(e);
+    } catch (...) {
+        report_(std::runtime_error("Unknown error"));
+    }
+}
+
 void SongGridModel::ReportUnreadable(int row, int column, const std::exception& error) const
 {
     if (reported_.contains({row, column})) return;
@@ -76,13 +119,16 @@ void SongGridModel::ReportUnreadable(int row, int column, const std::exception& 
     // data() runs while the grid paints: the box waits until painting is over.
     const std::string message = error.what();
     QMetaObject::invokeMethod(
-        const_cast<SongGridModel*>(this),
-        [message] { RunGuarded([&] { throw std::runtime_error(message); }); }, Qt::QueuedConnection);
+        const_cast<SongGridModel*>(this), [this, message] { report_(std::runtime_error(message)); },
+        Qt::QueuedConnection);
 }
 
 QVariant SongGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows_) return {};
+    // Between a failed change and the reset that follows it, the table may
+    // hold fewer records than the grid was told: those rows show nothing.
+    if (!index.isValid() || index.row() >= rows_ || static_cast<size_t>(index.row()) >= table_.RecordCount())
+        return {};
     const size_t column = static_cast<size_t>(index.column());
     if (role == kFieldWidthRole) {
         const int field = fields_[column];
@@ -111,28 +157,51 @@ Qt::ItemFlags SongGridModel::flags(const QModelIndex& index) const
     return flags;
 }
 
+bool SongGridModel::RefuseEdit(std::exception_ptr error)
+{
+    ++refusedEdits_;
+    Report(error);
+    return false;
+}
+
+void SongGridModel::FollowMovedRow(int from, int to)
+{
+    for (const QModelIndex& shown : persistentIndexList())
+        changePersistentIndex(shown, index(RowAfterMove(shown.row(), from, to), shown.column()));
+}
+
 bool SongGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     const int row = index.row();
     const int field = fields_[static_cast<size_t>(index.column())];
-    int movedTo = row;
-    const bool posted = RunGuarded([&] {
-        const QString text = value.toString();
+    const QString text = value.toString();
+    try {
         // Leaving a cell without changing it is no edit: nothing is written.
-        if (text == CellText(row, index.column())) return;
+        if (text == CellText(row, index.column())) return true;
+        table_.CheckWritable();
+    } catch (...) {
+        return RefuseEdit(std::current_exception());
+    }
+
+    // Where an edited key column puts the record is known only afterwards:
+    // the edit is announced as a change of the rows' order.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::exception_ptr failure;
+    int movedTo = row;
+    try {
         movedTo = static_cast<int>(table_.PostFieldText(static_cast<size_t>(row), field, ToUtf16(text)));
-    });
-    if (!posted) {
-        ++refusedEdits_;
-        return false;
+    } catch (...) {
+        failure = std::current_exception();
     }
-    if (movedTo == row) {
-        emit dataChanged(this->index(row, 0), this->index(row, kColumnCount - 1));
-    } else if (beginMoveRows(QModelIndex(), row, row, QModelIndex(), movedTo > row ? movedTo + 1 : movedTo)) {
-        // An edited key column can move the record within the table's order.
-        endMoveRows();
-        emit dataChanged(this->index(movedTo, 0), this->index(movedTo, kColumnCount - 1));
+    reported_.clear();
+    if (!failure) FollowMovedRow(row, movedTo);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (failure) {
+        // Rolled back, or the table closed itself: show it as it is now.
+        Reload();
+        return RefuseEdit(failure);
     }
+    emit dataChanged(this->index(movedTo, 0), this->index(movedTo, kColumnCount - 1));
     return true;
 }

@@ -1,12 +1,19 @@
 // SongsGridView's data: the song table's Title, Author and Copyright columns
 // as a Qt table model. Rows are the table's records in table order, read on
 // demand, so a table of any size shows at once and nothing is copied.
+//
+// Changes keep Qt's model contract: each is announced, made, then finished,
+// and a change that fails after its announcement still finishes it and then
+// shows the table as it is now. Errors never travel through Qt: they go to
+// the reporter the model was given (the window's error box).
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QSet>
 
 #include <array>
+#include <exception>
+#include <functional>
 #include <utility>
 
 class SongTable;
@@ -19,32 +26,44 @@ public:
     // column is not bound.
     static constexpr int kFieldWidthRole = Qt::UserRole + 1;
 
-    explicit SongGridModel(SongTable& table, QObject* parent = nullptr);
+    // Shows what a refused or failed change, or an unreadable cell, raised.
+    using ErrorReporter = std::function<void(const std::exception&)>;
+
+    SongGridModel(SongTable& table, ErrorReporter report, QObject* parent = nullptr);
 
     // Binds the columns again and shows the table's records as they are now
-    // (after the table was opened).
+    // (after the table was opened, or changed behind the model's back).
     void Reload();
 
-    // Deletes record `row` through the table's write support. Throws what the
-    // table throws, and then the grid is unchanged.
-    void DeleteRecord(int row);
+    // Deletes record `row` through the table's write support, announced as a
+    // reset. A refusal or failure is reported, and the grid then shows the
+    // table as it is. Returns whether the record was deleted.
+    bool DeleteRecord(int row);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Posts the edit through the table's write support; an error goes to the
-    // error box and leaves the table as it was (returns false).
+    // Posts the edit through the table's write support; an edited key column
+    // may move the record. A refusal or failure is reported (returns false).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // How many edits the table has refused so far.
     unsigned RefusedEdits() const { return refusedEdits_; }
 
 private:
+    // Binds the grid's columns to the table's and takes its record count.
+    void BindColumns();
     QString CellText(int row, int column) const;
+    // Moves the persistent indexes of the grid's rows as the table moved
+    // record `from` to row `to`.
+    void FollowMovedRow(int from, int to);
+    bool RefuseEdit(std::exception_ptr error);
+    void Report(std::exception_ptr error) const;
     void ReportUnreadable(int row, int column, const std::exception& error) const;
 
     SongTable& table_;
+    ErrorReporter report_;
     std::array<int, kColumnCount> fields_{};   // the table's column per grid column, -1 when missing
     int rows_ = 0;
     unsigned refusedEdits_ = 0;

@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The window as it first appears: its client area and where it stands.
@@ -123,7 +125,9 @@ void TdlImportAccess::BuildToolbar()
 
 void TdlImportAccess::BuildGrid()
 {
-    SongsGridView = new SongGridModel(Table1, this);
+    // The grid's errors go where every handler's go: the error box.
+    SongsGridView = new SongGridModel(
+        Table1, [](const std::exception& error) { HandleApplicationException(error); }, this);
     DataSource1 = new SongSortProxy(this);
     DataSource1->setSourceModel(SongsGridView);
     SongsGrid = new SongGrid(this);
@@ -192,9 +196,11 @@ void TdlImportAccess::dxBarButton1Click()
         const QString path = dialogs.pickDatabase(this);
         if (path.isEmpty()) return;
         // Refused (another file while one is open) or unreadable: Open throws
-        // and the grid stays as it was.
+        // and the grid stays as it was. A table that closed itself after a
+        // failed change shows again when its file is opened again.
+        const bool wasOpen = Table1.Active();
         table1_.open(path.toStdString());
-        if (path == openedPath_) return;
+        if (wasOpen && path == openedPath_) return;
         openedPath_ = path;
         SongsGridView->Reload();
     });
@@ -221,7 +227,11 @@ void TdlImportAccess::SongsGridDeleteKey(int shownRow)
     RunGuarded([&] {
         if (!dialogs.confirmDelete(this)) return;
         const QModelIndex record = DataSource1->mapToSource(DataSource1->index(shownRow, 0));
-        if (record.isValid()) SongsGridView->DeleteRecord(record.row());
+        if (!record.isValid() || !SongsGridView->DeleteRecord(record.row())) return;
+        // The grid was read anew: the focus goes to the row that took the
+        // deleted one's place, as after any removal.
+        const int rows = DataSource1->rowCount();
+        if (rows > 0) SongsGrid->setCurrentIndex(DataSource1->index(std::min(shownRow, rows - 1), 0));
     });
 }
 

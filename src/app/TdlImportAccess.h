@@ -67,7 +67,7 @@ private:
     // Makes the grid's current row the table's current record.
     void FollowTableRecord();
 
-    QString openedPath_;   // the file Table1 was opened with, empty while closed
+    QString openedPath_;   // the file Table1 was last opened with
 };
 
 // The caption, which names the version.

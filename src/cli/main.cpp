@@ -47,9 +47,9 @@ private:
 
 void ListSongs(SongTable& table)
 {
-    const int title = table.FieldIndex("Title");
-    const int author = table.FieldIndex("Author");
-    const int copyright = table.FieldIndex("Copyright");
+    const int title = table.FieldIndex(kTitleColumn);
+    const int author = table.FieldIndex(kAuthorColumn);
+    const int copyright = table.FieldIndex(kCopyrightColumn);
     for (table.First(); !table.Eof(); table.Next()) {
         std::cout << AnsiToUtf8(table.AsText(title)) << '\t' << AnsiToUtf8(table.AsText(author)) << '\t'
                   << AnsiToUtf8(table.AsText(copyright)) << '\n';

@@ -15,10 +15,15 @@ ESystemError::ESystemError(std::string what, std::string path, std::string reaso
 
 std::string ReadWholeFile(Env& env, const std::string& path)
 {
-    const auto file = env.OpenReadable(path);
-    std::string bytes(static_cast<size_t>(file->Size()), '\0');
-    bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
-    return bytes;
+    try {
+        const auto file = env.OpenReadable(path);
+        std::string bytes(static_cast<size_t>(file->Size()), '\0');
+        bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
+        return bytes;
+    } catch (const ESystemError& e) {
+        // Whether the open or the read failed, the caller wanted the file read.
+        throw ESystemError("read", e.Path(), e.Reason(), e.NotAFile());
+    }
 }
 
 std::optional<std::string> ChooseNameIgnoringCase(const std::vector<std::string>& names, std::string_view name,

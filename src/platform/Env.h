@@ -136,7 +136,8 @@ public:
 // The operating system's Env, for the life of the program.
 Env& DefaultEnv();
 
-// The whole file at `path` (a regular file). Throws ESystemError.
+// The whole file at `path` (a regular file). Throws ESystemError
+// 'Cannot read "<path>". <reason>'.
 std::string ReadWholeFile(Env& env, const std::string& path);
 
 // Finds the file `name` beside `path` (in the same folder) whatever its

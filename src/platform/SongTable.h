@@ -1,7 +1,7 @@
 // The song table as the import run and the grid see it: the platform's
-// dataset, reduced to what they use. Implementations read a particular kind
-// of table (TTable reads EasyWorship's Paradox tables); nothing here knows
-// a file format.
+// dataset, reduced to what they use, over a TableSource that knows the file
+// format (TTable opens one by path). The cursor, the checks of rows and
+// columns and the component's error texts live here, once.
 //
 // Position rules follow the platform's dataset: after First() the current
 // record is the first; Next() moves on, and on the last record it sets Eof()
@@ -9,74 +9,83 @@
 // A call that raises leaves the position where it was.
 #pragma once
 
-#include "platform/CodePage.h"
-#include "platform/SysUtils.h"
+#include "platform/TableSource.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// One column, as the grid's field list shows it.
-struct SongTableField {
-    std::string name;      // ANSI bytes as stored
-    std::string typeName;  // "alpha", "memo", "long", ...
-    size_t size;           // the size the table declares (characters for text, decimals for BCD)
-};
+// The columns of EasyWorship's song table that this tool reads.
+inline constexpr const char* kTitleColumn = "Title";
+inline constexpr const char* kAuthorColumn = "Author";
+inline constexpr const char* kCopyrightColumn = "Copyright";
+inline constexpr const char* kWordsColumn = "Words";
 
 class SongTable {
 public:
-    virtual ~SongTable() = default;
+    // `name` is the component's name ("Table1" in the window), which the
+    // data-access errors carry in front. Without a source the table is closed.
+    explicit SongTable(std::string name, std::unique_ptr<TableSource> source = nullptr);
+    virtual ~SongTable();
+    SongTable(const SongTable&) = delete;
+    SongTable& operator=(const SongTable&) = delete;
 
-    // The component's name, which the data-access errors carry in front.
-    virtual const std::string& Name() const = 0;
-    // The columns; none when no table is open.
-    virtual const std::vector<SongTableField>& Fields() const = 0;
-    // The code page the table declares (0 when it declares none). Text comes
-    // as stored whatever this says; callers decide what to make of it.
-    virtual int TableCodePage() const = 0;
+    const std::string& Name() const { return name_; }
+    // Whether a source is served; a closed table has no columns and no records.
+    bool Active() const { return source_ != nullptr; }
+    // Lets go of the source.
+    void Close();
 
+    // The columns; none when closed.
+    const std::vector<SongTableField>& Fields() const;
     // The position of the column `name`, compared without regard to letter
     // case. Throws EDatabaseError "<Name()>: Field '<name>' not found" when
-    // there is no such column, as when no table is open.
-    int FieldIndex(std::string_view name) const
-    {
-        const auto& fields = Fields();
-        for (size_t i = 0; i < fields.size(); ++i)
-            if (AnsiSameText(fields[i].name, name)) return static_cast<int>(i);
-        throw EDatabaseError(Name() + ": Field '" + std::string(name) + "' not found");
-    }
+    // there is no such column, as when the table is closed.
+    int FieldIndex(std::string_view name) const;
 
-    virtual void First() = 0;
-    virtual void Next() = 0;
-    virtual bool Eof() const = 0;
+    void First();
+    void Next();
+    bool Eof() const { return eof_; }
     // The current record's index in table order (0 when the table is empty).
-    virtual size_t RecNo() const = 0;
-    // The current record's value of column `field` as ANSI text; a null value
-    // and an empty table give empty text. Throws EDatabaseError for a column
-    // that does not exist and for a value that cannot be read.
-    virtual std::string AsText(int field) const = 0;
+    size_t RecNo() const { return current_; }
+    // The current record's value of column `field` as ANSI text; an empty
+    // table gives empty text. Throws EDatabaseError "<Name()>: Field index
+    // <field> out of range" and for a value that cannot be read.
+    std::string AsText(int field) const;
 
     // For the grid: random access in table order, without moving the position.
-    virtual size_t RecordCount() const = 0;
-    virtual std::string RecordText(size_t row, int field) const = 0;
+    size_t RecordCount() const;
+    // Throws as AsText, and "<Name()>: Record <row> out of range".
+    std::string RecordText(size_t row, int field) const;
 
-    // Write support for the grid. Each call is one complete, crash-safe change
-    // of the table, or none: anything the table cannot do safely throws
-    // EDatabaseError with a text that says why and changes nothing.
-    //
-    // Stores `value` (the grid's text) as the ANSI text of an alpha column of
-    // record `row`; an empty value stores null. Returns the record's row
-    // afterwards: in a keyed table an edit of a key column moves it.
-    virtual size_t PostFieldText(size_t row, int field, std::u16string_view value)
-    {
-        (void)row, (void)field, (void)value;
-        throw EDatabaseError(Name() + ": Cannot modify a read-only dataset");
-    }
-    // Deletes record `row`.
-    virtual void DeleteRecord(size_t row)
-    {
-        (void)row;
-        throw EDatabaseError(Name() + ": Cannot modify a read-only dataset");
-    }
+    // Throws EDatabaseError "<Name()>: <reason>" when the source refuses every
+    // change; the grid asks before it announces a change.
+    void CheckWritable() const;
+    // Changes through the source (TableSource.h says what each promises).
+    // The column and row are checked first, then whether the source takes
+    // changes at all. `value` (the grid's text) is stored in the system ANSI
+    // code page, best fit. Afterwards the position stays on the same row
+    // number, moved back when that row is gone, whether the change succeeded
+    // or not; a source that cannot show its files again closes the table,
+    // and the change's own error, if any, is what is thrown.
+    size_t PostFieldText(size_t row, int field, std::u16string_view value);
+    void DeleteRecord(size_t row);
+
+protected:
+    // Serves `source` from its first record (a closed table without one).
+    void Attach(std::unique_ptr<TableSource> source);
+
+private:
+    void CheckField(int field) const;
+    void CheckRow(size_t row) const;
+    // After a change, successful or not: keeps the position in range, or
+    // closes the table when the source lost its files.
+    void FollowChange();
+
+    std::string name_;
+    std::unique_ptr<TableSource> source_;
+    size_t current_ = 0;
+    bool eof_ = true;
 };

@@ -6,49 +6,24 @@
 #include "platform/SysUtils.h"
 #include "platform/System.h"
 #include "platform/rtf/RichText.h"
+#include "../MemoryTableSource.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// An in-memory song table: the run's behaviour does not depend on the file
-// format, and this one can fail on any record.
-class MemoryTable : public SongTable {
-public:
-    MemoryTable(std::vector<std::string> columns, std::vector<std::vector<std::string>> rows)
-        : rows_(std::move(rows))
-    {
-        for (auto& c : columns) fields_.push_back({c, "alpha", 50});
-    }
-    size_t failOnRecord = SIZE_MAX;
-
-    const std::string& Name() const override { return name_; }
-    const std::vector<SongTableField>& Fields() const override { return fields_; }
-    int TableCodePage() const override { return 0; }
-    void First() override { current_ = 0; eof_ = rows_.empty(); }
-    void Next() override
-    {
-        if (current_ + 1 < rows_.size()) ++current_;
-        else eof_ = true;
-    }
-    bool Eof() const override { return eof_; }
-    size_t RecNo() const override { return current_; }
-    std::string AsText(int field) const override
-    {
-        if (current_ == failOnRecord) throw EDatabaseError("Table1: damaged memo");
-        return rows_[current_][static_cast<size_t>(field)];
-    }
-    size_t RecordCount() const override { return rows_.size(); }
-    std::string RecordText(size_t row, int field) const override { return rows_[row][static_cast<size_t>(field)]; }
-
-private:
-    std::string name_ = "Table1";
-    std::vector<SongTableField> fields_;
-    std::vector<std::vector<std::string>> rows_;
-    size_t current_ = 0;
-    bool eof_ = true;
-};
+// The run over songs in memory: its behaviour does not depend on the file
+// format, and the memory source can fail on any record.
+SongTable MemoryTable(std::vector<std::string> columns, std::vector<MemoryTableSource::Record> rows,
+                      size_t unreadableRecord = SIZE_MAX)
+{
+    if (columns.empty()) return SongTable("Table1");   // no table open: no columns
+    auto source =
+        std::make_unique<MemoryTableSource>(MemoryTableSource::Columns(columns), std::move(rows));
+    source->unreadableRecord = unreadableRecord;
+    return SongTable("Table1", std::move(source));
+}
 
 const std::string kRtfHead = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset1 Arial;}}";
 
@@ -64,9 +39,9 @@ protected:
     void TearDown() override { SetACP(0); }
 
     // Column order differs from the lookup order on purpose.
-    MemoryTable Songs(std::vector<std::vector<std::string>> rows)
+    SongTable Songs(std::vector<MemoryTableSource::Record> rows, size_t unreadable = SIZE_MAX)
     {
-        return MemoryTable({"RecID", "copyright", "Words", "AUTHOR", "Title"}, std::move(rows));
+        return MemoryTable({"RecID", "copyright", "Words", "AUTHOR", "Title"}, std::move(rows), unreadable);
     }
 
     TempFolder folder;
@@ -136,7 +111,7 @@ TEST_F(ImportRun, FailuresEndTheRunAndKeepWhatWasWritten)
         {{"Words"}, "zzzz-missing-first-folder/sub", "Unable to create directory", false},
     };
     for (const Case& c : cases) {
-        MemoryTable table(c.columns, {});
+        SongTable table = MemoryTable(c.columns, {});
         try {
             ImportSongs(c.folder, table, richText);
             ADD_FAILURE() << "no error: " << c.error;
@@ -147,8 +122,7 @@ TEST_F(ImportRun, FailuresEndTheRunAndKeepWhatWasWritten)
         std::filesystem::remove_all(out);
     }
 
-    auto table = Songs({{"1", "", "a", "", "One"}, {"2", "", "b", "", "Two"}, {"3", "", "c", "", "Three"}});
-    table.failOnRecord = 1;
+    auto table = Songs({{"1", "", "a", "", "One"}, {"2", "", "b", "", "Two"}, {"3", "", "c", "", "Three"}}, 1);
     EXPECT_THROW(ImportSongs(folder.Path().string(), table, richText, &summary), EDatabaseError);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"One.sng"});
     EXPECT_EQ(table.RecNo(), 1u);   // stays on the record being converted

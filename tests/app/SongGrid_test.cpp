@@ -1,12 +1,16 @@
 // Editing and deleting in the grid, through the song table's write support.
-// Most run over MemorySongTable, which can be made to refuse or fail; the last
-// one runs over the program's own table on a copy of the sample library.
+// Most run over a MemoryTableSource, which can be made to refuse or fail; the
+// last ones run over the program's own table on a copy of the sample library.
+// Qt's model tester watches the model's contract through moves, deletions and
+// failed changes.
 #include "WindowFixture.h"
 #include "platform/System.h"
 #include "platform/Table.h"
 #include "../TempFolder.h"
 
+#include <QAbstractItemModelTester>
 #include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <QTest>
 
 #include <algorithm>
@@ -17,7 +21,101 @@ namespace {
 
 const QString kReadOnly = QStringLiteral("Table1: Cannot modify a read-only dataset.");
 
+// Watches `models` with Qt's model tester for as long as it lives; what the
+// tester finds wrong is collected instead of printed. One at a time.
+class ContractWatch {
+public:
+    explicit ContractWatch(std::initializer_list<QAbstractItemModel*> models)
+    {
+        breaches_.clear();
+        previous_ = qInstallMessageHandler(Collect);
+        for (QAbstractItemModel* model : models)
+            testers_.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::Warning));
+    }
+    ~ContractWatch()
+    {
+        testers_.clear();
+        qInstallMessageHandler(previous_);
+    }
+    ContractWatch(const ContractWatch&) = delete;
+    ContractWatch& operator=(const ContractWatch&) = delete;
+
+    static const std::vector<std::string>& Breaches() { return breaches_; }
+
+private:
+    static void Collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (context.category != nullptr && std::string_view(context.category) == "qt.modeltest")
+            breaches_.push_back(text.toStdString());
+        else if (previous_ != nullptr)
+            previous_(type, context, text);
+    }
+
+    static inline std::vector<std::string> breaches_;
+    static inline QtMessageHandler previous_ = nullptr;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
+};
+
 }  // namespace
+
+// The model alone over a keyed table: an edit of the key moves the record,
+// and rows the user holds (current cell, selection) follow their records.
+TEST(SongGridModelContract, EditsThatMoveRecordsDeletionsAndFailuresKeepTheContract)
+{
+    SetACP(1252);
+    auto source = std::make_unique<MemoryTableSource>(
+        MemoryTableSource::SongFields(),
+        std::vector<MemoryTableSource::Record>{
+            {"Alpha", "a", "", ""}, {"Bravo", "b", "", ""}, {"Charlie", "c", "", ""}, {"Delta", "d", "", ""}});
+    source->keyField = 0;
+    MemoryTableSource& memory = *source;
+    SongTable table("Table1", std::move(source));
+    std::vector<std::string> errors;
+    SongGridModel model(table, [&](const std::exception& e) { errors.push_back(e.what()); });
+    ContractWatch watch({&model});
+    const auto titles = [&] {
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row) shown << model.index(row, 0).data().toString();
+        return shown.join(',');
+    };
+    const QPersistentModelIndex delta = model.index(3, 1);
+
+    EXPECT_TRUE(model.setData(model.index(0, 0), "Echo"));   // moves down
+    EXPECT_EQ(titles(), "Bravo,Charlie,Delta,Echo");
+    EXPECT_EQ(delta.row(), 2);
+    EXPECT_EQ(delta.data().toString(), "d");
+    EXPECT_TRUE(model.setData(model.index(3, 0), "Aaron"));   // moves up
+    EXPECT_EQ(titles(), "Aaron,Bravo,Charlie,Delta");
+    EXPECT_EQ(delta.row(), 3);
+    EXPECT_TRUE(model.setData(model.index(1, 1), "B"));   // not the key: stays
+    EXPECT_EQ(model.index(1, 1).data().toString(), "B");
+
+    EXPECT_TRUE(model.DeleteRecord(0));
+    EXPECT_EQ(titles(), "Bravo,Charlie,Delta");
+    EXPECT_TRUE(errors.empty());
+
+    // Failed after the announcement: finished, reported, the table as it is.
+    memory.changeFailure = "Key violation";
+    EXPECT_FALSE(model.setData(model.index(0, 0), "Zulu"));
+    EXPECT_FALSE(model.DeleteRecord(1));
+    EXPECT_EQ(errors, (std::vector<std::string>{"Key violation", "Key violation"}));
+    EXPECT_EQ(titles(), "Bravo,Charlie,Delta");
+    EXPECT_EQ(model.RefusedEdits(), 1u);
+
+    // Refused before anything is announced.
+    memory.changeFailure.clear();
+    memory.writable = false;
+    EXPECT_FALSE(model.setData(model.index(0, 0), "Zulu"));
+    EXPECT_FALSE(model.DeleteRecord(0));
+    EXPECT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors.back(), "Table1: Cannot modify a read-only dataset");
+    EXPECT_EQ(titles(), "Bravo,Charlie,Delta");
+    EXPECT_EQ(model.RefusedEdits(), 2u);
+
+    EXPECT_TRUE(ContractWatch::Breaches().empty()) << ContractWatch::Breaches().front();
+    SetACP(0);
+}
 
 class GridTest : public WindowTest {
 protected:
@@ -101,6 +199,7 @@ TEST_F(GridTest, DeletingAsksAndRemovesTheFocusedRecordFromTheTable)
     EXPECT_NE(memory->records[2][0], third);
     EXPECT_EQ(ShownRows(), 12);
     EXPECT_EQ(Shown(2, 0), QString::fromStdString(memory->records[2][0]));
+    EXPECT_EQ(window->SongsGrid->currentIndex().row(), 2);   // on the record that took its place
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -232,4 +331,77 @@ TEST_F(GridTest, EditsAndDeletionsReachTheSongTableItself)
     for (size_t row = 0; row < reread.RecordCount(); ++row) titles.push_back(reread.RecordText(row, title));
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Amazing Grace \xFC"), titles.end());
     EXPECT_EQ(std::find(titles.begin(), titles.end(), "Stille Nacht"), titles.end());
+}
+
+// A change after which the table cannot be read again closes Table1: the grid
+// shows no rows and nothing stale, repaints without error, and reports the
+// change's own error once; through the sorted view as well.
+TEST_F(GridTest, ATableThatClosesItselfAfterAFailedChangeLeavesAnEmptyGrid)
+{
+    struct Case {
+        const char* name;
+        bool edit;
+        std::string failure;   // the change's own error, empty when it is made
+        QString box;
+    };
+    const Case cases[] = {
+        {"edit failed", true, "Songs.DB: disk full", "Songs.DB: disk full."},
+        {"delete failed", false, "Songs.DB: disk full", "Songs.DB: disk full."},
+        {"edit made", true, "", QString(MemoryTableSource::kFilesGone) + "."},
+        {"delete made", false, "", QString(MemoryTableSource::kFilesGone) + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        OpenMemorySample();
+        window->SongsGrid->sortByColumn(0, Qt::AscendingOrder);
+        ContractWatch watch({window->SongsGridView, window->DataSource1});
+        memory->changeFailure = c.failure;
+        memory->loseFilesOnChange = true;
+        if (c.edit) {
+            ASSERT_NE(Type(4, 0, "Changed"), nullptr);
+            window->SongsGrid->PostPendingEdit();
+        } else {
+            deleteAnswer = true;
+            PressCtrlDelete(4);
+        }
+        memory = nullptr;   // gone with the closed table
+        EXPECT_FALSE(window->Table1.Active());
+        EXPECT_EQ(window->SongsGridView->rowCount(), 0);
+        EXPECT_EQ(ShownRows(), 0);
+        for (int paint = 0; paint < 2; ++paint) {
+            window->SongsGrid->viewport()->grab();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.box);
+        ExpectUsable();
+        EXPECT_TRUE(ContractWatch::Breaches().empty()) << ContractWatch::Breaches().front();
+        window.reset();
+    }
+}
+
+// The program's own table, when its file vanished under a delete: the grid
+// empties, and opening the file again once it is back shows it again.
+TEST_F(GridTest, AClosedTableShowsAgainWhenItsFileIsOpenedAgain)
+{
+    TempFolder library;
+    for (const char* ext : {".DB", ".MB", ".PX"})
+        fs::copy_file(TESSALINE_SOURCE "/samples/Songs" + std::string(ext), library / ("Songs" + std::string(ext)));
+    const std::string table = library / "Songs.DB";
+    MakeWindow();
+    Open(table);
+    ASSERT_EQ(ShownRows(), 13);
+    fs::rename(table, library / "Away.DB");
+    deleteAnswer = true;
+    PressCtrlDelete(0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QString::fromStdString("Cannot read \"" + table + "\". No such file or directory."));
+    EXPECT_FALSE(window->Table1.Active());
+    EXPECT_EQ(ShownRows(), 0);
+
+    fs::rename(library / "Away.DB", table);
+    Open(table);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(ShownRows(), 13);
 }

@@ -8,7 +8,7 @@
 #include "app/SongSortProxy.h"
 #include "app/TdlImportAccess.h"
 #include "controls/ACEdit.h"
-#include "MemorySongTable.h"
+#include "../MemoryTableSource.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -26,6 +26,20 @@
 inline const std::string kSampleTable = TESSALINE_SOURCE "/samples/Songs.DB";
 inline const std::filesystem::path kGolden = TESSALINE_SOURCE "/tests/golden/sample";
 
+// The window's Table1 over a MemoryTableSource (reachable through `memory`
+// while the table has not closed itself); opening a file loads its records
+// once.
+inline TableComponent MemoryComponent(MemoryTableSource*& memory)
+{
+    auto source = std::make_unique<MemoryTableSource>();
+    memory = source.get();
+    auto table = std::make_unique<SongTable>("Table1", std::move(source));
+    SongTable* songs = table.get();
+    return {std::move(table), [songs, loaded = memory](const std::string& path) {
+                if (songs->Active() && loaded->records.empty()) loaded->Load(path);
+            }};
+}
+
 struct ShownBox {
     QString title, text;
 };
@@ -42,7 +56,7 @@ protected:
         SetErrorBoxHook({});
     }
 
-    // The window over a TTable (the program's) or a MemorySongTable.
+    // The window over a TTable (the program's) or a MemoryTableSource.
     void MakeWindow(bool overMemory = false)
     {
         WindowDialogs dialogs;
@@ -83,7 +97,7 @@ protected:
     }
 
     std::unique_ptr<TdlImportAccess> window;
-    MemorySongTable* memory = nullptr;
+    MemoryTableSource* memory = nullptr;
     std::vector<ShownBox> boxes;
     QString folderAnswer, databaseAnswer;
     std::vector<QString> folderPickerStarts;

@@ -1,13 +1,16 @@
 // The table component as the import run and the grid use it: opening by
-// path, column lookup, moving through the records, values as text.
+// path, column lookup, moving through the records, values as text, changes;
+// and what a song table does over any source when a change fails.
 #include "platform/Table.h"
 
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 #include "support/paradox/TableWriter.h"
+#include "../MemoryTableSource.h"
 #include "../TempFolder.h"
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +62,6 @@ TEST_F(TableTest, WalksTheRecordsInTableOrder)
     TTable table("Table1");
     table.Open(folder / "Songs.DB");
     EXPECT_TRUE(table.Active());
-    EXPECT_EQ(table.TableCodePage(), 1252);
     EXPECT_EQ(table.RecordCount(), 3u);
 
     const int title = table.FieldIndex("Title"), words = table.FieldIndex("Words");
@@ -88,7 +90,6 @@ TEST_F(TableTest, GridReadsAnyRowAndTheFieldList)
     EXPECT_EQ(table.RecNo(), 0u);  // random access does not move the position
     ASSERT_EQ(table.Fields().size(), 5u);
     EXPECT_EQ(table.Fields()[3].name, "Words");
-    EXPECT_EQ(table.Fields()[3].typeName, "memo");
     EXPECT_EQ(table.Fields()[3].size, 20u);
     EXPECT_EQ(table.Fields()[0].size, 40u);
     EXPECT_EQ(ErrorOf([&] { table.RecordText(3, 0); }), "Table1: Record 3 out of range");
@@ -243,4 +244,105 @@ TEST_F(TableTest, AKeyedTableMovesAnEditedKeyAndRefusesADuplicate)
     EXPECT_EQ(ErrorOf([&] { table.PostFieldText(1, 1, u""); }), "Key violation");
     EXPECT_EQ(table.RecordText(1, 1), "C");
     EXPECT_TRUE(std::filesystem::exists(folder / "Keyed.PX"));
+}
+
+// After every change the table is read again; when it cannot be, the
+// component closes itself instead of serving a stale table.
+TEST_F(TableTest, AChangeAfterWhichTheFilesCannotBeReadClosesTheComponent)
+{
+    TTable table("Table1");
+    table.Open(folder / "Songs.DB");
+    table.Next();
+    std::filesystem::rename(folder / "Songs.DB", folder / "Away.DB");
+    try {
+        table.DeleteRecord(1);
+        ADD_FAILURE() << "deleted from a vanished table";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot read \"" + folder / "Songs.DB" + "\". No such file or directory");
+    }
+    EXPECT_FALSE(table.Active());
+    EXPECT_EQ(table.TableName(), "");
+    EXPECT_EQ(table.RecordCount(), 0u);
+    EXPECT_EQ(table.RecNo(), 0u);
+    EXPECT_TRUE(table.Eof());
+    EXPECT_EQ(ErrorOf([&] { table.FieldIndex("Title"); }), "Table1: Field 'Title' not found");
+
+    std::filesystem::rename(folder / "Away.DB", folder / "Songs.DB");
+    table.Open(folder / "Songs.DB");   // the file was not changed, and opens again
+    EXPECT_EQ(table.RecordCount(), 3u);
+}
+
+namespace {
+
+std::unique_ptr<MemoryTableSource> ThreeSongs()
+{
+    return std::make_unique<MemoryTableSource>(
+        MemoryTableSource::SongFields(),
+        std::vector<MemoryTableSource::Record>{{"A", "", "", ""}, {"B", "", "", ""}, {"C", "", "", ""}});
+}
+
+}  // namespace
+
+// Whatever the source: a failed change leaves the position where it was, a
+// source that lost its files closes the table, and the error reported is the
+// change's own when it failed.
+TEST(SongTableChanges, AFailedChangeKeepsThePositionOrClosesTheTable)
+{
+    SetACP(1252);
+    struct Case {
+        const char* name;
+        std::string failure;   // what the change itself throws, empty when it is made
+        bool filesLost;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"failed, files kept", "Key violation", false, "Key violation"},
+        {"failed, files lost", "Songs.DB: disk full", true, "Songs.DB: disk full"},
+        {"made, files lost", "", true, MemoryTableSource::kFilesGone},
+    };
+    const std::pair<const char*, std::function<void(SongTable&)>> changes[] = {
+        {"edit", [](SongTable& t) { t.PostFieldText(2, 0, u"Z"); }},
+        {"delete", [](SongTable& t) { t.DeleteRecord(0); }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [changeName, change] : changes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + changeName);
+            auto source = ThreeSongs();
+            source->changeFailure = c.failure;
+            source->loseFilesOnChange = c.filesLost;
+            SongTable table("Table1", std::move(source));
+            table.Next();
+            table.Next();
+            EXPECT_EQ(ErrorOf([&] { change(table); }), c.error);
+            EXPECT_EQ(table.Active(), !c.filesLost);
+            EXPECT_EQ(table.RecordCount(), c.filesLost ? 0u : 3u);
+            EXPECT_EQ(table.RecNo(), c.filesLost ? 0u : 2u);
+            EXPECT_EQ(table.Eof(), c.filesLost);
+            if (c.filesLost) {
+                EXPECT_EQ(ErrorOf([&] { table.FieldIndex("Title"); }), "Table1: Field 'Title' not found");
+            }
+        }
+    }
+    SetACP(0);
+}
+
+TEST(SongTableChanges, RefusalsCarryTheComponentsNameAndComeAfterTheRangeChecks)
+{
+    auto source = ThreeSongs();
+    source->writable = false;
+    MemoryTableSource& memory = *source;
+    SongTable table("Table2", std::move(source));
+    const std::string readOnly = "Table2: Cannot modify a read-only dataset";
+    EXPECT_EQ(ErrorOf([&] { table.CheckWritable(); }), readOnly);
+    EXPECT_EQ(ErrorOf([&] { table.PostFieldText(0, 0, u"Z"); }), readOnly);
+    EXPECT_EQ(ErrorOf([&] { table.DeleteRecord(0); }), readOnly);
+    EXPECT_EQ(ErrorOf([&] { table.PostFieldText(0, 4, u"Z"); }), "Table2: Field index 4 out of range");
+    EXPECT_EQ(ErrorOf([&] { table.DeleteRecord(3); }), "Table2: Record 3 out of range");
+    EXPECT_EQ(memory.records.size(), 3u);
+    EXPECT_EQ(memory.records[0][0], "A");
+
+    SongTable closed("Table1");
+    EXPECT_NO_THROW(closed.CheckWritable());   // nothing to refuse: the range checks answer
+    EXPECT_EQ(ErrorOf([&] { closed.PostFieldText(0, 0, u"Z"); }), "Table1: Field index 0 out of range");
+    EXPECT_EQ(ErrorOf([&] { closed.DeleteRecord(0); }), "Table1: Record 0 out of range");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Env.h"
+#include "platform/SongTable.h"
 #include "platform/SysUtils.h"
 
 #include <array>
@@ -52,7 +53,7 @@ SqliteSongLibrary::SqliteSongLibrary(const std::string& path)
         songs_.push_back({all.Int64(0), ToAnsi(all.Bytes(1)), ToAnsi(all.Bytes(2)), ToAnsi(all.Bytes(3))});
 
     // No declared sizes: SQLite's text has no length limit.
-    fields_ = {{"Title", "text", 0}, {"Author", "text", 0}, {"Copyright", "text", 0}, {"Words", "text", 0}};
+    fields_ = {{kTitleColumn, 0}, {kAuthorColumn, 0}, {kCopyrightColumn, 0}, {kWordsColumn, 0}};
 }
 
 SqliteSongLibrary::~SqliteSongLibrary() = default;

@@ -33,9 +33,9 @@ public:
     ~SqliteSongLibrary() override;
 
     const std::vector<SongTableField>& Fields() const override { return fields_; }
-    int CodePage() const override { return 0; }  // UTF-8: no ANSI page declared
     size_t RecordCount() const override { return songs_.size(); }
     std::string Text(size_t row, size_t field) const override;
+    // Refuses every change, saying why.
     std::string ReadOnlyReason() const override;
 
 private:

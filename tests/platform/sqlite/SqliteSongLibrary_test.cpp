@@ -48,7 +48,6 @@ TEST_F(SqliteLibrary, ServesTheFourColumnsInRowidOrderAsAnsi)
     TTable table("Table1");
     table.Open(folder / "Songs.db");
     ASSERT_TRUE(table.Active());
-    EXPECT_EQ(table.TableCodePage(), 0);
     ASSERT_EQ(table.RecordCount(), 4u);
     EXPECT_EQ(table.FieldIndex("title"), 0);
     EXPECT_EQ(table.FieldIndex("WORDS"), 3);
