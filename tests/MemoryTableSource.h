@@ -85,7 +85,7 @@ public:
     std::string ReadOnlyReason() const override { return writable ? std::string() : TableSource::ReadOnlyReason(); }
     bool Readable() const override { return !filesGone_; }
 
-    size_t PostFieldText(size_t row, size_t field, const std::string& ansi) override
+    size_t PostFieldText(size_t row, size_t field, const std::string& ansi, const std::string&) override
     {
         BeginChange();
         Record record = records.at(row);
@@ -103,7 +103,7 @@ public:
         return to;
     }
 
-    void DeleteRecord(size_t row) override
+    void DeleteRecord(size_t row, const std::string&) override
     {
         BeginChange();
         records.erase(records.begin() + static_cast<std::ptrdiff_t>(row));

@@ -56,6 +56,9 @@ void ImportSongs(const std::string& folder, SongTable& table, RichTextConverter&
     for (size_t i = 0; i < kColumnSlots.size(); ++i)
         positions[i] = kColumnSlots[i].column ? table.FieldIndex(kColumnSlots[i].column) : kUnbound;
 
+    // One pass from the first record to the last: another program's change
+    // waits until it is over, so the songs are those of one state of the table.
+    const SongTable::ReadPass pass(table);
     size_t record = 0;
     for (table.First(); !table.Eof(); table.Next(), ++record) {
         TSimpleSNG song;

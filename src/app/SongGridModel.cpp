@@ -63,6 +63,21 @@ void SongGridModel::BindColumns()
     }
     rows_ = static_cast<int>(table_.RecordCount());
     reported_.clear();
+    // Every row is fetched anew from here on, and what was shown before is
+    // no longer what a change should hold on to.
+    table_.ForgetShownRecords();
+    generation_ = table_.Generation();
+    reloadQueued_ = false;
+}
+
+void SongGridModel::FollowOtherPrograms() const
+{
+    if (reloadQueued_ || table_.Generation() == generation_) return;
+    // Another program changed the table: the rows shown may have moved or
+    // gone. The grid shows it anew once painting is over.
+    reloadQueued_ = true;
+    auto* model = const_cast<SongGridModel*>(this);
+    QMetaObject::invokeMethod(model, [model] { model->Reload(); }, Qt::QueuedConnection);
 }
 
 bool SongGridModel::DeleteRecord(int row)
@@ -136,7 +151,9 @@ QVariant SongGridModel::data(const QModelIndex& index, int role) const
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     try {
-        return CellText(index.row(), index.column());
+        QString text = CellText(index.row(), index.column());
+        FollowOtherPrograms();
+        return text;
     } catch (const std::exception& error) {
         ReportUnreadable(index.row(), index.column(), error);
         return {};

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -52,6 +53,8 @@ public:
     unsigned RefusedEdits() const { return refusedEdits_; }
 
 private:
+    // After a fetch: queues a reset when the table was read anew meanwhile.
+    void FollowOtherPrograms() const;
     // Binds the grid's columns to the table's and takes its record count.
     void BindColumns();
     QString CellText(int row, int column) const;
@@ -66,6 +69,8 @@ private:
     ErrorReporter report_;
     std::array<int, kColumnCount> fields_{};   // the table's column per grid column, -1 when missing
     int rows_ = 0;
+    uint64_t generation_ = 0;           // the table's when the grid was last told its rows
+    mutable bool reloadQueued_ = false;
     unsigned refusedEdits_ = 0;
     // A cell that cannot be read is reported once, not at every repaint.
     mutable QSet<std::pair<int, int>> reported_;

@@ -9,6 +9,8 @@
 #include "controls/ACEdit.h"
 
 #include <QAction>
+
+#include <stdexcept>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -203,6 +205,10 @@ void TdlImportAccess::dxBarButton1Click()
         if (wasOpen && path == openedPath_) return;
         openedPath_ = path;
         SongsGridView->Reload();
+        // Something the files needed that the user should know of, such as
+        // a journal that was not applied to them.
+        if (const std::string notice = Table1.Notice(); !notice.empty())
+            HandleApplicationException(std::runtime_error(notice));
     });
 }
 

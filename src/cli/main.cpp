@@ -50,6 +50,7 @@ void ListSongs(SongTable& table)
     const int title = table.FieldIndex(kTitleColumn);
     const int author = table.FieldIndex(kAuthorColumn);
     const int copyright = table.FieldIndex(kCopyrightColumn);
+    const SongTable::ReadPass pass(table);
     for (table.First(); !table.Eof(); table.Next()) {
         std::cout << AnsiToUtf8(table.AsText(title)) << '\t' << AnsiToUtf8(table.AsText(author)) << '\t'
                   << AnsiToUtf8(table.AsText(copyright)) << '\n';
@@ -108,6 +109,8 @@ int main(int argc, char** argv)
     try {
         TTable table("Table1");
         table.Open(options.table);
+        if (const std::string notice = table.Notice(); !notice.empty())
+            std::cerr << kProgramName << ": " << ErrorBoxMessage(notice) << '\n';
         if (options.action == ConvertOptions::Action::List) {
             ListSongs(table);
             return 0;

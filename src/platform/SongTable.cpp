@@ -4,10 +4,40 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <optional>
 
-size_t TableSource::PostFieldText(size_t, size_t, const std::string&) { throw EDatabaseError(kReadOnlyDataset); }
+size_t TableSource::PostFieldText(size_t, size_t, const std::string&, const std::string&)
+{
+    throw EDatabaseError(kReadOnlyDataset);
+}
 
-void TableSource::DeleteRecord(size_t) { throw EDatabaseError(kReadOnlyDataset); }
+void TableSource::DeleteRecord(size_t, const std::string&) { throw EDatabaseError(kReadOnlyDataset); }
+
+SongTable::ReadPass::ReadPass(SongTable& table) : table_(table)
+{
+    if (table.source_) lock_ = table.source_->BeginRead();
+    ++table.passes_;
+    table.FollowReload();
+}
+
+SongTable::ReadPass::~ReadPass() { --table_.passes_; }
+
+SongTable::ReadPass SongTable::BeginReadPass() { return ReadPass(*this); }
+
+uint64_t SongTable::Generation() const { return source_ ? source_->Generation() : 0; }
+
+std::string SongTable::Notice() const { return source_ ? source_->Notice() : std::string(); }
+
+void SongTable::ForgetShownRecords() { shown_.clear(); }
+
+void SongTable::FollowReload()
+{
+    const size_t count = RecordCount();
+    if (current_ >= count) {
+        current_ = count == 0 ? 0 : count - 1;
+        eof_ = true;
+    }
+}
 
 SongTable::SongTable(std::string name, std::unique_ptr<TableSource> source) : name_(std::move(name))
 {
@@ -19,6 +49,7 @@ SongTable::~SongTable() = default;
 void SongTable::Attach(std::unique_ptr<TableSource> source)
 {
     source_ = std::move(source);
+    shown_.clear();
     First();
 }
 
@@ -72,11 +103,22 @@ std::string SongTable::AsText(int field) const
     return source_->Text(current_, static_cast<size_t>(field));
 }
 
-std::string SongTable::RecordText(size_t row, int field) const
+std::string SongTable::RecordText(size_t row, int field)
 {
+    // Outside a pass of its own, each fetch is one.
+    std::optional<ReadPass> pass;
+    if (passes_ == 0) pass.emplace(*this);
     CheckField(field);
     CheckRow(row);
-    return source_->Text(row, static_cast<size_t>(field));
+    std::string text = source_->Text(row, static_cast<size_t>(field));
+    if (!shown_.count(row)) shown_.emplace(row, source_->RecordIdentity(row));
+    return text;
+}
+
+std::string SongTable::ShownIdentity(size_t row) const
+{
+    const auto it = shown_.find(row);
+    return it == shown_.end() ? std::string() : it->second;
 }
 
 void SongTable::CheckWritable() const
@@ -93,7 +135,7 @@ size_t SongTable::PostFieldText(size_t row, int field, std::u16string_view value
     const std::string ansi = Utf16ToAnsi(value);
     size_t moved = row;
     try {
-        moved = source_->PostFieldText(row, static_cast<size_t>(field), ansi);
+        moved = source_->PostFieldText(row, static_cast<size_t>(field), ansi, ShownIdentity(row));
     } catch (...) {
         FollowChange();
         throw;
@@ -107,7 +149,7 @@ void SongTable::DeleteRecord(size_t row)
     CheckRow(row);
     CheckWritable();
     try {
-        source_->DeleteRecord(row);
+        source_->DeleteRecord(row, ShownIdentity(row));
     } catch (...) {
         FollowChange();
         throw;
@@ -117,6 +159,7 @@ void SongTable::DeleteRecord(size_t row)
 
 void SongTable::FollowChange()
 {
+    shown_.clear();  // rows have moved; what was shown is shown anew
     if (!source_->Readable()) {
         Close();
         return;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The columns of EasyWorship's song table that this tool reads.
@@ -55,10 +56,37 @@ public:
     // <field> out of range" and for a value that cannot be read.
     std::string AsText(int field) const;
 
+    // A pass of reads over the table (a conversion, a listing): while it
+    // lasts, other programs' changes to the files wait, and what the table
+    // serves stays as it was at its start, which is the files as they are
+    // then. Outside a pass each RecordText is a pass of its own.
+    class ReadPass {
+    public:
+        explicit ReadPass(SongTable& table);
+        ~ReadPass();
+        ReadPass(const ReadPass&) = delete;
+        ReadPass& operator=(const ReadPass&) = delete;
+
+    private:
+        SongTable& table_;
+        std::unique_ptr<FileLock> lock_;
+    };
+    [[nodiscard]] ReadPass BeginReadPass();
+    // Moves on whenever the table's files were read again (another program
+    // changed them): rows shown under an older generation need showing anew.
+    uint64_t Generation() const;
+    // What the user should be told about the files (e.g. a journal of an
+    // unfinished change that was not applied); empty when nothing.
+    std::string Notice() const;
+
     // For the grid: random access in table order, without moving the position.
     size_t RecordCount() const;
-    // Throws as AsText, and "<Name()>: Record <row> out of range".
-    std::string RecordText(size_t row, int field) const;
+    // Throws as AsText, and "<Name()>: Record <row> out of range". The table
+    // remembers each record it shows this way, so that a change acts on the
+    // record the user saw, wherever another program has moved it.
+    std::string RecordText(size_t row, int field);
+    // The grid shows every row anew (after a reset): forget what was shown.
+    void ForgetShownRecords();
 
     // Throws EDatabaseError "<Name()>: <reason>" when the source refuses every
     // change; the grid asks before it announces a change.
@@ -83,9 +111,14 @@ private:
     // After a change, successful or not: keeps the position in range, or
     // closes the table when the source lost its files.
     void FollowChange();
+    // After the source read its files again: keeps the position in range.
+    void FollowReload();
+    std::string ShownIdentity(size_t row) const;
 
     std::string name_;
     std::unique_ptr<TableSource> source_;
     size_t current_ = 0;
     bool eof_ = true;
+    int passes_ = 0;
+    std::unordered_map<size_t, std::string> shown_;  // row -> its identity when the grid showed it
 };

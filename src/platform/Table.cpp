@@ -2,6 +2,8 @@
 
 #include "platform/paradox/ByteSource.h"
 #include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/RollbackJournal.h"
+#include "platform/paradox/TableLock.h"
 #include "platform/paradox/TableUpdate.h"
 #include "platform/Env.h"
 #include "platform/Path.h"
@@ -16,72 +18,138 @@ namespace {
 // The memo file's extension; the file is looked for whatever its case.
 constexpr std::string_view kMemoExtension = ".MB";
 
-// An EasyWorship 2009 Paradox table. Changes go straight to the files; the
-// table is read again after each, so what it serves is always the files as
-// they are now.
+// An EasyWorship 2009 Paradox table. Each pass of reads holds the table's
+// shared lock and first looks whether another program changed the files;
+// changes hold the exclusive lock (TableUpdate.h), and the table is read again
+// after each, so what it serves is always the files as they are now.
 class ParadoxSource final : public TableSource {
 public:
-    explicit ParadoxSource(std::string path) : path_(std::move(path)) { ReadAgain(); }
+    explicit ParadoxSource(std::string path) : path_(std::move(path)) { BeginRead(); }
 
     const std::vector<SongTableField>& Fields() const override { return fields_; }
     size_t RecordCount() const override { return table_ ? table_->RecordCount() : 0; }
     std::string Text(size_t row, size_t field) const override { return table_->Text(row, field); }
     std::string ReadOnlyReason() const override { return {}; }
     bool Readable() const override { return table_.has_value(); }
+    uint64_t Generation() const override { return generation_; }
+    std::string RecordIdentity(size_t row) const override { return table_->RecordBytes(row); }
+    std::string Notice() const override { return notice_; }
 
-    size_t PostFieldText(size_t row, size_t field, const std::string& ansi) override
+    std::unique_ptr<FileLock> BeginRead() override
     {
-        size_t moved = row;
-        try {
-            moved = paradox::UpdateAlphaField(path_, row, field, ansi, DefaultEnv());
-        } catch (...) {
-            ReadAgainAfterFailure();
-            throw;
+        Env& env = DefaultEnv();
+        const std::string journal = paradox::JournalPathFor(path_);
+        // A journal left by a change that did not finish is dealt with under
+        // the exclusive lock; one that appears meanwhile belongs to a change
+        // now running, which the shared lock waits for.
+        for (int attempt = 0;; ++attempt) {
+            if (env.Exists(journal))
+                if (std::string notice = paradox::RecoverTable(path_, env).notice; !notice.empty()) notice_ = notice;
+            std::unique_ptr<FileLock> lock;
+            try {
+                lock = paradox::LockTable(env, path_, LockMode::kShared);
+            } catch (const ESystemError&) {
+                Load();  // a file that cannot even be locked: reading it says what is wrong, in the reader's words
+                throw;
+            }
+            if (attempt < 2 && env.Exists(journal)) continue;
+            if (!table_ || FilesChanged()) Load();
+            return lock;
         }
-        ReadAgain();
-        return moved;
     }
 
-    void DeleteRecord(size_t row) override
+    size_t PostFieldText(size_t row, size_t field, const std::string& ansi, const std::string& seen) override
     {
-        try {
-            paradox::DeleteTableRecord(path_, row, DefaultEnv());
-        } catch (...) {
-            ReadAgainAfterFailure();
-            throw;
-        }
-        ReadAgain();
+        return Change([&] { return paradox::UpdateAlphaField(path_, row, field, ansi, DefaultEnv(), Seen(seen)); });
+    }
+
+    void DeleteRecord(size_t row, const std::string& seen) override
+    {
+        Change([&] {
+            paradox::DeleteTableRecord(path_, row, DefaultEnv(), Seen(seen));
+            return size_t{0};
+        });
     }
 
 private:
-    // Reads the files as they are now, first rolling back a change that was
-    // left unfinished (a failed change may have left its journal). Throws what
-    // the reading throws, and then the source is no longer readable.
-    void ReadAgain()
+    static std::optional<std::string_view> Seen(const std::string& seen)
     {
-        table_.reset();
-        paradox::RecoverTable(path_, DefaultEnv());
-        const std::string path = path_;
-        table_.emplace(paradox::OpenFileSource(DefaultEnv(), path), [path] {
-            const auto memoPath = FindSibling(DefaultEnv(), path, SiblingFileName(path, kMemoExtension));
-            return memoPath ? paradox::OpenFileSource(DefaultEnv(), *memoPath) : nullptr;
-        });
-        fields_.clear();
-        for (const auto& f : table_->Fields()) fields_.push_back({f.name, f.size});
+        return seen.empty() ? std::nullopt : std::optional<std::string_view>(seen);
     }
 
-    void ReadAgainAfterFailure()
+    // Makes a change, then reads the files as they are now whatever happened:
+    // a failed change may have been rolled back. When the files cannot be read
+    // any more the source is lost, and the change's own error is reported.
+    template <typename Make>
+    size_t Change(Make make)
+    {
+        size_t result = 0;
+        try {
+            result = make();
+        } catch (...) {
+            try {
+                Reload();
+            } catch (const Exception&) {
+            }
+            throw;
+        }
+        Reload();
+        return result;
+    }
+
+    void Reload()
+    {
+        table_.reset();
+        BeginRead();
+    }
+
+    // What tells that another program changed the files: the table's
+    // header (record count, blocks, change count) and both files' sizes.
+    std::string Signature() const
+    {
+        Env& env = DefaultEnv();
+        const auto table = env.OpenReadable(path_);
+        std::string signature(kSignatureBytes, '\0');
+        signature.resize(table->ReadAt(0, signature.data(), signature.size()));
+        signature += "|" + std::to_string(table->Size());
+        if (memoPath_) signature += "|" + std::to_string(env.OpenReadable(*memoPath_)->Size());
+        return signature;
+    }
+
+    bool FilesChanged() const
     {
         try {
-            ReadAgain();
-        } catch (const Exception&) {
-            // The change's own error is the one to report; the source is lost.
+            return Signature() != signature_;
+        } catch (const ESystemError&) {
+            return true;  // reading them again says what is wrong
         }
     }
 
+    void Load()
+    {
+        table_.reset();
+        auto file = paradox::OpenFileSource(DefaultEnv(), path_);
+        memoPath_ = FindSibling(DefaultEnv(), path_, SiblingFileName(path_, kMemoExtension));
+        const auto memoPath = memoPath_;
+        table_.emplace(std::move(file), [memoPath] {
+            return memoPath ? paradox::OpenFileSource(DefaultEnv(), *memoPath) : nullptr;
+        });
+        signature_ = Signature();
+        fields_.clear();
+        for (const auto& f : table_->Fields()) fields_.push_back({f.name, f.size});
+        ++generation_;
+    }
+
+    // The fixed part of a Paradox header, where every change leaves a trace.
+    static constexpr size_t kSignatureBytes = 0x78;
+
     std::string path_;
+    std::optional<std::string> memoPath_;
     std::optional<paradox::ParadoxTable> table_;
     std::vector<SongTableField> fields_;
+    std::string signature_;
+    uint64_t generation_ = 0;
+    std::string notice_;
 };
 
 std::unique_ptr<TableSource> OpenSource(const std::string& path)

@@ -5,7 +5,11 @@
 // the component's name in front of its refusals.
 #pragma once
 
+#include "platform/Env.h"
+
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,26 @@ public:
     // Throws EDatabaseError for a value that cannot be read.
     virtual std::string Text(size_t row, size_t field) const = 0;
 
+    // A pass of reads (a conversion, a listing, a fetch of rows for the
+    // grid): until the returned lock goes, other programs' changes wait, and
+    // the source shows its files as they are at the start of the pass,
+    // reading them again when another program changed them. Null when the
+    // source needs nothing held.
+    virtual std::unique_ptr<FileLock> BeginRead() { return nullptr; }
+    // Moves on whenever the source reads its files again: rows fetched under
+    // an older generation may no longer be the rows it serves.
+    virtual uint64_t Generation() const { return 0; }
+    // What identifies record `row` as read, for a change to act on that very
+    // record later (empty when the source has nothing better than the row).
+    virtual std::string RecordIdentity(size_t row) const
+    {
+        (void)row;
+        return {};
+    }
+    // Something the user should be told about the files since they were
+    // opened (e.g. a journal that was not applied); empty when nothing.
+    virtual std::string Notice() const { return {}; }
+
     // Empty when the grid may change this source, else the reason it may not
     // (without the component's name). A source that cannot be written keeps
     // this default and the default changes below.
@@ -37,11 +61,15 @@ public:
     // what cannot be done safely throws EDatabaseError saying why. Called only
     // when ReadOnlyReason() is empty, with `row` and `field` in range.
     //
-    // Stores `ansi` in column `field` of record `row` (empty stores null) and
+    // `seen` is the record's identity as it was read (RecordIdentity), empty
+    // for the row as it is now: the change acts on that very record, or
+    // refuses when another program changed it.
+    //
+    // Stores `ansi` in column `field` of the record (empty stores null) and
     // returns the record's row afterwards: in a keyed table an edit of a key
     // column moves it.
-    virtual size_t PostFieldText(size_t row, size_t field, const std::string& ansi);
-    virtual void DeleteRecord(size_t row);
+    virtual size_t PostFieldText(size_t row, size_t field, const std::string& ansi, const std::string& seen);
+    virtual void DeleteRecord(size_t row, const std::string& seen);
 
     // False once the source could not show its files again after a change:
     // it then serves nothing more, and the component closes itself.

@@ -396,7 +396,7 @@ TEST_F(GridTest, AClosedTableShowsAgainWhenItsFileIsOpenedAgain)
     deleteAnswer = true;
     PressCtrlDelete(0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QString::fromStdString("Cannot read \"" + table + "\". No such file or directory."));
+    EXPECT_EQ(boxes[0].text, QString::fromStdString("Cannot lock \"" + table + "\". No such file or directory."));
     EXPECT_FALSE(window->Table1.Active());
     EXPECT_EQ(ShownRows(), 0);
 

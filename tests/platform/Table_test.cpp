@@ -4,7 +4,9 @@
 #include "platform/Table.h"
 
 #include "platform/CodePage.h"
+#include "platform/Env.h"
 #include "platform/SysUtils.h"
+#include "platform/paradox/TableUpdate.h"
 #include "support/paradox/TableWriter.h"
 #include "../MemoryTableSource.h"
 #include "../TempFolder.h"
@@ -258,7 +260,7 @@ TEST_F(TableTest, AChangeAfterWhichTheFilesCannotBeReadClosesTheComponent)
         table.DeleteRecord(1);
         ADD_FAILURE() << "deleted from a vanished table";
     } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot read \"" + folder / "Songs.DB" + "\". No such file or directory");
+        EXPECT_EQ(std::string(e.what()), "Cannot lock \"" + folder / "Songs.DB" + "\". No such file or directory");
     }
     EXPECT_FALSE(table.Active());
     EXPECT_EQ(table.TableName(), "");
@@ -270,6 +272,33 @@ TEST_F(TableTest, AChangeAfterWhichTheFilesCannotBeReadClosesTheComponent)
     std::filesystem::rename(folder / "Away.DB", folder / "Songs.DB");
     table.Open(folder / "Songs.DB");   // the file was not changed, and opens again
     EXPECT_EQ(table.RecordCount(), 3u);
+}
+
+// Another program changes the table while it is open here: a pass shows the
+// files as they are now, and a change acts on the record shown, wherever it
+// went, or refuses when that record is no longer as it was shown.
+TEST_F(TableTest, ChangesByAnotherProgramAreFollowed)
+{
+    TTable table("Table1");
+    table.Open(folder / "Songs.DB");
+    EXPECT_EQ(table.RecordText(2, 0), "Third");  // shown in the grid
+    const uint64_t generation = table.Generation();
+
+    paradox::DeleteTableRecord(folder / "Songs.DB", 0, DefaultEnv());  // another program
+    table.DeleteRecord(2);  // the record shown as row 2, now row 1
+    {
+        const SongTable::ReadPass pass(table);
+        EXPECT_NE(table.Generation(), generation);
+        ASSERT_EQ(table.RecordCount(), 1u);
+        EXPECT_EQ(table.RecordText(0, 0), "Second");
+    }
+
+    EXPECT_EQ(table.RecordText(0, 1), "");
+    paradox::UpdateAlphaField(folder / "Songs.DB", 0, 1, "Someone", DefaultEnv());  // another program again
+    const std::string error = ErrorOf([&] { table.PostFieldText(0, 0, u"Mine"); });
+    EXPECT_NE(error.find("changed or deleted by another program after it was read"), std::string::npos) << error;
+    EXPECT_EQ(table.RecordText(0, 1), "Someone");  // read anew after the refusal
+    EXPECT_EQ(table.RecordText(0, 0), "Second");
 }
 
 namespace {
