@@ -59,6 +59,12 @@ public:
 
 enum class LockMode { kShared, kExclusive };
 
+// A moment as the user's clock shows it, to the second: month 1-12, day 1-31,
+// hour 0-23.
+struct LocalTime {
+    int year, month, day, hour, minute, second;
+};
+
 class Env {
 public:
     virtual ~Env() = default;
@@ -86,6 +92,11 @@ public:
     // Makes one folder; false when it cannot (its parent is missing, a file
     // of that name exists, no permission, ...). Never throws.
     virtual bool CreateFolder(const std::string& path) = 0;
+    // Creates the file `path`, which must not exist yet, holding `bytes`, and
+    // flushes it to the disk. On failure nothing is left at `path`, and
+    // ESystemError ("create") is thrown. For copies that must outlive a power
+    // cut (the library's backup); the folder's entry needs SyncFolder.
+    virtual void WriteNewFile(const std::string& path, std::string_view bytes) = 0;
 
     // ---- Durable changes (the write-back's journal and the files it guards)
     // Writes `bytes` at `offset`, creating the file when it is missing. Not
@@ -110,6 +121,8 @@ public:
     // The user's documents folder without a trailing separator; empty when
     // it cannot be told.
     virtual std::string DocumentsFolder() = 0;
+    // The local date and time now.
+    virtual LocalTime Now() = 0;
     // The user's home folder; empty when it cannot be told.
     virtual std::string HomeFolder() = 0;
     // The process's current folder; empty when it cannot be told.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -198,6 +199,19 @@ public:
 
     bool CreateFolder(const std::string& path) override { return ::mkdir(path.c_str(), 0777) == 0; }
 
+    void WriteNewFile(const std::string& path, std::string_view bytes) override
+    {
+        // O_EXCL: never through a link or over a file someone else put there.
+        Descriptor fd(path, O_WRONLY | O_CREAT | O_EXCL, "create");
+        int error = WriteAll(fd.Get(), bytes);
+        if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
+        if (fd.Close() != 0 && error == 0) error = errno;
+        if (error != 0) {
+            ::unlink(path.c_str());
+            Fail("create", path, error);
+        }
+    }
+
     void WriteAt(const std::string& path, uint64_t offset, std::string_view bytes) override
     {
         const Descriptor fd(path, O_WRONLY | O_CREAT, "write");
@@ -274,6 +288,14 @@ public:
             if (!documents.empty()) return documents;
         }
         return home.empty() ? "" : home + "/Documents";
+    }
+
+    LocalTime Now() override
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        if (::localtime_r(&now, &local) == nullptr) ::gmtime_r(&now, &local);
+        return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
     }
 
     std::string HomeFolder() override { return Environment("HOME"); }

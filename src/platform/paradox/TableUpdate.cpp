@@ -5,6 +5,7 @@
 #include "platform/Path.h"
 #include "platform/SysUtils.h"
 #include "platform/paradox/ByteSource.h"
+#include "platform/paradox/LibraryBackup.h"
 #include "platform/paradox/PrimaryIndex.h"
 #include "platform/paradox/RollbackJournal.h"
 #include "platform/paradox/TableEditor.h"
@@ -95,9 +96,9 @@ TableFiles Survey(const std::string& tablePath, Env& env)
 std::string Join(const TableFiles& t, const std::string& name) { return SiblingPath(t.path, name); }
 
 // Reads the files, lets `change` edit them, and commits the result with a
-// fresh primary index for a keyed table.
+// fresh primary index for a keyed table, after the library's backup.
 template <typename Change>
-auto Update(const std::string& tablePath, Env& env, Change change)
+auto Update(const std::string& tablePath, Env& env, ChangeReport* report, Change change)
 {
     RecoverTable(tablePath, env);
     const TableFiles t = Survey(tablePath, env);
@@ -124,6 +125,10 @@ auto Update(const std::string& tablePath, Env& env, Change change)
         const TableHeader newHeader = ReadTableHeader(*MemorySource(t.path, newTable));
         changes.push_back({*t.index, index, BuildPrimaryIndex(newHeader, *MemorySource(t.path, newTable))});
     }
+    std::vector<LibraryFile> originals;
+    for (const FileChange& c : changes) originals.push_back({c.name, c.before});
+    std::string backupFolder = BackUpBeforeFirstChange(t.path, originals, env);
+    if (report) report->newBackupFolder = std::move(backupFolder);
     CommitChanges(JournalPathFor(t.path), changes, env);
     return result;
 }
@@ -131,9 +136,9 @@ auto Update(const std::string& tablePath, Env& env, Change change)
 }  // namespace
 
 size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, std::string_view ansi,
-                        Env& env)
+                        Env& env, ChangeReport* report)
 {
-    return Update(tablePath, env, [&](TableEditor& editor) {
+    return Update(tablePath, env, report, [&](TableEditor& editor) {
         const auto& fields = editor.Header().fields;
         if (field >= fields.size()) ThrowTableError(tablePath, "field " + std::to_string(field + 1) + " does not exist");
         const FieldDescriptor& f = fields[field];
@@ -150,9 +155,9 @@ size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, 
     });
 }
 
-void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env)
+void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env, ChangeReport* report)
 {
-    Update(tablePath, env, [&](TableEditor& editor) {
+    Update(tablePath, env, report, [&](TableEditor& editor) {
         editor.Delete(row);
         return 0;
     });
