@@ -59,6 +59,12 @@ public:
 
 enum class LockMode { kShared, kExclusive };
 
+// A moment as the user's clock shows it, to the second: month 1-12, day 1-31,
+// hour 0-23.
+struct LocalTime {
+    int year, month, day, hour, minute, second;
+};
+
 class Env {
 public:
     virtual ~Env() = default;
@@ -89,6 +95,11 @@ public:
     // Makes one folder; false when it cannot (its parent is missing, a file
     // of that name exists, no permission, ...). Never throws.
     virtual bool CreateFolder(const std::string& path) = 0;
+    // CreateNewFile and Sync as one step, for a copy that stands on its own
+    // and must outlive a power cut (the library's backup), apart from the
+    // steps of a change; the folder's entry needs SyncFolder. On failure
+    // nothing is left at `path`.
+    virtual void WriteNewFile(const std::string& path, std::string_view bytes) = 0;
 
     // ---- Durable changes (the write-back's journal and the files it guards)
     // These act only on regular files named directly, never through a
@@ -123,6 +134,8 @@ public:
     // The user's documents folder without a trailing separator; empty when
     // it cannot be told.
     virtual std::string DocumentsFolder() = 0;
+    // The local date and time now.
+    virtual LocalTime Now() = 0;
     // The user's home folder; empty when it cannot be told.
     virtual std::string HomeFolder() = 0;
     // The process's current folder; empty when it cannot be told.

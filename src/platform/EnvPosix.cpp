@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -239,6 +240,17 @@ public:
         }
     }
 
+    void WriteNewFile(const std::string& path, std::string_view bytes) override
+    {
+        CreateNewFile(path, bytes);
+        try {
+            Sync(path);
+        } catch (const ESystemError&) {
+            ::unlink(path.c_str());
+            throw;
+        }
+    }
+
     void WriteAt(const std::string& path, uint64_t offset, std::string_view bytes) override
     {
         WriteAllAt(path, OpenPlain(path, O_WRONLY, "write").Get(), offset, bytes);
@@ -319,6 +331,14 @@ public:
             if (!documents.empty()) return documents;
         }
         return home.empty() ? "" : home + "/Documents";
+    }
+
+    LocalTime Now() override
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        if (::localtime_r(&now, &local) == nullptr) ::gmtime_r(&now, &local);
+        return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
     }
 
     std::string HomeFolder() override { return Environment("HOME"); }

@@ -48,6 +48,29 @@ TEST(ReplaceFileContents, EmptyPathIsAClearError)
     EXPECT_THROW(DefaultEnv().ReplaceFileContents("", "x"), EFCreateError);
 }
 
+TEST(WriteNewFile, CreatesOnlyWhatIsNotThereYet)
+{
+    TempFolder folder;
+    DefaultEnv().WriteNewFile(folder / "Songs.DB", std::string("ta\0ble", 6));
+    EXPECT_EQ(ReadFileBytes(folder / "Songs.DB"), std::string("ta\0ble", 6));
+
+    // Never over a file or through a link someone else put there.
+    WriteFileBytes(folder / "outside", "keep");
+    fs::create_symlink(folder / "outside", folder / "Songs.MB");
+    for (const char* name : {"Songs.DB", "Songs.MB"}) {
+        try {
+            DefaultEnv().WriteNewFile(folder / name, "new");
+            ADD_FAILURE() << name << " written";
+        } catch (const ESystemError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create \"" + folder / name + "\". File exists");
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(folder / "Songs.DB"), std::string("ta\0ble", 6));
+    EXPECT_EQ(ReadFileBytes(folder / "outside"), "keep");
+    EXPECT_THROW(DefaultEnv().WriteNewFile(folder / "missing/Songs.DB", "x"), ESystemError);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Songs.DB", "Songs.MB", "outside"}));
+}
+
 TEST(OpenReadable, ReadsRegularFilesAndRefusesEverythingElseWithoutWaiting)
 {
     TempFolder folder;

@@ -8,7 +8,8 @@
 // half its bytes) and every call after it throws SimulatedCrash, as in a
 // dead process.
 //
-// Song files, folders and the user's session go to the system's Env.
+// Song files, folders, the library's backup copies and the user's session go
+// to the system's Env.
 #pragma once
 
 #include "platform/Env.h"
@@ -165,6 +166,11 @@ public:
         DefaultEnv().ReplaceFileContents(path, bytes);
     }
     bool CreateFolder(const std::string& path) override { return DefaultEnv().CreateFolder(path); }
+    void WriteNewFile(const std::string& path, std::string_view bytes) override
+    {
+        DefaultEnv().WriteNewFile(path, bytes);
+    }
+    LocalTime Now() override { return DefaultEnv().Now(); }
     std::string DocumentsFolder() override { return DefaultEnv().DocumentsFolder(); }
     std::string HomeFolder() override { return DefaultEnv().HomeFolder(); }
     std::string CurrentFolder() override { return DefaultEnv().CurrentFolder(); }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace paradox {
 namespace {
@@ -21,6 +22,16 @@ unsigned char* Bytes(std::string& s, size_t at) { return reinterpret_cast<unsign
 const unsigned char* Bytes(const std::string& s, size_t at)
 {
     return reinterpret_cast<const unsigned char*>(s.data()) + at;
+}
+
+// Where `f`'s value in `record` lies in the memo file (its leader's offset:
+// block and entry); nothing when the value is empty or in the record alone.
+std::optional<uint32_t> MemoOffset(const std::string& record, const FieldDescriptor& f)
+{
+    const size_t inlineSize = f.width - kBlobLeaderSize;
+    const BlobPointer pointer = ReadBlobPointer(Bytes(record, f.offset + inlineSize));
+    if (pointer.length <= inlineSize) return std::nullopt;
+    return pointer.offset;
 }
 
 }  // namespace
@@ -131,8 +142,41 @@ size_t TableEditor::SetAlpha(size_t row, size_t field, std::string_view ansi)
 void TableEditor::Delete(size_t row)
 {
     const auto [b, r] = Locate(row);
+    RefuseSharedMemoValues(chain_[b].records[r], row);
     FreeMemoValues(chain_[b].records[r], row);
     Remove(b, r);
+}
+
+void TableEditor::RefuseSharedMemoValues(const std::string& record, size_t row) const
+{
+    // The reader accepts two records naming one value; freeing it for one of
+    // them would lose the other's. A look at every record's leaders is cheap
+    // beside the files' rewrite.
+    for (const FieldDescriptor& f : header_.fields) {
+        if (!IsBlobType(f.type)) continue;
+        const auto offset = MemoOffset(record, f);
+        if (!offset) continue;
+        if (const auto other = RowNamingMemoValue(*offset, row)) {
+            const std::string otherRecord = "record " + std::to_string(*other + 1);
+            ThrowTableError(name_, "cannot delete record " + std::to_string(row + 1) + " safely: its value in field '" +
+                                       f.name + "' is shared with " + otherRecord +
+                                       ", which a damaged table can do, and deleting it would take " + otherRecord +
+                                       "'s value too. Nothing was changed; both records still read");
+        }
+    }
+}
+
+std::optional<size_t> TableEditor::RowNamingMemoValue(uint32_t offset, size_t except) const
+{
+    size_t row = 0;
+    for (const Block& b : chain_)
+        for (const std::string& record : b.records) {
+            if (row != except)
+                for (const FieldDescriptor& f : header_.fields)
+                    if (IsBlobType(f.type) && MemoOffset(record, f) == offset) return row;
+            ++row;
+        }
+    return std::nullopt;
 }
 
 void TableEditor::Remove(size_t b, size_t r)

@@ -16,6 +16,7 @@
 // - a deleted record's memo values are freed in the memo file: a single-value
 //   block becomes a free block, a sub-allocated entry is cleared, and a
 //   sub-allocated block whose entries are all clear becomes a free block.
+//   Only values no other record names are freed.
 #pragma once
 
 #include "platform/paradox/Format.h"
@@ -46,7 +47,9 @@ public:
     // type and width. Throws EDatabaseError "Key violation" when the edited
     // key equals another record's; nothing changes then.
     size_t SetAlpha(size_t row, size_t field, std::string_view ansi);
-    // Removes record `row` and frees its memo values.
+    // Removes record `row` and frees its memo values. Throws EDatabaseError,
+    // changing nothing, when another record names one of those values too
+    // (a damaged table): freeing it would take the other record's value.
     void Delete(size_t row);
 
     // The files' bytes with the changes.
@@ -63,6 +66,9 @@ private:
     size_t KeySize() const;
     void Remove(size_t blockIndex, size_t recordIndex);
     size_t Insert(std::string record);  // returns its row
+    void RefuseSharedMemoValues(const std::string& record, size_t row) const;
+    // The first row but `except` whose memo leaders name the value at `offset`.
+    std::optional<size_t> RowNamingMemoValue(uint32_t offset, size_t except) const;
     void FreeMemoValues(const std::string& record, size_t row);
     void FreeMemoBlock(uint64_t start);
 

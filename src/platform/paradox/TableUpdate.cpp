@@ -5,6 +5,7 @@
 #include "platform/Path.h"
 #include "platform/SysUtils.h"
 #include "platform/paradox/ByteSource.h"
+#include "platform/paradox/LibraryBackup.h"
 #include "platform/paradox/PrimaryIndex.h"
 #include "platform/paradox/RollbackJournal.h"
 #include "platform/paradox/TableEditor.h"
@@ -119,7 +120,8 @@ size_t LocateSeenRecord(const TableFiles& t, const TableEditor& editor, size_t r
 // `change` edit it, and commits the result with a fresh primary index for a
 // keyed table.
 template <typename Change>
-auto Update(const std::string& tablePath, size_t row, std::optional<std::string_view> seen, Env& env, Change change)
+auto Update(const std::string& tablePath, size_t row, std::optional<std::string_view> seen, Env& env,
+            ChangeReport* report, Change change)
 {
     const auto lock = LockTable(env, tablePath, LockMode::kExclusive);
     RecoverLocked(tablePath, env);
@@ -147,6 +149,10 @@ auto Update(const std::string& tablePath, size_t row, std::optional<std::string_
         const TableHeader newHeader = ReadTableHeader(*MemorySource(t.path, newTable));
         changes.push_back({FileRole::kIndex, index, BuildPrimaryIndex(newHeader, *MemorySource(t.path, newTable))});
     }
+    std::vector<LibraryFile> originals;
+    for (const FileChange& c : changes) originals.push_back({FileNameOfPath(*t.files.PathOf(c.role)), c.before});
+    std::string backupFolder = BackUpBeforeFirstChange(t.path, originals, env);
+    if (report) report->newBackupFolder = std::move(backupFolder);
     CommitChanges(t.files, changes, env);
     return result;
 }
@@ -154,9 +160,9 @@ auto Update(const std::string& tablePath, size_t row, std::optional<std::string_
 }  // namespace
 
 size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, std::string_view ansi, Env& env,
-                        std::optional<std::string_view> seen)
+                        std::optional<std::string_view> seen, ChangeReport* report)
 {
-    return Update(tablePath, row, seen, env, [&](TableEditor& editor, size_t at) {
+    return Update(tablePath, row, seen, env, report, [&](TableEditor& editor, size_t at) {
         const auto& fields = editor.Header().fields;
         if (field >= fields.size()) ThrowTableError(tablePath, "field " + std::to_string(field + 1) + " does not exist");
         const FieldDescriptor& f = fields[field];
@@ -173,9 +179,10 @@ size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, 
     });
 }
 
-void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env, std::optional<std::string_view> seen)
+void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env, std::optional<std::string_view> seen,
+                       ChangeReport* report)
 {
-    Update(tablePath, row, seen, env, [&](TableEditor& editor, size_t at) {
+    Update(tablePath, row, seen, env, report, [&](TableEditor& editor, size_t at) {
         editor.Delete(at);
         return 0;
     });

@@ -14,7 +14,9 @@
 //   need more than two levels (PrimaryIndex.h);
 // - a table the editor cannot prove sound (TableEditor.h), write protected,
 //   or marked for a rebuild;
-// - a value longer than the field, a NUL in it, a field that is not alpha.
+// - a value longer than the field, a NUL in it, a field that is not alpha;
+// - a deletion that would free a memo value another record names too;
+// - any change before which the library's backup copy cannot be made.
 #pragma once
 
 #include "platform/paradox/RollbackJournal.h"
@@ -35,16 +37,32 @@ namespace paradox {
 // RecordBytes): the change then acts on the record that still has exactly
 // these bytes, wherever another program has moved it, and refuses when none
 // has. Without it, the change acts on row `row` as the table is now.
+//
+// What a change tells its caller besides its result. Before the first change
+// to a library in this process, its files are copied to a backup folder in
+// the user's documents folder (LibraryBackup.h); a change whose copy cannot
+// be made is refused and changes nothing.
+struct ChangeReport {
+    // The folder that received the copy of the library from before the
+    // change, when this change made it; "" when an earlier change of this
+    // process did. Set as soon as the copy exists, so that a caller hears of
+    // it even when the change itself then fails. Worth telling the user:
+    // "A copy of the library from before your first change is in <folder>".
+    std::string newBackupFolder;
+};
 
 // Stores `ansi` in alpha field `field` of the record (empty stores null).
 // Returns the record's row afterwards (an edited key moves it). A key that
-// another record has: EDatabaseError "Key violation".
+// another record has: EDatabaseError "Key violation". `report`, when given,
+// receives the ChangeReport.
 size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, std::string_view ansi, Env& env,
-                        std::optional<std::string_view> seen = std::nullopt);
+                        std::optional<std::string_view> seen = std::nullopt, ChangeReport* report = nullptr);
 
-// Deletes the record and frees its memo values.
+// Deletes the record and frees its memo values. A record whose memo value
+// another record names too (only a damaged table has that) is refused:
+// freeing it would take the other record's value.
 void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env,
-                       std::optional<std::string_view> seen = std::nullopt);
+                       std::optional<std::string_view> seen = std::nullopt, ChangeReport* report = nullptr);
 
 // Finishes the recovery from a change that was interrupted (a crash, a power
 // cut): the table, memo file and index found beside it get back their bytes

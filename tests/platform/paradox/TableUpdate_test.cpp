@@ -167,6 +167,50 @@ TEST_F(UpdateTest, DeletedMemosFreeTheirSpaceInTheMemoFile)
     EXPECT_EQ(Read(), Rows{expected[0]});
 }
 
+TEST_F(UpdateTest, ADeleteIsRefusedWhileAnotherRecordNamesTheSameMemoValue)
+{
+    // A damaged table: record 2's memo leader is a copy of record 0's, for a
+    // sub-allocated value and for a value of its own block. The reader
+    // accepts it; freeing the value would take the other record's lyrics.
+    for (const size_t length : {size_t{100}, size_t{5000}}) {
+        SCOPED_TRACE(length);
+        Make(0, 4, [length](size_t i) { return std::string(length, static_cast<char>('a' + i)); });
+        std::string table = Files().table;
+        const TableHeader h = OpenBuilt(Files())->Header();
+        const FieldDescriptor& words = h.fields[2];
+        const auto leader = [&](size_t record) {
+            return h.headerSize + kBlockHeaderSize + record * h.recordSize + words.offset + words.width - kBlobLeaderSize;
+        };
+        table.replace(leader(2), kBlobLeaderSize, table, leader(0), kBlobLeaderSize);
+        WriteFileBytes(Path(), table);
+        Rows expected = Read();
+        ASSERT_EQ(expected[2][2], expected[0][2]);
+
+        const TableFiles before = Files();
+        const std::vector<std::string> names = folder.Names();
+        for (const auto& [row, other] : {std::pair<size_t, int>{0, 3}, {2, 1}}) {
+            try {
+                Delete(row);
+                FAIL() << "not refused";
+            } catch (const EDatabaseError& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          Path() + ": cannot delete record " + std::to_string(row + 1) +
+                              " safely: its value in field 'Words' is shared with record " + std::to_string(other) +
+                              ", which a damaged table can do, and deleting it would take record " +
+                              std::to_string(other) + "'s value too. Nothing was changed; both records still read");
+            }
+            EXPECT_EQ(Files().table, before.table);
+            EXPECT_EQ(Files().memo, before.memo);
+            EXPECT_EQ(folder.Names(), names);
+        }
+        EXPECT_EQ(Read(), expected);
+
+        Delete(1);  // a value of its own: freed as ever, the shared one stays
+        expected.erase(expected.begin() + 1);
+        EXPECT_EQ(Read(), expected);
+    }
+}
+
 TEST_F(UpdateTest, AnEditedKeyMovesTheRecordAcrossFullBlocks)
 {
     Make(2, 40, NoWords);  // four full blocks
