@@ -102,6 +102,7 @@ bool SongGridModel::DeleteRecord(int row)
     BindColumns();
     endResetModel();
     if (failure) Report(failure);
+    TellNotice();
     return !failure;
 }
 
@@ -174,6 +175,11 @@ Qt::ItemFlags SongGridModel::flags(const QModelIndex& index) const
     return flags;
 }
 
+void SongGridModel::TellNotice()
+{
+    if (const std::string notice = table_.TakeNotice(); !notice.empty()) report_(std::runtime_error(notice));
+}
+
 bool SongGridModel::RefuseEdit(std::exception_ptr error)
 {
     ++refusedEdits_;
@@ -212,13 +218,18 @@ bool SongGridModel::setData(const QModelIndex& index, const QVariant& value, int
         failure = std::current_exception();
     }
     reported_.clear();
+    generation_ = table_.Generation();  // the table read anew is what the grid shows
     if (!failure) FollowMovedRow(row, movedTo);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     if (failure) {
-        // Rolled back, or the table closed itself: show it as it is now.
+        // Rolled back, refused because another program changed the record,
+        // or the table closed itself: show it as it is now.
         Reload();
-        return RefuseEdit(failure);
+        const bool refused = RefuseEdit(failure);
+        TellNotice();
+        return refused;
     }
+    TellNotice();
     emit dataChanged(this->index(movedTo, 0), this->index(movedTo, kColumnCount - 1));
     return true;
 }

@@ -55,6 +55,9 @@ public:
 private:
     // After a fetch: queues a reset when the table was read anew meanwhile.
     void FollowOtherPrograms() const;
+    // Shows what the table has to tell after a change (where the copy of the
+    // library went), through the error path the window shows its boxes by.
+    void TellNotice();
     // Binds the grid's columns to the table's and takes its record count.
     void BindColumns();
     QString CellText(int row, int column) const;

@@ -207,7 +207,7 @@ void TdlImportAccess::dxBarButton1Click()
         SongsGridView->Reload();
         // Something the files needed that the user should know of, such as
         // a journal that was not applied to them.
-        if (const std::string notice = Table1.Notice(); !notice.empty())
+        if (const std::string notice = Table1.TakeNotice(); !notice.empty())
             HandleApplicationException(std::runtime_error(notice));
     });
 }

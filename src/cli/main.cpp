@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     try {
         TTable table("Table1");
         table.Open(options.table);
-        if (const std::string notice = table.Notice(); !notice.empty())
+        if (const std::string notice = table.TakeNotice(); !notice.empty())
             std::cerr << kProgramName << ": " << ErrorBoxMessage(notice) << '\n';
         if (options.action == ConvertOptions::Action::List) {
             ListSongs(table);

@@ -75,9 +75,10 @@ public:
     // Moves on whenever the table's files were read again (another program
     // changed them): rows shown under an older generation need showing anew.
     uint64_t Generation() const;
-    // What the user should be told about the files (e.g. a journal of an
-    // unfinished change that was not applied); empty when nothing.
-    std::string Notice() const;
+    // What the user should be told about the files since the last call: a
+    // journal of an unfinished change that was not applied, where the copy
+    // of the library from before the first change went. Empty when nothing.
+    std::string TakeNotice();
 
     // For the grid: random access in table order, without moving the position.
     size_t RecordCount() const;

@@ -12,6 +12,7 @@
 #include "platform/sqlite/SqliteSongLibrary.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -33,7 +34,7 @@ public:
     bool Readable() const override { return table_.has_value(); }
     uint64_t Generation() const override { return generation_; }
     std::string RecordIdentity(size_t row) const override { return table_->RecordBytes(row); }
-    std::string Notice() const override { return notice_; }
+    std::string TakeNotice() override { return std::exchange(notice_, {}); }
 
     std::unique_ptr<FileLock> BeginRead() override
     {
@@ -60,13 +61,15 @@ public:
 
     size_t PostFieldText(size_t row, size_t field, const std::string& ansi, const std::string& seen) override
     {
-        return Change([&] { return paradox::UpdateAlphaField(path_, row, field, ansi, DefaultEnv(), Seen(seen)); });
+        return Change([&](paradox::ChangeReport& report) {
+            return paradox::UpdateAlphaField(path_, row, field, ansi, DefaultEnv(), Seen(seen), &report);
+        });
     }
 
     void DeleteRecord(size_t row, const std::string& seen) override
     {
-        Change([&] {
-            paradox::DeleteTableRecord(path_, row, DefaultEnv(), Seen(seen));
+        Change([&](paradox::ChangeReport& report) {
+            paradox::DeleteTableRecord(path_, row, DefaultEnv(), Seen(seen), &report);
             return size_t{0};
         });
     }
@@ -84,9 +87,17 @@ private:
     size_t Change(Make make)
     {
         size_t result = 0;
+        paradox::ChangeReport report;
+        // Told whether the change then succeeds or not: the copy exists.
+        const auto tellBackup = [&] {
+            if (!report.newBackupFolder.empty())
+                notice_ = "A copy of the library from before your first change is in \"" + report.newBackupFolder + "\"";
+        };
         try {
-            result = make();
+            result = make(report);
+            tellBackup();
         } catch (...) {
+            tellBackup();
             try {
                 Reload();
             } catch (const Exception&) {

@@ -48,9 +48,10 @@ public:
         (void)row;
         return {};
     }
-    // Something the user should be told about the files since they were
-    // opened (e.g. a journal that was not applied); empty when nothing.
-    virtual std::string Notice() const { return {}; }
+    // Something the user should be told about the files since the last
+    // call (a journal that was not applied, where the copy of the library
+    // from before the first change went); empty when nothing.
+    virtual std::string TakeNotice() { return {}; }
 
     // Empty when the grid may change this source, else the reason it may not
     // (without the component's name). A source that cannot be written keeps

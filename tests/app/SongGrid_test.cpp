@@ -312,7 +312,10 @@ TEST_F(GridTest, EditsAndDeletionsReachTheSongTableItself)
     window->ACEdit1->setText(QString::fromStdString(out.Path().string()));
     RandSeed = 0;
     window->GoBtnClick();   // posts the open edit first
-    ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    // The first change of the run tells where the copy of the library went.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("A copy of the library from before your first change is in")) << boxes[0].text.toStdString();
+    boxes.clear();
     EXPECT_TRUE(fs::exists(out / "Amazing Grace \xC3\xBC.sng"));
     EXPECT_FALSE(fs::exists(out / "Amazing Grace.sng"));
 
