@@ -12,7 +12,7 @@
 // to the system's Env.
 #pragma once
 
-#include "platform/Env.h"
+#include "EnvWrapper.h"
 #include "platform/Path.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ struct SimulatedCrash : EInOutError {
     SimulatedCrash() : EInOutError("simulated crash") {}
 };
 
-class MemoryEnv final : public Env {
+class MemoryEnv final : public EnvWrapper {
 public:
     using Files = std::map<std::string, std::string>;
 
@@ -159,23 +159,6 @@ public:
         (mode == LockMode::kExclusive ? writer : readers) += 1;
         return std::make_unique<MemoryLock>(locks_[path], mode);
     }
-
-    bool FolderExists(const std::string& path) override { return DefaultEnv().FolderExists(path); }
-    void ReplaceFileContents(const std::string& path, std::string_view bytes) override
-    {
-        DefaultEnv().ReplaceFileContents(path, bytes);
-    }
-    bool CreateFolder(const std::string& path) override { return DefaultEnv().CreateFolder(path); }
-    void WriteNewFile(const std::string& path, std::string_view bytes) override
-    {
-        DefaultEnv().WriteNewFile(path, bytes);
-    }
-    LocalTime Now() override { return DefaultEnv().Now(); }
-    std::string DocumentsFolder() override { return DefaultEnv().DocumentsFolder(); }
-    std::string HomeFolder() override { return DefaultEnv().HomeFolder(); }
-    std::string CurrentFolder() override { return DefaultEnv().CurrentFolder(); }
-    int SystemCodePage() override { return DefaultEnv().SystemCodePage(); }
-    bool IsTerminal(std::FILE* stream) override { return DefaultEnv().IsTerminal(stream); }
 
 private:
     class MemoryFile final : public ReadableFile {
