@@ -288,14 +288,20 @@ TEST_F(GridTest, AnUnreadableRecordIsReportedOnceAndTheOthersShow)
     ExpectUsable();
 }
 
+// A copy of the bundled sample library in `folder`; returns its table's path.
+std::string CopySampleLibrary(const TempFolder& folder)
+{
+    for (const char* ext : {".DB", ".MB", ".PX"})
+        fs::copy_file(TESSALINE_SOURCE "/samples/Songs" + std::string(ext), folder / ("Songs" + std::string(ext)));
+    return folder / "Songs.DB";
+}
+
 // The same through the program's own table, on a copy of the sample library:
 // the changes reach EasyWorship's files and the next run uses them.
 TEST_F(GridTest, EditsAndDeletionsReachTheSongTableItself)
 {
     TempFolder library, out;
-    for (const char* ext : {".DB", ".MB", ".PX"})
-        fs::copy_file(TESSALINE_SOURCE "/samples/Songs" + std::string(ext), library / ("Songs" + std::string(ext)));
-    const std::string table = library / "Songs.DB";
+    const std::string table = CopySampleLibrary(library);
     MakeWindow();
     Open(table);
     ASSERT_EQ(ShownRows(), 13);
@@ -389,9 +395,7 @@ TEST_F(GridTest, ATableThatClosesItselfAfterAFailedChangeLeavesAnEmptyGrid)
 TEST_F(GridTest, AClosedTableShowsAgainWhenItsFileIsOpenedAgain)
 {
     TempFolder library;
-    for (const char* ext : {".DB", ".MB", ".PX"})
-        fs::copy_file(TESSALINE_SOURCE "/samples/Songs" + std::string(ext), library / ("Songs" + std::string(ext)));
-    const std::string table = library / "Songs.DB";
+    const std::string table = CopySampleLibrary(library);
     MakeWindow();
     Open(table);
     ASSERT_EQ(ShownRows(), 13);
