@@ -99,7 +99,7 @@ public:
             Alive();
             throw ESystemError("create", path, "File exists");
         }
-        if (readOnly_.count("")) Changing(path, "create");
+        if (readOnly_.count(path) || readOnly_.count("")) Changing(path, "create");
         visible_[path];
         WriteAt(path, 0, bytes);
     }

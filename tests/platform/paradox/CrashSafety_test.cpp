@@ -274,10 +274,14 @@ TEST(FailedChange, BeforeTouchingAnythingLeavesAReadableLibrary)
     const TableFiles built = BuildParadoxTable(shape, {{"One", "A", std::string(3000, 'w')}, {"Two", "B", "x"}});
     const MemoryEnv::Files before = {
         {"/library/Songs.DB", built.table}, {"/library/Songs.MB", built.memo}, {"/library/Songs.PX", built.index}};
-    MemoryEnv env(before);
-    env.RefuseWrites("/library/Songs.MB");
-    EXPECT_THROW(DeleteTableRecord(kTablePath, 0, env), ESystemError);
-    EXPECT_EQ(env.Visible(), before);
+    // The memo file cannot be written, or the disk is full at the journal.
+    for (const char* refused : {"/library/Songs.MB", "/library/Songs.DB-journal"}) {
+        SCOPED_TRACE(refused);
+        MemoryEnv env(before);
+        env.RefuseWrites(refused);
+        EXPECT_THROW(DeleteTableRecord(kTablePath, 0, env), ESystemError);
+        EXPECT_EQ(env.Visible(), before);
+    }
 
     // The journal of such a change, found by a run on a read-only medium.
     MemoryEnv readOnly(before);

@@ -164,9 +164,13 @@ TEST(LibraryFolder, AChangeThatFailsForAFullDiskLeavesAReadableLibrary)
         const char* what;
         rlim_t fileSizeLimit;
     };
+    // A process that may write no file this large cannot make the copy of
+    // the library that comes before its first change, so these changes stop
+    // there; a disk that fills at the journal or between the files' writes is
+    // shown in memory (CrashSafety_test.cpp, FailedChange).
     const Case cases[] = {
-        {"the disk fills while the journal is written", journal.size() / 2},
-        {"the disk fills after the table's first region", lastRegion},
+        {"the disk fills while the journal would be written", journal.size() / 2},
+        {"the disk fills after the table's first region would be written", lastRegion},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,6 +182,7 @@ TEST(LibraryFolder, AChangeThatFailsForAFullDiskLeavesAReadableLibrary)
         const ChildOutcome failed = ChildProcess::Run(ChangeCommand(library, change), c.fileSizeLimit);
         EXPECT_EQ(failed.status, 1) << failed.err;
         EXPECT_NE(failed.err.find("File too large"), std::string::npos) << failed.err;
+        EXPECT_NE(failed.err.find("a copy of the library could not be made"), std::string::npos) << failed.err;
 
         const ChildOutcome listed = List(library);
         EXPECT_EQ(listed.status, 0) << listed.err;
