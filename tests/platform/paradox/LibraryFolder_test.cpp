@@ -60,6 +60,9 @@ TEST(LibraryFolder, AHotJournalUnderAFreshlyCopiedLibraryIsSetAsideUnapplied)
             const ChildOutcome listed = List(library);
             EXPECT_EQ(listed.status, 0) << listed.err;
             EXPECT_EQ(listed.out, copyFresh ? freshList : old.listBefore);
+            // The user hears of a journal set aside, once: when it happens.
+            const bool told = listed.err.find("so it was not applied") != std::string::npos;
+            EXPECT_EQ(told, copyFresh && run == 0) << listed.err;
         }
         if (copyFresh) {
             EXPECT_EQ(ReadLibrary(library), copied);
