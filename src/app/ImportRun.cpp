@@ -1,6 +1,8 @@
 #include "app/ImportRun.h"
 
+#include "platform/Env.h"
 #include "platform/SongTable.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/rtf/RichText.h"
 #include "song/CreateSngUnit.h"
 #include "util/DUtil.h"
@@ -48,6 +50,8 @@ void ImportSongs(const std::string& folder, SongTable& table, RichTextConverter&
 {
     if (folder.empty()) return;
     CreateFolderChain(folder);
+    // What a killed run left behind would otherwise stay for ever.
+    RemoveAbandonedTemporaryFiles(DefaultEnv(), folder);
 
     // Resolved once per run; the lyrics first, so a table that is not a song
     // table at all is reported by its missing lyrics.

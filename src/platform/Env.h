@@ -144,6 +144,11 @@ public:
     virtual int SystemCodePage() = 0;
     // Whether an output stream goes to a person at a terminal.
     virtual bool IsTerminal(std::FILE* stream) = 0;
+    // This process's id, and whether a process of that id runs now (true
+    // when that cannot be told, so that nothing of a live process is taken
+    // for abandoned).
+    virtual int64_t ProcessId() = 0;
+    virtual bool IsProcessRunning(int64_t processId) = 0;
 };
 
 // The operating system's Env, for the life of the program.

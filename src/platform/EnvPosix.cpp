@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/Path.h"
 #include "platform/SpecialFolders.h"
+#include "platform/TemporaryFiles.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,9 +112,9 @@ struct FolderCloser {
 int CreateTemporaryBeside(const std::string& folder, std::string& tempPath)
 {
     static std::atomic<unsigned> counter{0};
-    static const std::string processId = std::to_string(::getpid());
+    static const pid_t processId = ::getpid();
     for (;;) {
-        tempPath = JoinPath(folder, ".tessaline-" + processId + "-" + std::to_string(counter++) + ".tmp");
+        tempPath = JoinPath(folder, TemporaryFileName(processId, counter++));
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -361,6 +363,15 @@ public:
     }
 
     bool IsTerminal(std::FILE* stream) override { return ::isatty(::fileno(stream)) == 1; }
+
+    int64_t ProcessId() override { return ::getpid(); }
+
+    bool IsProcessRunning(int64_t processId) override
+    {
+        if (processId <= 0 || processId != static_cast<pid_t>(processId)) return false;
+        // Signal 0 only asks; EPERM means it runs under another user.
+        return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+    }
 };
 
 }  // namespace

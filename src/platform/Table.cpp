@@ -3,6 +3,7 @@
 #include "platform/paradox/ByteSource.h"
 #include "platform/paradox/ParadoxTable.h"
 #include "platform/paradox/RollbackJournal.h"
+#include "platform/paradox/TableError.h"
 #include "platform/paradox/TableLock.h"
 #include "platform/paradox/TableUpdate.h"
 #include "platform/Env.h"
@@ -11,6 +12,7 @@
 #include "platform/TableSource.h"
 #include "platform/sqlite/SqliteSongLibrary.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -141,10 +143,23 @@ private:
         table_.reset();
         auto file = paradox::OpenFileSource(DefaultEnv(), path_);
         memoPath_ = FindSibling(DefaultEnv(), path_, SiblingFileName(path_, kMemoExtension));
-        const auto memoPath = memoPath_;
-        table_.emplace(std::move(file), [memoPath] {
-            return memoPath ? paradox::OpenFileSource(DefaultEnv(), *memoPath) : nullptr;
-        });
+        // The memo file is opened with the table, so that a table whose
+        // lyrics cannot be read fails here, not halfway through a run.
+        auto memo = std::make_shared<std::unique_ptr<paradox::ByteSource>>();
+        paradox::ParadoxTable& table = table_.emplace(std::move(file), [memo] { return std::move(*memo); });
+        const auto& fields = table.Fields();
+        if (std::any_of(fields.begin(), fields.end(), [](const auto& f) { return paradox::IsBlobType(f.type); })) {
+            if (!memoPath_) {
+                table_.reset();
+                paradox::ThrowTableError(path_, "the memo file (.MB) beside the table is missing");
+            }
+            try {
+                *memo = paradox::OpenFileSource(DefaultEnv(), *memoPath_);
+            } catch (...) {
+                table_.reset();
+                throw;
+            }
+        }
         signature_ = Signature();
         fields_.clear();
         for (const auto& f : table_->Fields()) fields_.push_back({f.name, f.size});

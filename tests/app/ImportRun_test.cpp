@@ -5,9 +5,13 @@
 #include "platform/SongTable.h"
 #include "platform/SysUtils.h"
 #include "platform/System.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/rtf/RichText.h"
 #include "../MemoryTableSource.h"
 #include "../TempFolder.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,19 @@ TEST_F(ImportRun, TheLaterRecordOfTheSameNameWins)
     ImportSongs(folder.Path().string(), table, richText, &summary);
     EXPECT_EQ(ReadFileBytes(folder / "Same.sng"), "#Title=Same\r\n#Editor=Tessaline 1.0\r\n---\r\nsecond\r\n");
     EXPECT_EQ(summary.SharedFiles().size(), 1u);
+}
+
+// A run cleans up after an earlier run that was killed while it wrote.
+TEST_F(ImportRun, RemovesTheTemporaryFilesOfRunsThatAreGone)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    WriteFileBytes(folder / TemporaryFileName(gone, 7), "half a song");
+    auto table = Songs({{"1", "", "text", "", "Song"}});
+    ImportSongs(folder.Path().string(), table, richText, &summary);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Song.sng"});
 }
 
 TEST_F(ImportRun, EmptyTableAndEmptyFolderTextWriteNothing)

@@ -39,6 +39,8 @@ public:
     std::string CurrentFolder() override { return target_.CurrentFolder(); }
     int SystemCodePage() override { return target_.SystemCodePage(); }
     bool IsTerminal(std::FILE* stream) override { return target_.IsTerminal(stream); }
+    int64_t ProcessId() override { return target_.ProcessId(); }
+    bool IsProcessRunning(int64_t processId) override { return target_.IsProcessRunning(processId); }
 
 private:
     Env& target_;

@@ -142,19 +142,27 @@ TEST_F(TableTest, MemoFileIsFoundWhateverItsCase)
     }
 }
 
-TEST_F(TableTest, MissingMemoFileShowsOnlyWhereAMemoIsNeeded)
+// A table whose lyrics cannot be read does not open, so the grid never shows
+// songs that a run could not convert; a table without memo fields needs no
+// memo file.
+TEST_F(TableTest, AMissingOrUnreadableMemoFileFailsTheOpen)
 {
-    std::filesystem::remove(folder / "Songs.MB");
     TTable table("Table1");
-    table.Open(folder / "Songs.DB");
-    const int words = table.FieldIndex("Words");
-    table.First();
-    EXPECT_EQ(ErrorOf([&] { table.AsText(words); }),
-              folder / "Songs.DB" + ": record 1, field 'Words': the memo file (.MB) beside the table is missing");
-    EXPECT_EQ(table.RecNo(), 0u);  // the position stays where it was
-    EXPECT_EQ(table.AsText(0), "First");
-    table.Next();
-    EXPECT_EQ(table.AsText(words), "plain");  // lives in the record alone
+    std::filesystem::rename(folder / "Songs.MB", folder / "Away.MB");
+    EXPECT_EQ(ErrorOf([&] { table.Open(folder / "Songs.DB"); }),
+              folder / "Songs.DB" + ": the memo file (.MB) beside the table is missing");
+    EXPECT_FALSE(table.Active());
+
+    std::filesystem::create_directory(folder / "Songs.MB");
+    EXPECT_EQ(ErrorOf([&] { table.Open(folder / "Songs.DB"); }), folder / "Songs.MB" + ": not a file");
+    EXPECT_FALSE(table.Active());
+
+    paradox::TableSpec noMemo = SongShape();
+    noMemo.fields.erase(noMemo.fields.begin() + 3);
+    paradox::WriteParadoxTable(folder / "Plain.DB", noMemo, {{"One", "", "", "1"}});
+    std::filesystem::remove(folder / "Plain.MB");
+    table.Open(folder / "Plain.DB");
+    EXPECT_EQ(table.RecordCount(), 1u);
 }
 
 TEST_F(TableTest, OpenErrorsNameTheFileAndLeaveTheComponentClosed)
