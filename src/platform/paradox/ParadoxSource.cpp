@@ -1,0 +1,157 @@
+#include "platform/paradox/ParadoxSource.h"
+
+#include "platform/Env.h"
+#include "platform/Path.h"
+#include "platform/SysUtils.h"
+#include "platform/paradox/ByteSource.h"
+#include "platform/paradox/RollbackJournal.h"
+#include "platform/paradox/TableError.h"
+#include "platform/paradox/TableLock.h"
+#include "platform/paradox/TableUpdate.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace paradox {
+namespace {
+
+// The memo file's extension; the file is looked for whatever its case.
+constexpr std::string_view kMemoExtension = ".MB";
+
+// The fixed part of a Paradox header, where every change leaves a trace.
+constexpr size_t kSignatureBytes = 0x78;
+
+std::optional<std::string_view> Seen(const std::string& seen)
+{
+    return seen.empty() ? std::nullopt : std::optional<std::string_view>(seen);
+}
+
+}  // namespace
+
+ParadoxSource::ParadoxSource(std::string path) : path_(std::move(path)) { BeginRead(); }
+
+std::string ParadoxSource::TakeNotice() { return std::exchange(notice_, {}); }
+
+std::unique_ptr<FileLock> ParadoxSource::BeginRead()
+{
+    Env& env = DefaultEnv();
+    const std::string journal = JournalPathFor(path_);
+    // A journal left by a change that did not finish is dealt with under the
+    // exclusive lock; one that appears meanwhile belongs to a change now
+    // running, which the shared lock waits for.
+    for (int attempt = 0;; ++attempt) {
+        if (env.Exists(journal))
+            if (std::string notice = RecoverTable(path_, env).notice; !notice.empty()) notice_ = notice;
+        std::unique_ptr<FileLock> lock;
+        try {
+            lock = LockTable(env, path_, LockMode::kShared);
+        } catch (const ESystemError&) {
+            Load();  // a file that cannot even be locked: reading it says what is wrong, in the reader's words
+            throw;
+        }
+        if (attempt < 2 && env.Exists(journal)) continue;
+        if (!table_ || FilesChanged()) Load();
+        return lock;
+    }
+}
+
+size_t ParadoxSource::PostFieldText(size_t row, size_t field, const std::string& ansi, const std::string& seen)
+{
+    return Change([&](ChangeReport& report) {
+        return UpdateAlphaField(path_, row, field, ansi, DefaultEnv(), Seen(seen), &report);
+    });
+}
+
+void ParadoxSource::DeleteRecord(size_t row, const std::string& seen)
+{
+    Change([&](ChangeReport& report) {
+        DeleteTableRecord(path_, row, DefaultEnv(), Seen(seen), &report);
+        return size_t{0};
+    });
+}
+
+// Makes a change, then reads the files as they are now whatever happened: a
+// failed change may have been rolled back. When the files cannot be read any
+// more the source is lost, and the change's own error is reported.
+template <typename Make>
+size_t ParadoxSource::Change(Make make)
+{
+    size_t result = 0;
+    ChangeReport report;
+    // Told whether the change then succeeds or not: the copy exists.
+    const auto tellBackup = [&] {
+        if (!report.newBackupFolder.empty())
+            notice_ = "A copy of the library from before your first change is in \"" + report.newBackupFolder + "\"";
+    };
+    try {
+        result = make(report);
+        tellBackup();
+    } catch (...) {
+        tellBackup();
+        try {
+            Reload();
+        } catch (const Exception&) {
+        }
+        throw;
+    }
+    Reload();
+    return result;
+}
+
+void ParadoxSource::Reload()
+{
+    table_.reset();
+    BeginRead();
+}
+
+std::string ParadoxSource::Signature() const
+{
+    // The table's header (record count, blocks, change count) and both
+    // files' sizes.
+    Env& env = DefaultEnv();
+    const auto table = env.OpenReadable(path_);
+    std::string signature(kSignatureBytes, '\0');
+    signature.resize(table->ReadAt(0, signature.data(), signature.size()));
+    signature += "|" + std::to_string(table->Size());
+    if (memoPath_) signature += "|" + std::to_string(env.OpenReadable(*memoPath_)->Size());
+    return signature;
+}
+
+bool ParadoxSource::FilesChanged() const
+{
+    try {
+        return Signature() != signature_;
+    } catch (const ESystemError&) {
+        return true;  // reading them again says what is wrong
+    }
+}
+
+void ParadoxSource::Load()
+{
+    table_.reset();
+    auto file = OpenFileSource(DefaultEnv(), path_);
+    memoPath_ = FindSibling(DefaultEnv(), path_, SiblingFileName(path_, kMemoExtension));
+    // The memo file is opened with the table, so that a table whose lyrics
+    // cannot be read fails here, not halfway through a run.
+    auto memo = std::make_shared<std::unique_ptr<ByteSource>>();
+    ParadoxTable& table = table_.emplace(std::move(file), [memo] { return std::move(*memo); });
+    const auto& fields = table.Fields();
+    if (std::any_of(fields.begin(), fields.end(), [](const auto& f) { return IsBlobType(f.type); })) {
+        if (!memoPath_) {
+            table_.reset();
+            ThrowTableError(path_, "the memo file (.MB) beside the table is missing");
+        }
+        try {
+            *memo = OpenFileSource(DefaultEnv(), *memoPath_);
+        } catch (...) {
+            table_.reset();
+            throw;
+        }
+    }
+    signature_ = Signature();
+    fields_.clear();
+    for (const auto& f : table_->Fields()) fields_.push_back({f.name, f.size});
+    ++generation_;
+}
+
+}  // namespace paradox
