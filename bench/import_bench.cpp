@@ -3,7 +3,7 @@
 // over the files already there. The floor to compare with writes the same
 // number of files of the same sizes and nothing else. Peak memory is read
 // from a fresh process per run, at 1,000 and at 10,000 songs, to show that it
-// does not grow with the library.
+// grows with the library only by the file names the run has given.
 //
 //   import_bench [songs [folder]]     (default 10000 songs in the system's
 //                                     temporary folder; the driver)

@@ -23,5 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     song.SetKey(text);
     song.SetTitle(text);
     if (SongFileNameFromText(song.GetTitle()).size() > 50) std::abort();
+    // Every letter of the page may stay, never what a Windows file name cannot hold.
+    const std::string allLetters = SongFileNameFromText(song.GetTitle(), FileNameLetters::AllOfCodePage);
+    if (allLetters.size() > 50 || allLetters.find_first_of("\\/:*?\"<>|.") != std::string::npos) std::abort();
+    for (unsigned char b : allLetters)
+        if (b < 0x20 || b == 0x7F) std::abort();
     return 0;
 }

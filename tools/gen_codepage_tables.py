@@ -12,6 +12,9 @@ the generated file, so a diff after an upgrade is easy to explain.
 Per page it writes
   * byte -> UTF-16 unit (all these pages live in the BMP; U+FFFD = undefined),
   * lower-case and upper-case byte tables,
+  * which bytes are letters or digits (Unicode categories L*, M* and Nd: the
+    combining marks count, because Thai vowels, Hebrew points and Vietnamese
+    tones are part of the letters they sit on),
   * a sorted {code point, bytes} array for every non-ASCII character the page
     can write: exactly, or by the best-fit rules below. Anything not listed
     becomes "?".
@@ -199,6 +202,11 @@ def fold_table(chars, encode, fold):
     return result
 
 
+def is_letter_or_digit(ch):
+    category = unicodedata.category(ch)
+    return category[0] in "LM" or category == "Nd"
+
+
 def c_bytes(data):
     return '"' + "".join("\\x%02X" % b for b in data) + '"'
 
@@ -231,6 +239,7 @@ def page_source(page, candidates):
     to_unicode = [0xFFFD if ch is None else ord(ch) for ch in chars]
     lower = fold_table(chars, encode, str.lower)
     upper = fold_table(chars, encode, str.upper)
+    letters = [1 if ch is not None and is_letter_or_digit(ch) else 0 for ch in chars]
     entries = sorted(from_unicode.items())
 
     out = []
@@ -243,6 +252,9 @@ def page_source(page, candidates):
     out.append("};")
     out.append("constexpr unsigned char kUpper%d[256] = {" % page)
     out.append(rows(upper, 12, "0x%02X"))
+    out.append("};")
+    out.append("constexpr bool kLetterOrDigit%d[256] = {" % page)
+    out.append(rows(letters, 16, "%d"))
     out.append("};")
     out.append("constexpr FromUnicode kFromUnicode%d[] = {" % page)
     out.append(rows([(cp, c_bytes(data)) for cp, data in entries], 4, "{0x%04X, %s}"))
@@ -274,8 +286,8 @@ def main():
 
     parts.append("constexpr PageTables kPages[] = {")
     for page in PAGES:
-        parts.append("    {%d, kToUnicode%d, kLower%d, kUpper%d, kFromUnicode%d,"
-                     " std::size(kFromUnicode%d)}," % ((page,) * 6))
+        parts.append("    {%d, kToUnicode%d, kLower%d, kUpper%d, kLetterOrDigit%d,"
+                     " kFromUnicode%d, std::size(kFromUnicode%d)}," % ((page,) * 7))
     parts.append("};")
     parts.append("")
 

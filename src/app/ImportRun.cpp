@@ -46,7 +46,7 @@ std::string DefaultOutputFolder()
 }
 
 void ImportSongs(const std::string& folder, SongTable& table, RichTextConverter& richText,
-                 ImportObserver* observer)
+                 ImportObserver* observer, FileNameLetters letters)
 {
     if (folder.empty()) return;
     CreateFolderChain(folder);
@@ -63,6 +63,7 @@ void ImportSongs(const std::string& folder, SongTable& table, RichTextConverter&
     // One pass from the first record to the last: another program's change
     // waits until it is over, so the songs are those of one state of the table.
     const SongTable::ReadPass pass(table);
+    RunFileNames names(letters);
     size_t record = 0;
     for (table.First(); !table.Eof(); table.Next(), ++record) {
         TSimpleSNG song;
@@ -71,11 +72,11 @@ void ImportSongs(const std::string& folder, SongTable& table, RichTextConverter&
         song.SetLinesText(richText.Convert(table.AsText(words)));
         song.SetEditor(kEditorStamp);
         song.Tidy();
-        const std::string path = song.SaveToFolder(folder);
+        const std::string path = song.SaveToFolder(folder, &names);
         if (observer == nullptr) continue;
         if (path.empty())
-            observer->SongSkipped(record);
+            observer->SongSkipped(record, song.GetHeaderValue("#Title"));
         else
-            observer->SongWritten(record, path);
+            observer->SongWritten(record, path, names.LastGotNumber());
     }
 }

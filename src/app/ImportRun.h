@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/Version.h"  // kEditorStamp, written into every song
+#include "song/CreateSngUnit.h"  // FileNameLetters
 
 #include <cstddef>
 #include <string>
@@ -26,8 +27,12 @@ std::string DefaultOutputFolder();
 class ImportObserver {
 public:
     virtual ~ImportObserver() = default;
-    virtual void SongWritten(size_t record, const std::string& path) = 0;
-    virtual void SongSkipped(size_t record) = 0;   // no lyrics: no file
+    // `path` is the file written (native); `gotNumber` tells that its name got
+    // " (2)", " (3)"... because the run had given the plain name already.
+    virtual void SongWritten(size_t record, const std::string& path, bool gotNumber) = 0;
+    // No lyrics: no file. `title` is the record's title, ANSI bytes as the
+    // table holds them (empty when it has none).
+    virtual void SongSkipped(size_t record, const std::string& title) = 0;
 };
 
 // Converts every record of `table`, first to last, into `folder` (a native
@@ -37,5 +42,7 @@ public:
 // order (EDatabaseError for the first one missing). Any error ends the run at
 // once: files written so far stay and the table stays on the record being
 // converted; after a full run it stands on its last record, at its end.
+// No song of the run replaces another: a file name the run gave already gets
+// a number (RunFileNames); `letters` says which letters file names keep.
 void ImportSongs(const std::string& folder, SongTable& table, RichTextConverter& richText,
-                 ImportObserver* observer = nullptr);
+                 ImportObserver* observer = nullptr, FileNameLetters letters = FileNameLetters::Basic);

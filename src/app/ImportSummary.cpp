@@ -7,70 +7,49 @@
 
 namespace {
 
-// Windows folds case within the ANSI code page; the file names were made
-// from ANSI bytes, so folding them back there finds exactly its collisions.
-std::string CaseFoldedName(const std::string& path)
+std::string Counted(size_t count, const char* one, const char* many)
 {
-    return AnsiUpperCase(Utf8ToAnsi(path));
+    return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
 
 }  // namespace
 
-void ImportSummary::SongWritten(size_t record, const std::string& path)
+void ImportSummary::SongWritten(size_t record, const std::string& path, bool gotNumber)
 {
-    ++written_;
-    recordsByPath_[path].push_back(record);
+    writtenFiles_.push_back({record, path, gotNumber});
 }
 
-void ImportSummary::SongSkipped(size_t)
+void ImportSummary::SongSkipped(size_t record, const std::string& title)
 {
-    ++skipped_;
+    recordsWithoutLyrics_.push_back({record, AnsiToUtf8(title)});
 }
 
-std::vector<std::pair<std::string, std::vector<size_t>>> ImportSummary::SharedFiles() const
+std::vector<ImportSummary::WrittenFile> ImportSummary::NumberedNames() const
 {
-    std::vector<std::pair<std::string, std::vector<size_t>>> shared;
-    for (const auto& [path, records] : recordsByPath_)
-        if (records.size() > 1) shared.emplace_back(path, records);
-    return shared;
-}
-
-std::vector<std::vector<std::string>> ImportSummary::CaseClashes() const
-{
-    std::map<std::string, std::vector<std::string>> byFolded;
-    for (const auto& entry : recordsByPath_) byFolded[CaseFoldedName(entry.first)].push_back(entry.first);
-    std::vector<std::vector<std::string>> clashes;
-    for (auto& entry : byFolded)
-        if (entry.second.size() > 1) clashes.push_back(std::move(entry.second));
-    return clashes;
+    std::vector<WrittenFile> numbered;
+    for (const WrittenFile& file : writtenFiles_)
+        if (file.gotNumber) numbered.push_back(file);
+    return numbered;
 }
 
 std::string ImportSummary::Report() const
 {
     std::ostringstream out;
-    out << written_ << (written_ == 1 ? " song" : " songs") << " written";
-    if (const size_t files = recordsByPath_.size(); files != written_) out << " to " << files << " files";
-    out << ".\n";
-    if (skipped_ > 0)
-        out << skipped_ << (skipped_ == 1 ? " record" : " records") << " without lyrics skipped.\n";
-
-    const auto shared = SharedFiles();
-    if (!shared.empty()) {
-        out << "Several records gave the same file name; each file holds the last of them:\n";
-        for (const auto& [path, records] : shared) {
-            out << "  " << FileNameOfPath(path) << ": records";
-            for (size_t r : records) out << ' ' << r + 1;
+    out << Counted(Written(), "song", "songs") << " written.\n";
+    if (!recordsWithoutLyrics_.empty()) {
+        out << Counted(Skipped(), "record", "records") << " without lyrics skipped:\n";
+        for (const RecordWithoutLyrics& skipped : recordsWithoutLyrics_) {
+            out << "  record " << skipped.record + 1;
+            if (!skipped.title.empty()) out << ": " << skipped.title;
             out << '\n';
         }
     }
-    const auto clashes = CaseClashes();
-    if (!clashes.empty()) {
-        out << "File names that differ only in letter case (one file on Windows):\n";
-        for (const auto& group : clashes) {
-            out << ' ';
-            for (const std::string& path : group) out << ' ' << FileNameOfPath(path);
-            out << '\n';
-        }
+    const std::vector<WrittenFile> numbered = NumberedNames();
+    if (!numbered.empty()) {
+        out << Counted(numbered.size(), "name", "names")
+            << " got a number, because an earlier song of this run had the name:\n";
+        for (const WrittenFile& file : numbered)
+            out << "  record " << file.record + 1 << ": " << FileNameOfPath(file.path) << '\n';
     }
     return out.str();
 }

@@ -11,6 +11,7 @@ struct ConvertOptions {
     std::string outputFolder;   // absolute; the default folder when not given
     int codePage = 0;           // 0: the system's
     bool quiet = false;
+    bool keepAllLetters = false;   // file names keep every letter of the code page
 };
 
 // Thrown for a command line that cannot be understood; the text says why.
@@ -23,6 +24,6 @@ struct UsageError {
 ConvertOptions ParseConvertOptions(const std::vector<std::string>& args, const std::string& currentFolder);
 
 inline constexpr const char* kConvertUsage =
-    "Usage: tessaline-convert [--code-page N] [--quiet] SONGS_DB [OUTPUT_FOLDER]\n"
+    "Usage: tessaline-convert [--code-page N] [--keep-letters] [--quiet] SONGS_DB [OUTPUT_FOLDER]\n"
     "       tessaline-convert [--code-page N] --list SONGS_DB\n"
     "       tessaline-convert --help | --version\n";

@@ -26,14 +26,14 @@ constexpr size_t kProgressBarThreshold = 500;
 class ConsoleObserver : public ImportSummary {
 public:
     explicit ConsoleObserver(std::optional<ProgressBar>& bar) : bar_(bar) {}
-    void SongWritten(size_t record, const std::string& path) override
+    void SongWritten(size_t record, const std::string& path, bool gotNumber) override
     {
-        ImportSummary::SongWritten(record, path);
+        ImportSummary::SongWritten(record, path, gotNumber);
         Advance(record);
     }
-    void SongSkipped(size_t record) override
+    void SongSkipped(size_t record, const std::string& title) override
     {
-        ImportSummary::SongSkipped(record);
+        ImportSummary::SongSkipped(record, title);
         Advance(record);
     }
 
@@ -65,7 +65,8 @@ int Convert(const ConvertOptions& options, TTable& table)
     ConsoleObserver observer(bar);
     RichTextConverter richText;
     try {
-        ImportSongs(options.outputFolder, table, richText, &observer);
+        ImportSongs(options.outputFolder, table, richText, &observer,
+                    options.keepAllLetters ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic);
     } catch (...) {
         if (bar) bar->Finish();
         // What was written stays: say so before the error.
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
                   << "  OUTPUT_FOLDER    where the .sng files go (default: " << DefaultOutputFolder() << ")\n"
                   << "  --list           print title, author and copyright of every song\n"
                   << "  --code-page N    the ANSI code page of the table's text (default: from the locale)\n"
+                  << "  --keep-letters   keep every letter of the code page in file names (Cyrillic, Greek,\n"
+                  << "                   accents...), not only A-Z, digits and the German umlauts\n"
                   << "  --quiet          no progress and no summary\n";
         return 0;
     case ConvertOptions::Action::Version:

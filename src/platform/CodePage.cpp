@@ -27,6 +27,7 @@ struct PageTables {
     const char16_t* toUnicode;             // 256 entries, U+FFFD = undefined
     const unsigned char* lower;            // 256 entries
     const unsigned char* upper;            // 256 entries
+    const bool* letterOrDigit;             // 256 entries
     const FromUnicode* fromUnicode;        // sorted by codePoint, non-ASCII only
     std::size_t fromUnicodeCount;
 };
@@ -284,6 +285,10 @@ unsigned char AnsiLowerByte(unsigned char byte, int codePage) {
 
 unsigned char AnsiUpperByte(unsigned char byte, int codePage) {
     return Page(codePage).upper[byte];
+}
+
+bool IsAnsiLetterOrDigit(unsigned char byte, int codePage) {
+    return Page(codePage).letterOrDigit[byte];
 }
 
 std::string AnsiUpperCase(std::string_view text, int codePage) {

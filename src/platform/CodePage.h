@@ -49,6 +49,12 @@ unsigned char AnsiLowerByte(unsigned char byte, int codePage = GetACP());
 unsigned char AnsiUpperByte(unsigned char byte, int codePage = GetACP());
 std::string AnsiUpperCase(std::string_view text, int codePage = GetACP());
 
+// Whether the byte's character is a letter or a digit of any script: Unicode's
+// letters and digits, and the combining marks, because Thai vowels, Hebrew
+// points and Vietnamese tones are part of the letters they sit on. False for
+// punctuation, symbols, spaces, control characters and undefined bytes.
+bool IsAnsiLetterOrDigit(unsigned char byte, int codePage = GetACP());
+
 // Equality without regard to the case of the ASCII letters only, for names
 // that are plain ASCII by convention: file names we look for, locale names.
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);

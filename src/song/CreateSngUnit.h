@@ -5,8 +5,13 @@
 // and goes to the file byte for byte. Folder and path texts are native paths.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+class RunFileNames;
 
 // One song while it is converted: created, filled, tidied, saved, dropped.
 class TSimpleSNG {
@@ -53,7 +58,10 @@ public:
     // Writes the song into `folder` (created when missing) under a name made
     // from its title, or from its first line when it has none. Returns the
     // path written; empty, and nothing written, when the song has no lines.
-    std::string SaveToFolder(const std::string& folder);
+    // With `runNames`, the name follows that run's letters and gets a number
+    // when the run gave it already (see RunFileNames); without, a song of the
+    // same name as one saved before replaces its file.
+    std::string SaveToFolder(const std::string& folder, RunFileNames* runNames = nullptr);
 
     // Writes header, "---" and lines, each ending in CR LF, replacing any file
     // at `path`. Throws EFCreateError when the file cannot be created.
@@ -70,7 +78,48 @@ bool CreateFolderChain(const std::string& folder);
 // the song file's compact form: note letter, "#" or "b", "m" for minor.
 std::string ConvertKeyNotation(const std::string& key);
 
+// Which letters a song's file name keeps of its title.
+enum class FileNameLetters {
+    // ASCII letters and the German umlauts and ß of Windows-1252: what every
+    // file system and every Lumacant version accepts.
+    Basic,
+    // Every letter of the code page in force (Cyrillic, Greek, Polish, French
+    // accents...), for libraries in other scripts.
+    AllOfCodePage,
+};
+
 // The file name (without ".sng") that the bytes of a title or first line give:
-// only space, digits, ASCII letters and the German umlauts and ß of Windows-1252
-// are kept, then the first 50 bytes. Empty when nothing is kept.
-std::string SongFileNameFromText(const std::string& ansi);
+// only space, digits and the letters `letters` names are kept, then the first
+// 50 bytes. Empty when nothing is kept. Punctuation, control characters and
+// everything a Windows file name cannot hold (\ / : * ? " < > |) never are;
+// trailing spaces are harmless, because ".sng" follows.
+std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letters = FileNameLetters::Basic);
+
+// The names one run gives its song files in one folder, so that no song of
+// the run replaces another. Names are compared as Windows' file system
+// compares them, without regard to case (by the case pairs of the code page
+// in force, as AnsiSameText compares). The names Windows reserves for devices
+// (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) count as given from the
+// start, so a song called "Con" does not vanish into a device there.
+class RunFileNames {
+public:
+    explicit RunFileNames(FileNameLetters letters = FileNameLetters::Basic);
+
+    FileNameLetters Letters() const { return letters_; }
+
+    // The name (ANSI bytes as they stand on disk, without ".sng") under which
+    // a song whose name is `name` is saved, now given: `name` itself when the
+    // run has not given it yet, else `name` followed by " (2)", " (3)"... with
+    // the least number not given. The title filter drops brackets, so a
+    // numbered name never equals a title's name.
+    std::string Give(const std::string& name);
+
+    // Whether the name Give returned last got a number.
+    bool LastGotNumber() const { return lastGotNumber_; }
+
+private:
+    FileNameLetters letters_;
+    std::unordered_set<std::string> given_;                 // case-folded
+    std::unordered_map<std::string, size_t> nextNumber_;    // case-folded name -> number to try
+    bool lastGotNumber_ = false;
+};

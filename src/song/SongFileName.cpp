@@ -1,13 +1,40 @@
 #include "song/CreateSngUnit.h"
 
+#include "platform/CodePage.h"
+
+#include <array>
+#include <limits>
+#include <string_view>
+
 namespace {
 
 constexpr size_t kMaxFileNameBytes = 50;
 
+// The longest name a run can give: the cut name, every byte of it a character
+// of three bytes in UTF-8 (all our code pages lie in the BMP), the largest
+// number a run could reach, and the extension. It must stay within the 255
+// bytes (Linux) and 255 UTF-16 units (Windows) a file name may have.
+constexpr size_t kMaxUtf8BytesPerAnsiByte = 3;
+constexpr size_t kMaxNumberSuffixBytes = sizeof(" ()") - 1 + std::numeric_limits<size_t>::digits10 + 1;
+constexpr size_t kExtensionBytes = sizeof(".sng") - 1;
+constexpr size_t kFileNameLimit = 255;
+static_assert(kMaxFileNameBytes * kMaxUtf8BytesPerAnsiByte + kMaxNumberSuffixBytes + kExtensionBytes <= kFileNameLimit,
+              "a numbered song file name must fit the file systems' name limit");
+
+// The first number a name that is already given gets: the plain name is the
+// first of its kind.
+constexpr size_t kFirstNumber = 2;
+
+// What Windows opens as a device whatever the extension ("CON.sng" included).
+constexpr std::array<std::string_view, 22> kReservedDeviceNames = {
+    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+    "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9",
+};
+
 // Letters and digits of plain ASCII, space, and the German umlauts and ß as
 // Windows-1252 bytes: what every file system and every Lumacant version
 // accepts in a song file name.
-bool IsFileNameByte(unsigned char b)
+bool IsBasicFileNameByte(unsigned char b)
 {
     switch (b) {
     case ' ':
@@ -19,14 +46,55 @@ bool IsFileNameByte(unsigned char b)
     }
 }
 
+bool IsFileNameByte(unsigned char b, FileNameLetters letters, int codePage)
+{
+    if (letters == FileNameLetters::Basic) return IsBasicFileNameByte(b);
+    return b == ' ' || IsAnsiLetterOrDigit(b, codePage);
+}
+
+// The form in which names equal without regard to case are equal: each byte
+// folded by the code page's case pairs, as AnsiSameText compares.
+std::string CaseFolded(std::string_view name)
+{
+    const int codePage = GetACP();
+    std::string folded(name.size(), '\0');
+    for (size_t i = 0; i < name.size(); ++i)
+        folded[i] = static_cast<char>(AnsiLowerByte(static_cast<unsigned char>(name[i]), codePage));
+    return folded;
+}
+
+std::string Numbered(const std::string& name, size_t number)
+{
+    return name + " (" + std::to_string(number) + ")";
+}
+
 }  // namespace
 
-std::string SongFileNameFromText(const std::string& ansi)
+std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letters)
 {
+    const int codePage = GetACP();
     std::string name;
     for (unsigned char b : ansi) {
         if (name.size() == kMaxFileNameBytes) break;
-        if (IsFileNameByte(b)) name += static_cast<char>(b);
+        if (IsFileNameByte(b, letters, codePage)) name += static_cast<char>(b);
     }
     return name;
+}
+
+RunFileNames::RunFileNames(FileNameLetters letters) : letters_(letters)
+{
+    for (std::string_view device : kReservedDeviceNames) given_.insert(CaseFolded(device));
+}
+
+std::string RunFileNames::Give(const std::string& name)
+{
+    const std::string folded = CaseFolded(name);
+    lastGotNumber_ = !given_.insert(folded).second;
+    if (!lastGotNumber_) return name;
+
+    // Each name remembers the next number to try, so a library with a
+    // thousand songs of one title takes no more steps than it has songs.
+    size_t& number = nextNumber_.try_emplace(folded, kFirstNumber).first->second;
+    while (!given_.insert(CaseFolded(Numbered(name, number))).second) ++number;
+    return Numbered(name, number++);
 }

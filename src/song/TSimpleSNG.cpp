@@ -42,19 +42,15 @@ auto FindKey(Lines& header, const std::string& key)
 }
 
 // A kept name byte that the code page leaves undefined has no character to
-// stand for in a file name, so it becomes "_".
-std::string AnsiFileNameToNative(const std::string& ansiName)
+// stand for in a file name, so it becomes "_". The result is the name as it
+// will stand on disk, still in ANSI bytes.
+std::string WithUndefinedBytesReplaced(const std::string& ansiName)
 {
-    std::string native;
+    std::string name = ansiName;
     const int codePage = GetACP();
-    for (unsigned char byte : ansiName) {
-        const char32_t ch = AnsiByteToUnicode(byte, codePage);
-        if (ch == U'\uFFFD')
-            native += '_';
-        else
-            native += AnsiToUtf8(std::string_view(reinterpret_cast<const char*>(&byte), 1), codePage);
-    }
-    return native;
+    for (char& byte : name)
+        if (AnsiByteToUnicode(static_cast<unsigned char>(byte), codePage) == U'\uFFFD') byte = '_';
+    return name;
 }
 
 }  // namespace
@@ -132,7 +128,7 @@ void TSimpleSNG::Tidy()
     Lines.erase(last, Lines.end());
 }
 
-std::string TSimpleSNG::SaveToFolder(const std::string& folder)
+std::string TSimpleSNG::SaveToFolder(const std::string& folder, RunFileNames* runNames)
 {
     std::string path = WithTrailingSeparator(folder);
     CreateFolderChain(path);
@@ -140,10 +136,12 @@ std::string TSimpleSNG::SaveToFolder(const std::string& folder)
     std::string name = GetTitle();
     if (Lines.empty()) return {};
     if (name.empty()) name = Lines.front();
-    name = SongFileNameFromText(name);
+    name = SongFileNameFromText(name, runNames ? runNames->Letters() : FileNameLetters::Basic);
     if (name.empty()) name = kUntitledPrefix + std::to_string(Random(kUntitledNumberRange));
+    name = WithUndefinedBytesReplaced(name);
+    if (runNames) name = runNames->Give(name);
 
-    path += AnsiFileNameToNative(name) + kFileExtension;
+    path += AnsiToUtf8(name) + kFileExtension;
     SaveToFile(path);
     return path;
 }

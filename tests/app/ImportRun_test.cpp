@@ -80,12 +80,37 @@ TEST_F(ImportRun, WritesOneTidySongFilePerRecordWithLyrics)
     EXPECT_EQ(table.RecNo(), 3u);   // on the last record
 }
 
-TEST_F(ImportRun, TheLaterRecordOfTheSameNameWins)
+TEST_F(ImportRun, ALibraryOfEqualTitlesKeepsEverySong)
 {
-    auto table = Songs({{"1", "", "first", "", "Same"}, {"2", "", "second", "", "Same"}});
+    // Real libraries hold the same hymn many times over (other tune, other
+    // translation), in any case, and titles that filter to the same name.
+    const std::vector<std::string> titles = {"Amazing Grace", "AMAZING GRACE", "Amazing Grace!", "amazing grace (2)",
+                                             "Gro\xDF" "er Gott", "GRO\xDF" "ER GOTT", "Con", "", "Doxology"};
+    std::vector<MemoryTableSource::Record> rows;
+    const size_t kRecords = 1000;
+    for (size_t i = 0; i < kRecords; ++i) {
+        const std::string lyrics = i % 7 == 3 ? "" : "Same first line\r\nsong " + std::to_string(i);
+        rows.push_back({std::to_string(i), "", lyrics, "", titles[i % titles.size()]});
+    }
+    auto table = Songs(std::move(rows));
     ImportSongs(folder.Path().string(), table, richText, &summary);
-    EXPECT_EQ(ReadFileBytes(folder / "Same.sng"), "#Title=Same\r\n#Editor=Tessaline 1.0\r\n---\r\nsecond\r\n");
-    EXPECT_EQ(summary.SharedFiles().size(), 1u);
+
+    const size_t withLyrics = kRecords - (kRecords + 3) / 7;
+    EXPECT_EQ(summary.Written(), withLyrics);
+    EXPECT_EQ(folder.Names().size(), withLyrics);   // no song replaced another
+    for (const ImportSummary::WrittenFile& file : summary.WrittenFiles()) {
+        const std::string bytes = ReadFileBytes(file.path);
+        EXPECT_NE(bytes.find("\r\nsong " + std::to_string(file.record) + "\r\n"), std::string::npos) << file.path;
+    }
+    // Each distinct name is plain once, every other song's name is numbered:
+    // "Amazing Grace", "amazing grace 2", "Großer Gott", "Same first line"
+    // (the untitled songs) and "Doxology"; "Con" is reserved, so every song
+    // of that title gets a number.
+    EXPECT_EQ(summary.NumberedNames().size(), withLyrics - 5);
+    EXPECT_TRUE(std::filesystem::exists(folder / "AMAZING GRACE (2).sng"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Con (2).sng"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Con.sng"));
+    EXPECT_EQ(summary.Skipped(), kRecords - withLyrics);
 }
 
 // A run cleans up after an earlier run that was killed while it wrote.

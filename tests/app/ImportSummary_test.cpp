@@ -4,36 +4,52 @@
 
 #include <gtest/gtest.h>
 
-TEST(ImportSummary, CountsAndNamesEveryFileThatCouldHideASong)
+TEST(ImportSummary, NamesEveryRecordWithoutLyricsAndEveryNumberedName)
 {
     SetACP(1252);
     ImportSummary summary;
-    summary.SongWritten(0, "/out/Gr\xC3\xBC\xC3\x9F" "e.sng");   // Grüße
-    summary.SongWritten(1, "/out/Amen.sng");
-    summary.SongSkipped(2);
-    summary.SongWritten(3, "/out/Amen.sng");
-    summary.SongWritten(4, "/out/GR\xC3\x9C\xC3\x9F" "E.sng");   // GRÜßE
-    summary.SongWritten(5, "/out/Amen.sng");
+    summary.SongWritten(0, "/out/Amen.sng", false);
+    summary.SongSkipped(1, "Gr\xFC\xDF" "e");
+    summary.SongWritten(2, "/out/amen (2).sng", true);
+    summary.SongSkipped(3, "");
+    summary.SongWritten(4, "/out/Con (2).sng", true);
+    summary.SongWritten(5, "/out/Stille Nacht.sng", false);
     SetACP(0);
 
-    EXPECT_EQ(summary.Written(), 5u);
-    EXPECT_EQ(summary.Skipped(), 1u);
-    using Shared = std::vector<std::pair<std::string, std::vector<size_t>>>;
-    EXPECT_EQ(summary.SharedFiles(), (Shared{{"/out/Amen.sng", {1, 3, 5}}}));
+    EXPECT_EQ(summary.Written(), 4u);
+    EXPECT_EQ(summary.Skipped(), 2u);
+    ASSERT_EQ(summary.WrittenFiles().size(), 4u);
+    EXPECT_EQ(summary.WrittenFiles()[3].path, "/out/Stille Nacht.sng");
+    ASSERT_EQ(summary.RecordsWithoutLyrics().size(), 2u);
+    EXPECT_EQ(summary.RecordsWithoutLyrics()[0].record, 1u);
+    EXPECT_EQ(summary.RecordsWithoutLyrics()[0].title, "Grüße");   // UTF-8 for whoever shows it
+    const auto numbered = summary.NumberedNames();
+    ASSERT_EQ(numbered.size(), 2u);
+    EXPECT_EQ(numbered[0].record, 2u);
+    EXPECT_EQ(numbered[1].path, "/out/Con (2).sng");
     EXPECT_EQ(summary.Report(),
-              "5 songs written to 3 files.\n"
-              "1 record without lyrics skipped.\n"
-              "Several records gave the same file name; each file holds the last of them:\n"
-              "  Amen.sng: records 2 4 6\n"
-              "File names that differ only in letter case (one file on Windows):\n"
-              "  GR\xC3\x9C\xC3\x9F" "E.sng Gr\xC3\xBC\xC3\x9F" "e.sng\n");
+              "4 songs written.\n"
+              "2 records without lyrics skipped:\n"
+              "  record 2: Grüße\n"
+              "  record 4\n"
+              "2 names got a number, because an earlier song of this run had the name:\n"
+              "  record 3: amen (2).sng\n"
+              "  record 5: Con (2).sng\n");
 }
 
 TEST(ImportSummary, PlainRunSaysOnlyHowManySongs)
 {
     ImportSummary summary;
     EXPECT_EQ(summary.Report(), "0 songs written.\n");
-    summary.SongWritten(0, "/out/a.sng");
+    summary.SongWritten(0, "/out/a.sng", false);
     EXPECT_EQ(summary.Report(), "1 song written.\n");
-    EXPECT_TRUE(summary.CaseClashes().empty());
+    summary.SongSkipped(1, "Only");
+    summary.SongWritten(2, "/out/a (2).sng", true);
+    EXPECT_EQ(summary.Report(),
+              "2 songs written.\n"
+              "1 record without lyrics skipped:\n"
+              "  record 2: Only\n"
+              "1 name got a number, because an earlier song of this run had the name:\n"
+              "  record 3: a (2).sng\n");
+    EXPECT_TRUE(summary.NumberedNames().size() == 1 && summary.NumberedNames()[0].gotNumber);
 }

@@ -8,15 +8,22 @@ using Action = ConvertOptions::Action;
 
 TEST(ConvertOptions, ParsesTheCommandLine)
 {
-    struct Case { std::vector<std::string> args; Action action; std::string table, folder; int codePage; bool quiet; };
+    struct Case {
+        std::vector<std::string> args;
+        Action action;
+        std::string table, folder;
+        int codePage;
+        bool quiet, keepAllLetters;
+    };
     const Case cases[] = {
-        {{"Songs.DB", "out"}, Action::Convert, "Songs.DB", "/work/out", 0, false},
-        {{"Songs.DB", "/abs/out/"}, Action::Convert, "Songs.DB", "/abs/out/", 0, false},
-        {{"--quiet", "--code-page", "1250", "a.db", "o"}, Action::Convert, "a.db", "/work/o", 1250, true},
-        {{"--code-page=1251", "--list", "a.db"}, Action::List, "a.db", "", 1251, false},
-        {{"--", "--odd-name.db", "x"}, Action::Convert, "--odd-name.db", "/work/x", 0, false},
-        {{"--version", "ignored"}, Action::Version, "", "", 0, false},
-        {{"a.db", "--help"}, Action::Help, "", "", 0, false},
+        {{"Songs.DB", "out"}, Action::Convert, "Songs.DB", "/work/out", 0, false, false},
+        {{"Songs.DB", "/abs/out/"}, Action::Convert, "Songs.DB", "/abs/out/", 0, false, false},
+        {{"--quiet", "--code-page", "1250", "a.db", "o"}, Action::Convert, "a.db", "/work/o", 1250, true, false},
+        {{"--code-page=1251", "--keep-letters", "a.db", "o"}, Action::Convert, "a.db", "/work/o", 1251, false, true},
+        {{"--code-page=1251", "--list", "a.db"}, Action::List, "a.db", "", 1251, false, false},
+        {{"--", "--odd-name.db", "x"}, Action::Convert, "--odd-name.db", "/work/x", 0, false, false},
+        {{"--version", "ignored"}, Action::Version, "", "", 0, false, false},
+        {{"a.db", "--help"}, Action::Help, "", "", 0, false, false},
     };
     for (const Case& c : cases) {
         const ConvertOptions o = ParseConvertOptions(c.args, "/work");
@@ -27,6 +34,7 @@ TEST(ConvertOptions, ParsesTheCommandLine)
         }
         EXPECT_EQ(o.codePage, c.codePage) << c.args[0];
         EXPECT_EQ(o.quiet, c.quiet) << c.args[0];
+        EXPECT_EQ(o.keepAllLetters, c.keepAllLetters) << c.args[0];
     }
 }
 

@@ -45,10 +45,11 @@ TEST(ConvertProgram, SampleLibraryGivesTheGoldenFilesEveryRun)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out,
-                  "12 songs written to 11 files.\n"
-                  "1 record without lyrics skipped.\n"
-                  "Several records gave the same file name; each file holds the last of them:\n"
-                  "  Doxology.sng: records 5 6\n"
+                  "12 songs written.\n"
+                  "1 record without lyrics skipped:\n"
+                  "  record 11: Lobe den Herren\n"
+                  "1 name got a number, because an earlier song of this run had the name:\n"
+                  "  record 6: Doxology (2).sng\n"
                   "Output folder: " + out + "\n");
         ExpectSameFiles(out, kGolden);
     }
@@ -67,6 +68,54 @@ TEST(ConvertProgram, RelativeFolderIsTakenFromTheCurrentFolderAndListPrintsUtf8)
     EXPECT_EQ(list.status, 0);
     EXPECT_NE(list.out.find("Gro\xC3\x9F" "er Gott, wir loben dich\tIgnaz Franz\tGemeinfrei\n"), std::string::npos);
     EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 13);
+}
+
+TEST(ConvertProgram, SummaryNamesRecordsWithoutLyricsAndEveryNumberedName)
+{
+    TempFolder scratch;
+    // In key order (title, author), so the record numbers are those of the list.
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", {
+        {"Aux", "", "", "aux"},
+        {"Doxology", "Ken", "", "praise"},
+        {"Doxology", "Patri", "", "glory"},
+        {"Doxology", "Zed", "", ""},
+        {"Gr\xF6\xDF" "e", "", "", ""},
+        {"Silent", "", "", ""},
+    });
+    const std::string out = scratch / "out";
+    const Result r = RunConvert(scratch, Quoted(scratch / "Songs.DB") + " " + Quoted(out));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "3 songs written.\n"
+              "3 records without lyrics skipped:\n"
+              "  record 4: Doxology\n"
+              "  record 5: Gr\xC3\xB6\xC3\x9F" "e\n"
+              "  record 6: Silent\n"
+              "2 names got a number, because an earlier song of this run had the name:\n"
+              "  record 1: Aux (2).sng\n"
+              "  record 3: Doxology (2).sng\n"
+              "Output folder: " + out + "\n");
+    EXPECT_EQ(SortedFileNames(out), (std::vector<std::string>{"Aux (2).sng", "Doxology (2).sng", "Doxology.sng"}));
+    EXPECT_NE(ReadFileBytes(out + "/Doxology (2).sng").find("\r\nglory\r\n"), std::string::npos);
+}
+
+TEST(ConvertProgram, KeepLettersNamesFilesInTheLibrarysScript)
+{
+    TempFolder scratch;
+    const std::string slava = "\xD1\xEB\xE0\xE2\xE0";   // "Слава" in Windows-1251
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", {{slava, "A", "", "x"}, {slava + "!", "B", "", "y"}});
+    struct Case { std::string options; std::vector<std::string> names; };
+    const Case cases[] = {
+        {"--code-page 1251", {"Unbenannt 0.sng", "Unbenannt 31379.sng"}},   // no letter is kept by default
+        {"--code-page 1251 --keep-letters", {"Слава (2).sng", "Слава.sng"}},
+    };
+    for (const Case& c : cases) {
+        const std::string out = scratch / "out";
+        const Result r = RunConvert(scratch, c.options + " --quiet " + Quoted(scratch / "Songs.DB") + " " + Quoted(out));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(SortedFileNames(out), c.names) << c.options;
+        fs::remove_all(out);
+    }
 }
 
 TEST(ConvertProgram, ErrorsAreOneLineWithTheErrorBoxText)
@@ -113,7 +162,8 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
               "3 songs written.\n"
-              "1 record without lyrics skipped.\n"
+              "1 record without lyrics skipped:\n"
+              "  record 4: Without lyrics\n"
               "Output folder: " + out + "\n");
     ExpectSameFiles(out, TESSALINE_SOURCE "/tests/golden/ew6");
 }

@@ -417,6 +417,35 @@ TEST(CodePageCase, LowerAndUpperPairs) {
     EXPECT_EQ(AnsiUpperCase("\xEF\xF1\xE0\xEB\xEE\xEC", 1251), "\xCF\xD1\xC0\xCB\xCE\xCC");
 }
 
+TEST(CodePageLetters, LettersDigitsAndTheirMarksOfEveryScript) {
+    const struct {
+        int page;
+        unsigned char byte;
+        bool letterOrDigit;
+        const char* what;
+    } cases[] = {
+        {1252, 'a', true, "ASCII letter"},       {1252, '7', true, "ASCII digit"},
+        {1252, 0xE9, true, "e acute"},           {1252, 0xDF, true, "sharp s"},
+        {1250, 0xB3, true, "l with stroke"},     {1251, 0xC4, true, "Cyrillic De"},
+        {1253, 0xC1, true, "Greek Alpha"},       {1256, 0xC7, true, "Arabic Alef"},
+        {1255, 0xE0, true, "Hebrew Alef"},       {1255, 0xC8, true, "Hebrew point qamats"},
+        {874, 0xA1, true, "Thai Ko Kai"},        {874, 0xD4, true, "Thai vowel sign, a mark"},
+        {874, 0xF0, true, "Thai digit zero"},    {1258, 0xEC, true, "combining acute (Vietnamese tone)"},
+        {1252, ' ', false, "space"},             {1252, 0xA0, false, "no-break space"},
+        {1252, '\t', false, "tab"},              {1252, 0x96, false, "en dash"},
+        {1252, 0xB2, false, "superscript two"},  {1252, 0xBD, false, "one half"},
+        {1252, 0x81, false, "undefined"},        {1253, 0xB4, false, "Greek tonos, a spacing accent"},
+        {1256, 0xA1, false, "Arabic comma"},     {1251, 0xAB, false, "guillemet"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsAnsiLetterOrDigit(c.byte, c.page), c.letterOrDigit) << "cp" << c.page << " " << c.what;
+
+    // What a Windows file name cannot hold is never a letter, in any page.
+    for (int page : kAllPages)
+        for (unsigned char b : std::string_view("\\/:*?\"<>|.,'-()[]\x01\x1F\x7F"))
+            EXPECT_FALSE(IsAnsiLetterOrDigit(b, page)) << "cp" << page << " " << int(b);
+}
+
 TEST(CodePageCase, SameText) {
     const struct {
         std::string_view a;
