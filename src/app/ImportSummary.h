@@ -27,6 +27,10 @@ public:
     // The summary as text lines for a person to read.
     std::string Report() const;
 
+    // The counts of Report() in one line, for a glance after the run:
+    // "5 songs written to 3 files, 1 record without lyrics skipped."
+    std::string Headline() const;
+
 private:
     size_t written_ = 0;
     size_t skipped_ = 0;
