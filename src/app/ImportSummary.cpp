@@ -53,3 +53,13 @@ std::string ImportSummary::Report() const
     }
     return out.str();
 }
+
+std::string ImportSummary::Headline() const
+{
+    std::ostringstream out;
+    out << written_ << (written_ == 1 ? " song" : " songs") << " written";
+    if (const size_t files = recordsByPath_.size(); files != written_) out << " to " << files << " files";
+    if (skipped_ > 0) out << ", " << skipped_ << (skipped_ == 1 ? " record" : " records") << " without lyrics skipped";
+    out << '.';
+    return out.str();
+}

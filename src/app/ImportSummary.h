@@ -43,6 +43,10 @@ public:
     // then every record without lyrics and every name that got a number.
     std::string Report() const;
 
+    // The counts of Report() in one line, for a glance after the run:
+    // "5 songs written to 3 files, 1 record without lyrics skipped."
+    std::string Headline() const;
+
 private:
     std::vector<WrittenFile> writtenFiles_;
     std::vector<RecordWithoutLyrics> recordsWithoutLyrics_;

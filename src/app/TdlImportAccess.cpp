@@ -3,6 +3,7 @@
 #include "app/AppIcons.h"
 #include "app/HandlerGuard.h"
 #include "app/ImportRun.h"
+#include "app/ImportSummary.h"
 #include "app/SongGrid.h"
 #include "app/SongGridModel.h"
 #include "app/SongSortProxy.h"
@@ -27,7 +28,10 @@ constexpr QSize kClientSize(775, 529);
 constexpr QPoint kFirstPosition(209, 152);
 // Text height of the window's and the toolbar's fonts (96 pixels per inch).
 constexpr int kFontPixels = 11;
-constexpr int kGlyphToolbarHeight = 26;
+// The toolbar row's height; the grid starts right below it.
+constexpr int kToolbarRowHeight = 26;
+// Space between the toolbar's button and the run summary beside it.
+constexpr int kRunSummaryIndent = 12;
 
 // Panel1 and its controls, at their designed places; they keep them when the
 // window is resized, only the panel's width follows the window.
@@ -64,6 +68,16 @@ public:
 private:
     Follow follow_;
 };
+
+void FitToolbar(QToolBar& bar, Qt::Orientation orientation)
+{
+    if (orientation == Qt::Horizontal) {
+        bar.setFixedHeight(kToolbarRowHeight);
+    } else {
+        bar.setMinimumHeight(0);
+        bar.setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+}
 
 }  // namespace
 
@@ -115,13 +129,29 @@ void TdlImportAccess::BuildToolbar()
     CustomBar->setFloatable(true);
     CustomBar->setIconSize(QSize(kGlyphSize, kGlyphSize));
     CustomBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    CustomBar->setMinimumHeight(kGlyphToolbarHeight);
+    // The style would make the row a few pixels higher than designed (its
+    // button margins and frame); in a row the bar keeps the designed height,
+    // docked at a side it takes what it needs.
+    FitToolbar(*CustomBar, CustomBar->orientation());
+    connect(CustomBar, &QToolBar::orientationChanged, CustomBar,
+            [bar = CustomBar](Qt::Orientation orientation) { FitToolbar(*bar, orientation); });
     dxBarButton1 = CustomBar->addAction(OpenDatabaseGlyph(), QStringLiteral("Open Database..."));
     // Qt drops a trailing "..." from the button's text unless told otherwise.
     dxBarButton1->setIconText(dxBarButton1->text());
     dxBarButton1->setToolTip(QStringLiteral("Open Database"));
     dxBarButton1->setStatusTip(QStringLiteral("Open Database"));
     connect(dxBarButton1, &QAction::triggered, this, [this] { dxBarButton1Click(); });
+
+    // In the room the button leaves in its row, so no control moves.
+    RunSummary = new QLabel(CustomBar);
+    RunSummary->setObjectName(QStringLiteral("RunSummary"));
+    RunSummary->setTextFormat(Qt::RichText);
+    RunSummary->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    RunSummary->setContentsMargins(kRunSummaryIndent, 0, 0, 0);
+    RunSummary->setToolTip(QStringLiteral("What the last run of \"Create SNG Files!\" did"));
+    connect(RunSummary, &QLabel::linkActivated, this, [this] { RunSummaryLinkClick(); });
+    runSummaryAction_ = CustomBar->addWidget(RunSummary);
+    runSummaryAction_->setVisible(false);
     addToolBar(Qt::TopToolBarArea, CustomBar);
 }
 
@@ -224,7 +254,34 @@ void TdlImportAccess::GoBtnClick()
         // The grid follows the table through the run, to where it stopped.
         OnScopeEnd follow([this] { FollowTableRecord(); });
         // The folder is a native path: never squeezed through the ANSI page.
-        ImportSongs(ACEdit1->text().toStdString(), Table1, RichEdit1);
+        const QString folder = ACEdit1->text();
+        ImportSummary summary;
+        bool finished = false;
+        // However the run ends, the window says what it wrote, and does so
+        // before an error's box appears.
+        OnScopeEnd report([&] { ShowRunSummary(summary, folder, finished); });
+        ImportSongs(folder.toStdString(), Table1, RichEdit1, &summary);
+        finished = true;
+    });
+}
+
+void TdlImportAccess::RunSummaryLinkClick()
+{
+    RunGuarded([&] { dialogs.showReport(this, lastRunReport_); });
+}
+
+void TdlImportAccess::ShowRunSummary(const ImportSummary& summary, const QString& folder, bool finished) noexcept
+{
+    // Runs while an error may be on its way to the error box: nothing here
+    // may throw, and a failure to say more must not hide that error.
+    RunGuarded([&] {
+        const QString headline = QString::fromStdString(summary.Headline());
+        const QString said = finished ? headline : QStringLiteral("Stopped by an error. Before it: ") + headline;
+        RunSummary->setText(said.toHtmlEscaped() + QStringLiteral(" <a href=\"details\">Details...</a>"));
+        lastRunReport_ = QStringLiteral("Output folder: ") + folder + '\n';
+        if (!finished) lastRunReport_ += QStringLiteral("The run stopped at an error; this was written before it.\n");
+        lastRunReport_ += '\n' + QString::fromStdString(summary.Report());
+        runSummaryAction_->setVisible(true);
     });
 }
 

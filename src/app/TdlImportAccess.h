@@ -3,7 +3,8 @@
 // and presses the Go button, which runs the import.
 //
 // The window is a thin layer: the grid reads and writes through its model,
-// the run is ImportSongs, the dialogs are WindowDialogs. Every handler runs
+// the run is ImportSongs (and what it did, shown beside the toolbar's button,
+// is ImportSummary's), the dialogs are WindowDialogs. Every handler runs
 // inside RunGuarded, so an error shows in the error box and the window stays
 // usable.
 #pragma once
@@ -21,6 +22,7 @@ class QLabel;
 class QPushButton;
 class QToolBar;
 class QWidget;
+class ImportSummary;
 class SongGrid;
 class SongGridModel;
 class SongSortProxy;
@@ -42,6 +44,8 @@ public:
     void GoBtnClick();
     // Ctrl+Del in the grid, for a row of the grid as it shows.
     void SongsGridDeleteKey(int shownRow);
+    // The "Details..." link of the run summary: the last run's full report.
+    void RunSummaryLinkClick();
 
     // The window's components. They live as long as the window.
     TableComponent table1_;   // owns Table1
@@ -50,6 +54,9 @@ public:
     WindowDialogs dialogs;
     QToolBar* CustomBar = nullptr;   // "Custom 1"
     QAction* dxBarButton1 = nullptr;
+    // Beside the button: what the last run did, in one line, with a link to
+    // its full report. Hidden until the first run.
+    QLabel* RunSummary = nullptr;
     SongGridModel* SongsGridView = nullptr;
     SongSortProxy* DataSource1 = nullptr;
     SongGrid* SongsGrid = nullptr;
@@ -66,8 +73,13 @@ private:
     void BuildPanel();
     // Makes the grid's current row the table's current record.
     void FollowTableRecord();
+    // Shows the run's headline in RunSummary and keeps its full report for
+    // the link; `finished` is false when an error ended the run.
+    void ShowRunSummary(const ImportSummary& summary, const QString& folder, bool finished) noexcept;
 
     QString openedPath_;   // the file Table1 was last opened with
+    QAction* runSummaryAction_ = nullptr;   // RunSummary's place in the toolbar
+    QString lastRunReport_;
 };
 
 // The caption, which names the version.

@@ -2,10 +2,14 @@
 
 #include "util/DUtil.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -16,6 +20,8 @@ constexpr const char* kDatabaseDefaultSuffix = "mdb";
 // below the C: drive of a Wine prefix, where a Linux user who ran it keeps it.
 constexpr const char* kEasyWorshipDataInDriveC = "drive_c/Program Files/Softouch/EasyWorship/data";
 constexpr const char* kConfirmTitle = "Confirm";
+// Room for a report's first lines and the output folder's usual length.
+constexpr QSize kReportDialogSize(600, 320);
 
 QString WinePrefix()
 {
@@ -66,6 +72,23 @@ std::unique_ptr<QFileDialog> MakeDatabaseDialog(QWidget* owner)
     return dialog;
 }
 
+std::unique_ptr<QDialog> MakeReportDialog(QWidget* owner, const QString& report)
+{
+    auto dialog = std::make_unique<QDialog>(owner);
+    dialog->setWindowTitle(kReportTitle);
+    auto* text = new QPlainTextEdit(report, dialog.get());
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog.get());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    auto* column = new QVBoxLayout(dialog.get());
+    column->addWidget(text);
+    column->addWidget(buttons);
+    dialog->resize(kReportDialogSize);
+    dialog->setSizeGripEnabled(true);
+    return dialog;
+}
+
 WindowDialogs QtWindowDialogs()
 {
     WindowDialogs dialogs;
@@ -77,5 +100,6 @@ WindowDialogs QtWindowDialogs()
         return QMessageBox::question(owner, kConfirmTitle, kDeleteRecordQuestion,
                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
     };
+    dialogs.showReport = [](QWidget* owner, const QString& report) { MakeReportDialog(owner, report)->exec(); };
     return dialogs;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
 class QFileDialog;
 class QWidget;
 
@@ -17,6 +18,8 @@ struct WindowDialogs {
     std::function<QString(QWidget* owner)> pickDatabase;
     // Asks whether the focused record may be deleted.
     std::function<bool(QWidget* owner)> confirmDelete;
+    // Shows what the last run did, in full.
+    std::function<void(QWidget* owner, const QString& report)> showReport;
 };
 
 // The real dialogs.
@@ -30,6 +33,11 @@ std::unique_ptr<QFileDialog> MakeFolderPicker(QWidget* owner, const QString& typ
 // EasyWorship's data folder inside the Wine prefix when there is one, else
 // in the documents folder (at home when there is none); a name typed without extension gets ".mdb".
 std::unique_ptr<QFileDialog> MakeDatabaseDialog(QWidget* owner);
+
+// The box with a run's full report: read-only text that scrolls, however
+// many records it names, and an OK button.
+std::unique_ptr<QDialog> MakeReportDialog(QWidget* owner, const QString& report);
+inline constexpr const char* kReportTitle = "Import report";
 
 // The delete confirmation's text.
 inline constexpr const char* kDeleteRecordQuestion = "Delete record?";

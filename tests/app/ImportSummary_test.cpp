@@ -53,3 +53,26 @@ TEST(ImportSummary, PlainRunSaysOnlyHowManySongs)
               "  record 3: a (2).sng\n");
     EXPECT_TRUE(summary.NumberedNames().size() == 1 && summary.NumberedNames()[0].gotNumber);
 }
+
+TEST(ImportSummary, HeadlineGivesTheCountsInOneLine)
+{
+    struct Case {
+        std::vector<std::string> written;   // paths, one per record written
+        size_t skipped;
+        std::string headline;
+    };
+    const Case cases[] = {
+        {{}, 0, "0 songs written."},
+        {{"/out/a.sng"}, 0, "1 song written."},
+        {{"/out/a.sng", "/out/b.sng"}, 1, "2 songs written, 1 record without lyrics skipped."},
+        {{"/out/a.sng", "/out/a.sng", "/out/b.sng"}, 2, "3 songs written to 2 files, 2 records without lyrics skipped."},
+    };
+    for (const Case& c : cases) {
+        ImportSummary summary;
+        size_t record = 0;
+        for (const std::string& path : c.written) summary.SongWritten(record++, path);
+        for (size_t s = 0; s < c.skipped; ++s) summary.SongSkipped(record++);
+        EXPECT_EQ(summary.Headline(), c.headline);
+        EXPECT_EQ(summary.Headline().find('\n'), std::string::npos);
+    }
+}

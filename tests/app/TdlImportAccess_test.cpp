@@ -2,14 +2,17 @@
 // shows.
 #include "WindowFixture.h"
 #include "app/ImportRun.h"
+#include "app/ImportSummary.h"
 #include "platform/CodePage.h"
 #include "platform/System.h"
+#include "platform/Table.h"
 #include "../GoldenFiles.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolBar>
 
 #include <algorithm>
@@ -39,7 +42,11 @@ TEST_F(WindowTest, StartsClosedWithTheDefaultFolderAndTheDesignedLayout)
     EXPECT_EQ(window->CustomBar->windowTitle(), "Custom 1");
     EXPECT_TRUE(window->CustomBar->isMovable());
     EXPECT_TRUE(window->CustomBar->isFloatable());
-    EXPECT_EQ(window->CustomBar->actions(), QList<QAction*>{window->dxBarButton1});
+    // One button; beside it the run summary, hidden until a run.
+    ASSERT_EQ(window->CustomBar->actions().size(), 2);
+    EXPECT_EQ(window->CustomBar->actions()[0], window->dxBarButton1);
+    EXPECT_EQ(window->CustomBar->widgetForAction(window->CustomBar->actions()[1]), window->RunSummary);
+    EXPECT_FALSE(window->RunSummary->isVisible());
     EXPECT_EQ(window->dxBarButton1->text(), "Open Database...");
     EXPECT_EQ(window->dxBarButton1->iconText(), "Open Database...");   // what the button shows
     EXPECT_EQ(window->dxBarButton1->toolTip(), "Open Database");
@@ -47,6 +54,10 @@ TEST_F(WindowTest, StartsClosedWithTheDefaultFolderAndTheDesignedLayout)
     EXPECT_TRUE(window->dxBarButton1->icon().availableSizes().contains(QSize(16, 16)));
     const QRect grid = window->SongsGrid->geometry();
     const QRect panel = window->Panel1->geometry();
+    // The toolbar row is 26 pixels high and the grid starts right below it.
+    EXPECT_EQ(window->CustomBar->geometry(), QRect(0, 0, 775, 26));
+    EXPECT_EQ(window->SongsGrid->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 26));
+    EXPECT_EQ(grid.height(), 446);
     EXPECT_EQ(panel.height(), 57);
     EXPECT_EQ(panel.width(), 775);
     EXPECT_EQ(grid.bottom() + 1, panel.top());
@@ -87,8 +98,19 @@ TEST_F(WindowTest, StartsClosedWithTheDefaultFolderAndTheDesignedLayout)
     QCoreApplication::processEvents();
     EXPECT_EQ(window->Panel1->height(), 57);
     EXPECT_EQ(window->Panel1->width(), 1000);
+    EXPECT_EQ(window->CustomBar->height(), 26);
+    EXPECT_EQ(window->SongsGrid->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 26));
     EXPECT_EQ(window->GoBtn->geometry(), QRect(608, 6, 161, 25));
     EXPECT_GT(window->SongsGrid->height(), grid.height());
+
+    // Docked at a side, the bar is as tall as it needs: the button shows whole.
+    window->addToolBar(Qt::LeftToolBarArea, window->CustomBar);
+    QCoreApplication::processEvents();
+    const QWidget* button = window->CustomBar->widgetForAction(window->dxBarButton1);
+    EXPECT_EQ(window->CustomBar->orientation(), Qt::Vertical);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_GE(button->height(), button->sizeHint().height());
+    EXPECT_GT(window->CustomBar->height(), 26);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -242,4 +264,108 @@ TEST_F(WindowTest, OpeningTheSameFileAgainChangesNothing)
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(ShownRows(), 13);
     EXPECT_EQ(window->SongsGrid->currentIndex().row(), 5);
+}
+
+namespace {
+
+// Clicks the run summary's "Details..." link, which closes its text.
+void ClickDetailsLink(QLabel& summary)
+{
+    const int linkWidth = summary.fontMetrics().horizontalAdvance(QStringLiteral("Details..."));
+    QTest::mouseClick(&summary, Qt::LeftButton, {}, QPoint(summary.width() - linkWidth / 2, summary.height() / 2));
+}
+
+// The run summary as the user reads it, without its markup.
+QString ShownSummary(const QLabel& summary)
+{
+    QTextDocument text;
+    text.setHtml(summary.text());
+    return text.toPlainText();
+}
+
+}  // namespace
+
+TEST_F(WindowTest, EveryRunEndsWithItsSummaryAndItsDetailsAreOneClickAway)
+{
+    TempFolder scratch;
+    MakeWindow();
+    const QRect toolbar = window->CustomBar->geometry();
+    const QRect grid = window->SongsGrid->geometry();
+    Open(kSampleTable);
+    window->ACEdit1->setText(QString::fromStdString(scratch / "out"));
+    RandSeed = 0;
+    QTest::mouseClick(window->GoBtn, Qt::LeftButton);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    QCoreApplication::processEvents();
+
+    // The same library through the run alone says what the window must say.
+    ImportSummary expected;
+    {
+        RandSeed = 0;
+        TTable table("Table1");
+        table.Open(kSampleTable);
+        RichTextConverter richText;
+        ImportSongs(scratch / "again", table, richText, &expected);
+    }
+    const QString headline = QString::fromStdString(expected.Headline());
+    EXPECT_TRUE(headline.startsWith("12 songs written")) << headline.toStdString();
+    EXPECT_TRUE(headline.contains("1 record without lyrics skipped")) << headline.toStdString();
+    EXPECT_TRUE(window->RunSummary->isVisible());
+    EXPECT_EQ(ShownSummary(*window->RunSummary), headline + " Details...");
+    // Beside the button, in the row it leaves free: no control moved.
+    EXPECT_EQ(window->CustomBar->geometry(), toolbar);
+    EXPECT_EQ(window->SongsGrid->geometry(), grid);
+    EXPECT_EQ(window->GoBtn->geometry(), QRect(608, 6, 161, 25));
+    const QRect button = window->CustomBar->widgetForAction(window->dxBarButton1)->geometry();
+    EXPECT_GT(window->RunSummary->geometry().left(), button.right());
+    EXPECT_LE(window->RunSummary->geometry().right(), toolbar.width());
+
+    ClickDetailsLink(*window->RunSummary);
+    ASSERT_EQ(reportsShown.size(), 1u);
+    EXPECT_EQ(reportsShown[0], "Output folder: " + window->ACEdit1->text() + "\n\n" +
+                                   QString::fromStdString(expected.Report()));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(WindowTest, AFailedRunShowsItsErrorAndWhatWasWrittenBeforeIt)
+{
+    TempFolder scratch;
+    fs::create_directories(scratch / "blocked/Amazing Grace.sng");
+    MakeWindow();
+    Open(kSampleTable);
+    // What the summary said when the error box appeared.
+    QString summaryAtTheBox;
+    SetErrorBoxHook([&](const QString& title, const QString& text) {
+        boxes.push_back({title, text});
+        summaryAtTheBox = ShownSummary(*window->RunSummary);
+    });
+    window->ACEdit1->setText(QString::fromStdString(scratch / "blocked"));
+    window->GoBtnClick();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("Cannot create file")) << boxes[0].text.toStdString();
+    // The songs before the refused one are on disk, and the summary counts them.
+    size_t written = 0;
+    for (const auto& entry : fs::directory_iterator(scratch / "blocked")) written += entry.is_regular_file();
+    ASSERT_GT(written, 0u);
+    const QString said = QString("Stopped by an error. Before it: %1 songs written").arg(written);
+    EXPECT_TRUE(window->RunSummary->isVisible());
+    EXPECT_TRUE(ShownSummary(*window->RunSummary).startsWith(said)) << ShownSummary(*window->RunSummary).toStdString();
+    EXPECT_EQ(summaryAtTheBox, ShownSummary(*window->RunSummary));
+    ClickDetailsLink(*window->RunSummary);
+    ASSERT_EQ(reportsShown.size(), 1u);
+    EXPECT_TRUE(reportsShown[0].contains("The run stopped at an error; this was written before it.\n"))
+        << reportsShown[0].toStdString();
+    EXPECT_TRUE(reportsShown[0].contains(QString("%1 songs written").arg(written))) << reportsShown[0].toStdString();
+    ExpectUsable();
+
+    // A run that fails before its first song says so too, and the next run
+    // replaces the summary.
+    boxes.clear();
+    window->ACEdit1->setText("abc/def");
+    window->GoBtnClick();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Unable to create directory.");
+    EXPECT_EQ(ShownSummary(*window->RunSummary), "Stopped by an error. Before it: 0 songs written. Details...");
 }

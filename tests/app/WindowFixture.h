@@ -69,6 +69,7 @@ protected:
             ++deleteQuestions;
             return deleteAnswer;
         };
+        dialogs.showReport = [this](QWidget*, const QString& report) { reportsShown.push_back(report); };
         window = std::make_unique<TdlImportAccess>(overMemory ? MemoryComponent(memory) : MakeTableComponent(),
                                                    std::move(dialogs));
         window->show();
@@ -103,4 +104,5 @@ protected:
     std::vector<QString> folderPickerStarts;
     bool deleteAnswer = false;
     int deleteQuestions = 0;
+    std::vector<QString> reportsShown;
 };

@@ -1,12 +1,16 @@
 // Renders the main window to PNG files for the README and for review:
-// window_screenshot TABLE FOLDER writes FOLDER/window-empty.png (as it starts)
-// and FOLDER/window-sample.png (with TABLE opened through the open handler).
-// Run it on Qt's offscreen platform (scripts/screenshot does).
+// window_screenshot TABLE FOLDER writes FOLDER/window-empty.png (as it starts),
+// FOLDER/window-sample.png (with TABLE opened through the open handler),
+// FOLDER/window-run.png (after "Create SNG Files!" into the default folder)
+// and FOLDER/window-report.png (the run's report, from the summary's link).
+// Run it on Qt's offscreen platform with a throw-away home, since the run
+// writes there (scripts/screenshot does).
 #include "app/ErrorBoxDialog.h"
 #include "app/TApplication.h"
 #include "app/TdlImportAccess.h"
 #include "platform/ComRuntime.h"
 
+#include <QDialog>
 #include <QPixmap>
 
 #include <cstdio>
@@ -42,6 +46,12 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[2]);
     WindowDialogs dialogs = QtWindowDialogs();
     dialogs.pickDatabase = [&table](QWidget*) { return table; };
+    bool reportSaved = false;
+    dialogs.showReport = [&](QWidget* owner, const QString& report) {
+        const auto dialog = MakeReportDialog(owner, report);
+        dialog->show();
+        reportSaved = Save(*dialog, folder + "/window-report.png");
+    };
     int result = 0;
     {
         TdlImportAccess window(MakeTableComponent(), dialogs);
@@ -49,6 +59,10 @@ int main(int argc, char** argv)
         if (!Save(window, folder + "/window-empty.png")) result = 1;
         window.dxBarButton1Click();
         if (failed || !Save(window, folder + "/window-sample.png")) result = 1;
+        window.GoBtnClick();
+        if (failed || !Save(window, folder + "/window-run.png")) result = 1;
+        window.RunSummaryLinkClick();
+        if (!reportSaved) result = 1;
     }
     CoUninitialize();
     return result;
