@@ -56,10 +56,9 @@ std::string ImportSummary::Report() const
 
 std::string ImportSummary::Headline() const
 {
-    std::ostringstream out;
-    out << written_ << (written_ == 1 ? " song" : " songs") << " written";
-    if (const size_t files = recordsByPath_.size(); files != written_) out << " to " << files << " files";
-    if (skipped_ > 0) out << ", " << skipped_ << (skipped_ == 1 ? " record" : " records") << " without lyrics skipped";
-    out << '.';
-    return out.str();
+    std::string line = Counted(Written(), "song", "songs") + " written";
+    if (Skipped() > 0) line += ", " + Counted(Skipped(), "record", "records") + " without lyrics skipped";
+    if (const size_t numbered = NumberedNames().size(); numbered > 0)
+        line += ", " + Counted(numbered, "name", "names") + " got a number";
+    return line + '.';
 }

@@ -44,7 +44,7 @@ public:
     std::string Report() const;
 
     // The counts of Report() in one line, for a glance after the run:
-    // "5 songs written to 3 files, 1 record without lyrics skipped."
+    // "5 songs written, 1 record without lyrics skipped, 1 name got a number."
     std::string Headline() const;
 
 private:

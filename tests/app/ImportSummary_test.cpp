@@ -57,21 +57,25 @@ TEST(ImportSummary, PlainRunSaysOnlyHowManySongs)
 TEST(ImportSummary, HeadlineGivesTheCountsInOneLine)
 {
     struct Case {
-        std::vector<std::string> written;   // paths, one per record written
+        std::vector<bool> written;   // one per record written: whether its name got a number
         size_t skipped;
         std::string headline;
     };
     const Case cases[] = {
         {{}, 0, "0 songs written."},
-        {{"/out/a.sng"}, 0, "1 song written."},
-        {{"/out/a.sng", "/out/b.sng"}, 1, "2 songs written, 1 record without lyrics skipped."},
-        {{"/out/a.sng", "/out/a.sng", "/out/b.sng"}, 2, "3 songs written to 2 files, 2 records without lyrics skipped."},
+        {{false}, 0, "1 song written."},
+        {{false, false}, 1, "2 songs written, 1 record without lyrics skipped."},
+        {{false, true, true}, 2, "3 songs written, 2 records without lyrics skipped, 2 names got a number."},
+        {{false, true}, 0, "2 songs written, 1 name got a number."},
     };
     for (const Case& c : cases) {
         ImportSummary summary;
         size_t record = 0;
-        for (const std::string& path : c.written) summary.SongWritten(record++, path);
-        for (size_t s = 0; s < c.skipped; ++s) summary.SongSkipped(record++);
+        for (const bool numbered : c.written) {
+            summary.SongWritten(record, "/out/" + std::to_string(record) + ".sng", numbered);
+            ++record;
+        }
+        for (size_t s = 0; s < c.skipped; ++s) summary.SongSkipped(record++, "Untitled");
         EXPECT_EQ(summary.Headline(), c.headline);
         EXPECT_EQ(summary.Headline().find('\n'), std::string::npos);
     }
