@@ -5,6 +5,10 @@
 // from a fresh process per run, at 1,000 and at 10,000 songs, to show that it
 // grows with the library only by the file names the run has given.
 //
+// The same 10,000 songs then go through the EasyWorship 6/7 reader: a
+// library with the index on word.song_id that EasyWorship makes, one
+// without it, and one without it whose `word` table holds a million rows.
+//
 //   import_bench [songs [folder]]     (default 10000 songs in the system's
 //                                     temporary folder; the driver)
 //   import_bench --make N Songs.DB    (a library to profile with)
@@ -17,6 +21,7 @@
 #include "platform/Table.h"
 #include "platform/rtf/RichText.h"
 #include "support/EasyWorshipSongs.h"
+#include "EasyWorship6Library.h"
 
 #include <chrono>
 #include <cstdio>
@@ -86,6 +91,26 @@ Measure Child(const std::string& self, const std::string& args)
     return m;
 }
 
+// An EasyWorship 6/7 library of the benchmark's songs in `folder`; without
+// the index on word.song_id unless `withIndex`; `extraRows` rows of `word`
+// that belong to no song of the library added after the songs' own.
+void WriteEasyWorship6Library(const std::string& folder, int count, bool withIndex, int extraRows)
+{
+    fs::create_directories(folder);
+    std::vector<ew6::Song> songs;
+    int64_t rowid = 0;
+    for (const sample::Song& s : sample::MakeBenchmarkLibrary(count))
+        songs.push_back({++rowid, AnsiToUtf8(s.title, 1252), AnsiToUtf8(s.author, 1252),
+                         AnsiToUtf8(s.copyright, 1252), AnsiToUtf8(s.words, 1252)});
+    ew6::WriteLibrary(folder, songs);
+    std::string change = withIndex ? "" : "DROP INDEX word_song_id_idx;";
+    if (extraRows > 0)
+        change += "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                  std::to_string(extraRows) +
+                  ") INSERT INTO word (song_id, words) SELECT 10000000 + i, printf('%.*c', 200, 'x') FROM n;";
+    if (!change.empty()) ew6::WriteDatabase(folder + "/SongWords.db", change, "SELECT 1", {});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -125,6 +150,27 @@ int main(int argc, char** argv)
                     again.peakKiB / 1024.0);
         std::printf("  the file step alone (temporary file and rename): %.3f s empty, %.3f s over existing\n",
                     replaceFresh.seconds, replaceAgain.seconds);
+    }
+
+    std::printf("EasyWorship 6/7, %d songs\n", songs);
+    struct Shape {
+        const char* what;
+        bool withIndex;
+        int extraRows;
+    };
+    for (const Shape& shape : {Shape{"with the song_id index", true, 0}, Shape{"without the song_id index", false, 0},
+                               Shape{"without the index, 1,000,000 word rows", false, 1'000'000 - songs}}) {
+        const std::string library = (work / "ew6").string();
+        fs::remove_all(library);
+        WriteEasyWorship6Library(library, songs, shape.withIndex, shape.extraRows);
+        const std::string out = (work / "out-ew6").string();
+        fs::remove_all(out);
+        const Measure fresh = Child(self, "--run \"" + library + "/Songs.db\" \"" + out + "\"");
+        const Measure again = Child(self, "--run \"" + library + "/Songs.db\" \"" + out + "\"");
+        std::printf("  %-40s into an empty folder: %.3f s %6.0f songs/s, over existing files: %.3f s; "
+                    "peak memory %.1f MB; lyrics database %.1f MB\n",
+                    shape.what, fresh.seconds, songs / fresh.seconds, again.seconds, fresh.peakKiB / 1024.0,
+                    fs::file_size(library + "/SongWords.db") / 1e6);
     }
     fs::remove_all(work);
     return 0;

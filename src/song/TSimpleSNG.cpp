@@ -4,28 +4,17 @@
 #include "platform/Env.h"
 #include "platform/Path.h"
 #include "platform/System.h"
+#include "song/SlideForm.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr const char* kSlideSeparator = "---";
 constexpr const char* kLineBreak = "\r\n";
 constexpr const char* kFileExtension = ".sng";
 constexpr const char* kUntitledPrefix = "Unbenannt ";
 constexpr uint32_t kUntitledNumberRange = 999999;
-
-// Whitespace as the song format knows it: every control character and space.
-bool IsBlankChar(char c)
-{
-    return static_cast<unsigned char>(c) <= 0x20;
-}
-
-bool IsBlank(const std::string& line)
-{
-    return std::all_of(line.begin(), line.end(), IsBlankChar);
-}
 
 // Whether `line` is a "key=value" line of `key`; a line without "=" has no key.
 bool HasKey(const std::string& line, const std::string& key)
@@ -112,21 +101,7 @@ std::string TSimpleSNG::GetTitle()
     return title;
 }
 
-void TSimpleSNG::Tidy()
-{
-    while (!Lines.empty() && IsBlank(Lines.front())) Lines.erase(Lines.begin());
-    while (!Lines.empty() && IsBlank(Lines.back())) Lines.pop_back();
-    for (std::string& line : Lines) {
-        while (!line.empty() && IsBlankChar(line.back())) line.pop_back();
-        if (line.empty()) line = kSlideSeparator;
-    }
-    // Runs of separators, including "---" lines that were already in the text,
-    // collapse to one.
-    const auto last = std::unique(Lines.begin(), Lines.end(), [](const std::string& a, const std::string& b) {
-        return a == kSlideSeparator && b == kSlideSeparator;
-    });
-    Lines.erase(last, Lines.end());
-}
+void TSimpleSNG::Tidy() { slide_form::Tidy(Lines); }
 
 std::string TSimpleSNG::SaveToFolder(const std::string& folder, RunFileNames* runNames)
 {
@@ -154,7 +129,7 @@ void TSimpleSNG::SaveToFile(const std::string& path)
         bytes += kLineBreak;
     };
     for (const std::string& line : Header) append(line);
-    append(kSlideSeparator);
+    append(slide_form::kSlideSeparator);
     for (const std::string& line : Lines) append(line);
     DefaultEnv().ReplaceFileContents(path, bytes);
 }

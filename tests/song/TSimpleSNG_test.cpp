@@ -1,10 +1,14 @@
 #include "song/CreateSngUnit.h"
+#include "song/SlideForm.h"
 
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 using Lines = std::vector<std::string>;
 
@@ -59,6 +63,87 @@ TEST_F(SongWriter, TidiesIntoSlides)
         song.Tidy();
         EXPECT_EQ(song.Lines, c.after) << ::testing::PrintToString(c.before);
     }
+}
+
+// The slide form as it was first written, one erase at the front per blank
+// line: the reference for what Tidy gives on any input.
+Lines TidyAsFirstWritten(Lines lines)
+{
+    const auto isBlankChar = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    const auto isBlank = [&](const std::string& l) { return std::all_of(l.begin(), l.end(), isBlankChar); };
+    while (!lines.empty() && isBlank(lines.front())) lines.erase(lines.begin());
+    while (!lines.empty() && isBlank(lines.back())) lines.pop_back();
+    for (std::string& line : lines) {
+        while (!line.empty() && isBlankChar(line.back())) line.pop_back();
+        if (line.empty()) line = "---";
+    }
+    lines.erase(std::unique(lines.begin(), lines.end(),
+                            [](const std::string& a, const std::string& b) { return a == "---" && b == "---"; }),
+                lines.end());
+    return lines;
+}
+
+TEST_F(SongWriter, TidyGivesWhatItAlwaysGaveOnAnyMixOfLines)
+{
+    const std::string pieces[] = {"", " ", "\t", "\x01", "---", "--- ", "----", "a", "a ", " a", "\r"};
+    std::mt19937 random(14);
+    for (int round = 0; round < 5000; ++round) {
+        Lines lines(random() % 12);
+        for (std::string& line : lines)
+            for (unsigned n = random() % 3; n > 0; --n) line += pieces[random() % std::size(pieces)];
+        TSimpleSNG song;
+        song.Lines = lines;
+        song.Tidy();
+        ASSERT_EQ(song.Lines, TidyAsFirstWritten(lines)) << ::testing::PrintToString(lines);
+    }
+}
+
+// A line that counts how often it is scanned (begin()) and moved or copied
+// into another element: the work of the slide form, counted instead of timed.
+struct CountedLine {
+    static inline size_t scans = 0, transfers = 0;
+    std::string text;
+
+    CountedLine(std::string t) : text(std::move(t)) {}
+    CountedLine(const CountedLine& o) : text(o.text) { ++transfers; }
+    CountedLine(CountedLine&& o) noexcept : text(std::move(o.text)) { ++transfers; }
+    CountedLine& operator=(const CountedLine& o) { text = o.text; ++transfers; return *this; }
+    CountedLine& operator=(CountedLine&& o) noexcept { text = std::move(o.text); ++transfers; return *this; }
+    CountedLine& operator=(const char* t) { text = t; return *this; }
+    bool operator==(const char* t) const { return text == t; }
+
+    auto begin() const { ++scans; return text.begin(); }
+    auto end() const { return text.end(); }
+    bool empty() const { return text.empty(); }
+    char back() const { return text.back(); }
+    void pop_back() { text.pop_back(); }
+};
+
+TEST_F(SongWriter, TidyWorkGrowsWithTheLinesNotWithTheirSquare)
+{
+    // Lyrics that start and end with 100,000 blank lines, and blank runs
+    // between: an erase at the front per blank line would move the lines
+    // about 5 billion times.
+    constexpr size_t kBlankRun = 100'000;
+    std::vector<CountedLine> lines;
+    lines.reserve(2 * kBlankRun + 1'000);
+    for (size_t i = 0; i < kBlankRun; ++i) lines.emplace_back(" ");
+    for (int i = 0; i < 250; ++i) {
+        lines.emplace_back("line");
+        lines.emplace_back("  ");
+        lines.emplace_back("");
+        lines.emplace_back("---");
+    }
+    for (size_t i = 0; i < kBlankRun; ++i) lines.emplace_back("\t");
+    const size_t count = lines.size();
+
+    CountedLine::scans = CountedLine::transfers = 0;
+    slide_form::Tidy(lines);
+    EXPECT_LE(CountedLine::transfers, count);
+    EXPECT_LE(CountedLine::scans, 2 * count);
+
+    ASSERT_EQ(lines.size(), 500u);  // "line", "---", ... "line", "---"
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].text, i % 2 == 0 ? "line" : "---") << i;
 }
 
 TEST_F(SongWriter, KeepsOneHeaderLinePerKeyInInsertionOrder)

@@ -37,14 +37,20 @@ ValueRead LocateValue(const ByteSource& file, const BlobPointer& pointer, const 
     return read;
 }
 
-// Reads the block's head into `scratch`. A single-blob value is read together
-// with its block's head in one call, trusting the record's length until the
-// head confirms it: one system call per lyric. Everything else reads the head
-// first.
+// A single-blob value up to this size is read together with its block's head
+// in one call, trusting the record's length until the head confirms it: one
+// system call per lyric, and nearly every lyric is far shorter. A longer
+// claim is believed only once its block has confirmed it, so a damaged
+// leader never makes the reader allocate what the memo file cannot hold.
+constexpr uint64_t kSpeculativeRead = 16 * kBlockSize;
+
+// Reads the block's head into `scratch`, with the whole value when it is a
+// single blob of at most kSpeculativeRead bytes.
 const unsigned char* ReadBlockHead(const ValueRead& read, std::string& scratch)
 {
     const uint64_t wholeRead = kSingleDataStart + uint64_t{read.pointer.length};
-    const bool readWhole = read.index == kWholeBlockIndex && read.blockStart + wholeRead <= read.file.Size();
+    const bool readWhole = read.index == kWholeBlockIndex && wholeRead <= kSpeculativeRead &&
+                           read.blockStart + wholeRead <= read.file.Size();
     scratch.resize(readWhole ? wholeRead : kEntryTable);
     read.file.ReadAt(read.blockStart, scratch.data(), scratch.size());
     return reinterpret_cast<const unsigned char*>(scratch.data());
@@ -80,7 +86,11 @@ std::string TakeSingleBlob(const ValueRead& read, const std::string& scratch)
                   std::to_string(blockBytes / kBlockSize) + " memo blocks");
     if (read.blockStart + kSingleDataStart + length > read.file.Size())
         read.Fail("the value of " + std::to_string(length) + " bytes runs past the end of the memo file");
-    return scratch.substr(kSingleDataStart, length);  // the whole value was read: its length fits the file
+    // Checked against its blocks and the file: only now may its length be allocated.
+    if (scratch.size() == kSingleDataStart + uint64_t{length}) return scratch.substr(kSingleDataStart, length);
+    std::string value(length, '\0');
+    read.file.ReadAt(read.blockStart + kSingleDataStart, value.data(), length);
+    return value;
 }
 
 // One entry of a sub-allocated block (type 3).

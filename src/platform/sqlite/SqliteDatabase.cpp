@@ -1,6 +1,8 @@
 #include "platform/sqlite/SqliteDatabase.h"
 
 #include "platform/sqlite/Utf8Collation.h"
+#include "platform/Env.h"
+#include "platform/Path.h"
 #include "platform/SysUtils.h"
 
 #include <sqlite3.h>
@@ -40,10 +42,56 @@ std::string FileUri(const std::string& path)
     return uri + "?mode=ro";
 }
 
+// The files SQLite opens beside a database: its rollback journal, and in WAL
+// mode its log and the shared-memory index.
+constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Byte 18 of the database header: 2 when the database is in WAL mode.
+constexpr uint64_t kReadVersionOffset = 18;
+constexpr char kWalMode = 2;
+
+// SQLite opens its files itself and would wait forever in the open of a
+// pipe, or fail with no useful text on a folder: each of its files is
+// checked through Env first (non-blocking, links followed). A file that is
+// missing or unreadable is left to SQLite, which says so as it always has.
+void RefuseSpecialFiles(const std::string& path)
+{
+    Env& env = DefaultEnv();
+    const auto check = [&](const std::string& file, const std::string& role) {
+        try {
+            env.OpenReadable(file);
+        } catch (const ESystemError& e) {
+            if (!e.NotAFile()) return;
+            const std::string kind = env.FolderExists(file) ? "a folder" : "a pipe, socket or device";
+            throw EDatabaseError(file + ": This is " + kind + ", not " + role + ". " +
+                                 "Put the library's own file in its place, or remove what is there, "
+                                 "and open the library again");
+        }
+    };
+    check(path, "a database file");
+    for (const char* suffix : kCompanionSuffixes)
+        check(path + suffix, "the file SQLite keeps beside the database \"" + FileNameOfPath(path) + "\"");
+}
+
+// Whether the database at `path` is in WAL mode and has no shared-memory
+// index beside it, which a reader must create.
+bool NeedsSharedMemoryIndex(const std::string& path)
+{
+    Env& env = DefaultEnv();
+    try {
+        char mode = 0;
+        if (env.OpenReadable(path)->ReadAt(kReadVersionOffset, &mode, 1) != 1 || mode != kWalMode) return false;
+    } catch (const ESystemError&) {
+        return false;
+    }
+    return !env.Exists(path + "-shm");
+}
+
 }  // namespace
 
 Database::Database(std::string path) : path_(std::move(path))
 {
+    RefuseSpecialFiles(path_);
     const int rc = sqlite3_open_v2(FileUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -69,9 +117,26 @@ bool Database::HasTable(std::string_view name) const
     return query.Step();
 }
 
+uint64_t Database::FullScanSteps() const
+{
+    uint64_t steps = 0;
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(db_, nullptr); stmt != nullptr; stmt = sqlite3_next_stmt(db_, stmt))
+        steps += static_cast<uint64_t>(sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0));
+    return steps;
+}
+
 void Database::Fail(std::string_view what) const
 {
-    throw EDatabaseError(path_ + ": " + std::string(what) + ": " + sqlite3_errmsg(db_));
+    std::string text = path_ + ": " + std::string(what) + ": " + sqlite3_errmsg(db_);
+    const int code = sqlite3_errcode(db_);
+    // A library in WAL mode can be read only by one who may create its
+    // "-shm" file beside it; SQLite's own text does not say so.
+    if ((code == SQLITE_CANTOPEN || code == SQLITE_READONLY) && NeedsSharedMemoryIndex(path_))
+        text += ". The library is in WAL mode, and SQLite must create the file \"" +
+                FileNameOfPath(path_) + "-shm\" beside it to read it, which its folder does not allow. "
+                "Give write permission to the folder, or copy the library's folder to one you may write to "
+                "and open the copy";
+    throw EDatabaseError(text);
 }
 
 Statement::Statement(const Database& db, std::string_view sql) : db_(db)

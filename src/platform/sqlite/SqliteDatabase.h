@@ -28,7 +28,12 @@ public:
     // Whether the database has a table named `name` (its own letter case).
     bool HasTable(std::string_view name) const;
 
-    // Throws EDatabaseError "<path>: <what>: <SQLite's message>".
+    // How many rows SQLite stepped over in full scans of tables and indexes,
+    // by the statements open now: the work of reading, counted for tests.
+    uint64_t FullScanSteps() const;
+
+    // Throws EDatabaseError "<path>: <what>: <SQLite's message>", with what
+    // to do where SQLite's message does not say it.
     [[noreturn]] void Fail(std::string_view what) const;
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/SongTable.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <array>
 
 namespace sqlite {
@@ -45,8 +46,12 @@ SqliteSongLibrary::SqliteSongLibrary(const std::string& path)
     words_ = std::make_unique<Database>(*wordsPath);
     if (!words_->HasTable("word"))
         throw EDatabaseError(*wordsPath + ": Not an EasyWorship lyrics database (it has no table \"word\")");
-    // The first row wins should a song have several: EasyWorship keeps one.
-    wordsQuery_ = std::make_unique<Statement>(*words_, "SELECT words FROM word WHERE song_id = ?1 ORDER BY rowid LIMIT 1");
+    wordsQuery_ = std::make_unique<Statement>(*words_, "SELECT song_id, words FROM word WHERE rowid = ?1");
+    // In rowid order, the first row wins should a song have several:
+    // EasyWorship keeps one. Only integer ids can equal a song's rowid.
+    lyricsPlaces_ = std::make_unique<Statement>(
+        *words_, "SELECT song_id, rowid FROM word WHERE typeof(song_id) = 'integer' ORDER BY rowid");
+    dataVersion_ = std::make_unique<Statement>(*words_, "PRAGMA data_version");
 
     Statement all(songs, "SELECT rowid, title, author, copyright FROM song ORDER BY rowid");
     while (all.Step())
@@ -65,18 +70,55 @@ std::string SqliteSongLibrary::Text(size_t row, size_t field) const
     case kTitle: return song.title;
     case kAuthor: return song.author;
     case kCopyright: return song.copyright;
-    default: return Words(song.id);
+    default: return Words(row);
     }
 }
 
-std::string SqliteSongLibrary::Words(int64_t songId) const
+bool SqliteSongLibrary::LyricsChanged() const
 {
-    Statement& query = *wordsQuery_;
+    Statement& query = *dataVersion_;
     query.Reset();
-    query.BindInt64(1, songId);
-    std::string words = query.Step() ? ToAnsi(query.Bytes(0)) : std::string();
+    const int64_t version = query.Step() ? query.Int64(0) : 0;
+    query.Reset();
+    const bool changed = version != lastDataVersion_;
+    lastDataVersion_ = version;
+    return changed;
+}
+
+void SqliteSongLibrary::MapLyrics() const
+{
+    wordRows_.assign(songs_.size(), std::nullopt);
+    Statement& query = *lyricsPlaces_;
+    query.Reset();
+    while (query.Step()) {
+        const int64_t songId = query.Int64(0);
+        const auto song = std::lower_bound(songs_.begin(), songs_.end(), songId,
+                                           [](const Song& s, int64_t id) { return s.id < id; });
+        if (song == songs_.end() || song->id != songId) continue;
+        auto& wordRow = wordRows_[static_cast<size_t>(song - songs_.begin())];
+        if (!wordRow) wordRow = query.Int64(1);
+    }
     query.Reset();  // ends the read, so EasyWorship is never kept from writing
-    return words;
+    mapped_ = true;
+}
+
+std::string SqliteSongLibrary::Words(size_t row) const
+{
+    if (LyricsChanged() || !mapped_) MapLyrics();
+    // A row id found before another program's change may since name another
+    // song's row: then the map is made again, once.
+    for (bool remapped = false;; remapped = true) {
+        const std::optional<int64_t> wordRow = wordRows_[row];
+        if (!wordRow) return {};
+        Statement& query = *wordsQuery_;
+        query.Reset();
+        query.BindInt64(1, *wordRow);
+        const bool found = query.Step() && query.Int64(0) == songs_[row].id;
+        std::string words = found ? ToAnsi(query.Bytes(1)) : std::string();
+        query.Reset();  // ends the read, so EasyWorship is never kept from writing
+        if (found || remapped) return words;
+        MapLyrics();
+    }
 }
 
 std::string SqliteSongLibrary::ReadOnlyReason() const

@@ -7,6 +7,12 @@
 // Only the record ids and the three short columns stay in memory; lyrics are
 // read when asked for, so a library of thousands of songs opens quickly and
 // stays small. A song without a `word` row has empty lyrics.
+//
+// Where each song's lyrics lie is learnt in one pass over `word` at the first
+// lyric asked for (and again when another program changed the file); each
+// lyric is then read by its row id. So a library whose `word` table lacks its
+// index on `song_id` reads as fast as one that has it, and memory grows with
+// the songs, not with the rows of `word`.
 #pragma once
 
 #include "platform/TableSource.h"
@@ -14,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,18 +45,31 @@ public:
     // Refuses every change, saying why.
     std::string ReadOnlyReason() const override;
 
+    // Rows of the lyrics database stepped over in full scans so far: the
+    // work of reading the lyrics, counted for tests.
+    uint64_t LyricsRowsScanned() const { return words_->FullScanSteps(); }
+
 private:
     struct Song {
         int64_t id;
         std::string title, author, copyright;  // ANSI
     };
 
-    std::string Words(int64_t songId) const;
+    std::string Words(size_t row) const;
+    // Finds each song's `word` row (the first by row id) in one pass.
+    void MapLyrics() const;
+    // Whether another connection changed the lyrics database since the last call.
+    bool LyricsChanged() const;
 
     std::vector<SongTableField> fields_;
-    std::vector<Song> songs_;
+    std::vector<Song> songs_;  // in rowid order
     std::unique_ptr<Database> words_;
     std::unique_ptr<Statement> wordsQuery_;
+    std::unique_ptr<Statement> lyricsPlaces_;
+    std::unique_ptr<Statement> dataVersion_;
+    mutable std::vector<std::optional<int64_t>> wordRows_;  // by song row; none: no lyrics
+    mutable bool mapped_ = false;
+    mutable int64_t lastDataVersion_ = 0;
 };
 
 }  // namespace sqlite

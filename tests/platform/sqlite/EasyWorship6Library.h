@@ -42,6 +42,8 @@ inline void WriteDatabase(const std::string& path, const std::string& schema, co
     check(sqlite3_open(path.c_str(), &db));
     check(sqlite3_create_collation(db, "UTF8_U_CI", SQLITE_UTF8, nullptr, Collate));
     check(sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr));
+    // One transaction for all rows: a commit each would wait for the disk per row.
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
     sqlite3_stmt* stmt = nullptr;
     check(sqlite3_prepare_v2(db, insert.c_str(), -1, &stmt, nullptr));
     for (const auto& row : rows) {
@@ -58,6 +60,7 @@ inline void WriteDatabase(const std::string& path, const std::string& schema, co
         }
     }
     sqlite3_finalize(stmt);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
     check(sqlite3_close(db));
 }
 

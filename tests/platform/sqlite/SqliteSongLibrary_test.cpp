@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 #include "platform/rtf/RichText.h"
+#include "platform/sqlite/SqliteSongLibrary.h"
 #include "support/EasyWorshipSongs.h"
 #include "EasyWorship6Library.h"
 #include "../../GoldenFiles.h"
@@ -16,6 +17,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -172,6 +178,180 @@ TEST_F(SqliteLibrary, LyricsLostAfterOpeningAreAnErrorOfThatValue)
     std::ofstream(folder / "SongWords.db", std::ios::binary | std::ios::trunc) << "garbage";
     EXPECT_THROW(table.RecordText(0, 3), EDatabaseError);
     EXPECT_EQ(table.RecordText(0, 1), "Ignaz Franz");  // what is in memory still reads
+}
+
+// EasyWorship 6/7 declares an index on word.song_id; a library copied by
+// other tools may have lost it.
+void DropSongIdIndex(const std::string& folder)
+{
+    ew6::WriteDatabase(folder + "/SongWords.db", "DROP INDEX word_song_id_idx;", "SELECT 1", {});
+}
+
+TEST_F(SqliteLibrary, LyricsAreReadInOnePassWithOrWithoutTheSongIdIndex)
+{
+    constexpr int64_t kSongs = 400;
+    std::vector<ew6::Song> songs;
+    for (int64_t id = 1; id <= kSongs; ++id) {
+        std::optional<std::string> words = "Lyrics of " + std::to_string(id);
+        if (id % 7 == 0) words.reset();  // no `word` row
+        songs.push_back({id * 2, "Song " + std::to_string(id), "", "", words});
+    }
+    for (const bool withIndex : {true, false}) {
+        SCOPED_TRACE(withIndex ? "with the index" : "without the index");
+        TempFolder folder;
+        const std::string dir = folder.Path().string();
+        ew6::WriteLibrary(dir, songs);
+        // Rows that do not belong to a song of the library, and a second row
+        // for song 2 (the first row wins), after all the others.
+        ew6::WriteDatabase(dir + "/SongWords.db", "INSERT INTO word (song_id, words) VALUES (999999, 'stray'),"
+                           " (3, 'odd id'), ('4', 'text id'), (2, 'second row');", "SELECT 1", {});
+        if (!withIndex) DropSongIdIndex(dir);
+        const int64_t wordRows = kSongs - kSongs / 7 + 4;
+
+        sqlite::SqliteSongLibrary library(dir + "/Songs.db");
+        ASSERT_EQ(library.RecordCount(), static_cast<size_t>(kSongs));
+        for (size_t row = 0; row < library.RecordCount(); ++row) {
+            const ew6::Song& song = songs[row];
+            EXPECT_EQ(library.Text(row, 3), song.words.value_or("")) << row;
+        }
+        // Song by song, one lookup each: every row of `word` stepped over
+        // once, where a query per song without the index steps over all of
+        // them for each song (400 x 347 rows).
+        EXPECT_LE(library.LyricsRowsScanned(), static_cast<uint64_t>(wordRows));
+        // Random access, as the grid reads, costs no further scans.
+        EXPECT_EQ(library.Text(kSongs / 2, 3), songs[kSongs / 2].words.value_or(""));
+        EXPECT_LE(library.LyricsRowsScanned(), static_cast<uint64_t>(wordRows));
+    }
+}
+
+TEST_F(SqliteLibrary, LyricsChangedByAnotherProgramAreReadAsTheyAreNow)
+{
+    for (const bool withIndex : {true, false}) {
+        SCOPED_TRACE(withIndex ? "with the index" : "without the index");
+        TempFolder folder;
+        const std::string dir = folder.Path().string();
+        ew6::WriteLibrary(dir, ew6::SampleLibrary());
+        if (!withIndex) DropSongIdIndex(dir);
+        sqlite::SqliteSongLibrary library(dir + "/Songs.db");
+        EXPECT_EQ(library.Text(3, 3), "");
+        EXPECT_NE(library.Text(0, 3).find("Gro"), std::string::npos);
+
+        // EasyWorship gives song 7 its lyrics and moves song 1's to a new row.
+        ew6::WriteDatabase(dir + "/SongWords.db",
+                           "INSERT INTO word (song_id, words) VALUES (7, 'Now with lyrics');"
+                           "DELETE FROM word WHERE song_id = 1;"
+                           "INSERT INTO word (song_id, words) VALUES (1, 'Rewritten');", "SELECT 1", {});
+        EXPECT_EQ(library.Text(3, 3), "Now with lyrics");
+        EXPECT_EQ(library.Text(0, 3), "Rewritten");
+    }
+}
+
+TEST_F(SqliteLibrary, SpecialFilesInPlaceOfTheDatabasesAreRefusedWithoutWaiting)
+{
+    // A pipe would hang SQLite's own open (this test's timeout guards it);
+    // a folder gave only "disk I/O error".
+    struct Case {
+        const char* name;
+        bool pipe;             // else a folder
+        std::string message;   // after "<dir>/"
+    };
+    const std::string beside = "the file SQLite keeps beside the database ";
+    const std::string todo = ". Put the library's own file in its place, or remove what is there, and open the "
+                             "library again";
+    const Case cases[] = {
+        {"SongWords.db", true, "SongWords.db: This is a pipe, socket or device, not a database file" + todo},
+        {"SongWords.db", false, "SongWords.db: This is a folder, not a database file" + todo},
+        {"SongWords.db-journal", true,
+         "SongWords.db-journal: This is a pipe, socket or device, not " + beside + "\"SongWords.db\"" + todo},
+        {"Songs.db-journal", false, "Songs.db-journal: This is a folder, not " + beside + "\"Songs.db\"" + todo},
+        {"Songs.db-wal", false, "Songs.db-wal: This is a folder, not " + beside + "\"Songs.db\"" + todo},
+        {"SongWords.db-shm", true,
+         "SongWords.db-shm: This is a pipe, socket or device, not " + beside + "\"SongWords.db\"" + todo},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.pipe ? " as a pipe" : " as a folder"));
+        const std::string dir = folder / std::to_string(&c - cases);
+        fs::create_directory(dir);
+        ew6::WriteLibrary(dir, ew6::SampleLibrary());
+        const std::string target = dir + "/" + c.name;
+        fs::remove(target);
+        if (c.pipe) ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+        else fs::create_directory(target);
+        EXPECT_EQ(OpenError(dir + "/Songs.db"), dir + "/" + c.message);
+    }
+    // A pipe as Songs.db itself is not taken for SQLite, and the table says so.
+    const std::string dir = folder / "pipe";
+    fs::create_directory(dir);
+    ASSERT_EQ(mkfifo((dir + "/Songs.db").c_str(), 0644), 0);
+    EXPECT_EQ(OpenError(dir + "/Songs.db"), dir + "/Songs.db: not a file");
+}
+
+// Opens `path` in a child process as a user who may not write its folder
+// (the superuser may write anywhere, so it runs as "nobody"); the error
+// text, or "(opened)".
+std::string OpenErrorAsReader(const std::string& path)
+{
+    int out[2];
+    if (pipe(out) != 0) return "(no pipe)";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        std::string result = "(opened)";
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) result = "(cannot become nobody)";
+        else {
+            try {
+                TTable table("Table1");
+                table.Open(path);
+                table.RecordText(0, 3);
+            } catch (const Exception& e) {
+                result = e.what();
+            }
+        }
+        (void)!write(out[1], result.data(), result.size());
+        _exit(0);
+    }
+    close(out[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return result;
+}
+
+TEST_F(SqliteLibrary, AWalLibraryInAReadOnlyFolderSaysWhatToDo)
+{
+    TempFolder folder;
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    for (const bool wal : {false, true}) {
+        SCOPED_TRACE(wal ? "WAL" : "rollback journal");
+        const std::string dir = folder / (wal ? "wal" : "rollback");
+        fs::create_directory(dir);
+        ew6::WriteLibrary(dir, ew6::SampleLibrary());
+        if (wal)
+            for (const char* name : {"/Songs.db", "/SongWords.db"})
+                ew6::WriteDatabase(dir + name, "PRAGMA journal_mode=WAL;", "SELECT 1", {});
+        // No -wal or -shm left beside: the reader must create its own.
+        ASSERT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        const std::string error = OpenErrorAsReader(dir + "/Songs.db");
+        fs::permissions(dir, fs::perms::owner_all);
+        if (!wal) {
+            EXPECT_EQ(error, "(opened)");
+            continue;
+        }
+        // SQLite's own reason first, as it words it, then what it means.
+        const std::string start = dir + "/Songs.db: Cannot read the database: ";
+        const std::string end = ". The library is in WAL mode, and SQLite must create the file \"Songs.db-shm\" "
+                                "beside it to read it, which its folder does not allow. Give write permission to "
+                                "the folder, or copy the library's folder to one you may write to and open the copy";
+        EXPECT_EQ(error.rfind(start, 0), 0u) << error;
+        EXPECT_TRUE(error.size() > start.size() + end.size() && error.ends_with(end)) << error;
+    }
 }
 
 TEST_F(SqliteLibrary, TheContentDecidesTheReaderNotTheName)
