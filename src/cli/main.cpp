@@ -108,7 +108,7 @@ int main(int argc, char** argv)
         break;
     }
 
-    if (options.codePage != 0) SetACP(options.codePage);
+    if (options.codePage != 0) SetActiveCodePage(options.codePage);
     try {
         TTable table("Table1");
         table.Open(options.table);
