@@ -82,9 +82,10 @@ int Convert(const ConvertOptions& options, TTable& table)
 
 int main(int argc, char** argv)
 {
+    UseUtf8Console();
     ConvertOptions options;
     try {
-        options = ParseConvertOptions(std::vector<std::string>(argv + 1, argv + argc), DefaultEnv().CurrentFolder());
+        options = ParseConvertOptions(ProgramArguments(argc, argv), DefaultEnv().CurrentFolder());
     } catch (const UsageError& e) {
         std::cerr << kProgramName << ": " << e.message << '\n' << kConvertUsage;
         return 2;
