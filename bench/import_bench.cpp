@@ -115,7 +115,7 @@ void WriteEasyWorship6Library(const std::string& folder, int count, bool withInd
 
 int main(int argc, char** argv)
 {
-    SetACP(1252);
+    SetActiveCodePage(1252);
     if (argc == 4 && std::string(argv[1]) == "--run") return RunImport(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--floor") return RunFloor(argv[2], argv[3], false);
     if (argc == 4 && std::string(argv[1]) == "--floor-replace") return RunFloor(argv[2], argv[3], true);

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool pinned = (SetACP(1252), true);
+    static const bool pinned = (SetActiveCodePage(1252), true);
     (void)pinned;
     const std::string text(reinterpret_cast<const char*>(data), size);
 

@@ -82,9 +82,10 @@ int Convert(const ConvertOptions& options, TTable& table)
 
 int main(int argc, char** argv)
 {
+    UseUtf8Console();
     ConvertOptions options;
     try {
-        options = ParseConvertOptions(std::vector<std::string>(argv + 1, argv + argc), DefaultEnv().CurrentFolder());
+        options = ParseConvertOptions(ProgramArguments(argc, argv), DefaultEnv().CurrentFolder());
     } catch (const UsageError& e) {
         std::cerr << kProgramName << ": " << e.message << '\n' << kConvertUsage;
         return 2;
@@ -108,7 +109,7 @@ int main(int argc, char** argv)
         break;
     }
 
-    if (options.codePage != 0) SetACP(options.codePage);
+    if (options.codePage != 0) SetActiveCodePage(options.codePage);
     try {
         TTable table("Table1");
         table.Open(options.table);

@@ -163,12 +163,12 @@ bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 }  // namespace
 
-int GetACP() {
+int ActiveCodePage() {
     const int pinned = g_pinnedCodePage.load(std::memory_order_relaxed);
     return pinned != 0 ? pinned : DefaultEnv().SystemCodePage();
 }
 
-void SetACP(int codePage) {
+void SetActiveCodePage(int codePage) {
     if (codePage != 0 && !IsSupportedCodePage(codePage)) {
         throw std::invalid_argument("unsupported ANSI code page " + std::to_string(codePage));
     }

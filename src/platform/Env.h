@@ -3,10 +3,11 @@
 // files, listing folders, writing song files, the journal's durable writes
 // and flushes, the table lock, folders, the user's documents folder, the
 // code page, the terminal — goes through here. Each operating system has one
-// implementation file (EnvPosix.cpp); tests substitute their own Env to
+// implementation file (EnvPosix.cpp, EnvWindows.cpp); tests substitute their own Env to
 // inject faults or to keep files in memory.
 //
-// Paths are native paths (UTF-8 on Linux). Unless a function says otherwise,
+// Paths are native paths in UTF-8 (on Windows they become UTF-16 at each
+// system call, so no name is squeezed through the ANSI code page). Unless a function says otherwise,
 // a failure throws ESystemError, whose text is
 // 'Cannot <what> "<path>". <the system's reason>'.
 #pragma once
@@ -153,6 +154,14 @@ public:
 
 // The operating system's Env, for the life of the program.
 Env& DefaultEnv();
+
+// The program's arguments after its name, in UTF-8: on Linux argv as it is;
+// on Windows the command line's own UTF-16 text, since argv there holds ANSI.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Makes a console show the program's UTF-8 output as such (Windows); nothing
+// elsewhere, where terminals take UTF-8 already.
+void UseUtf8Console();
 
 // The whole file at `path` (a regular file). Throws ESystemError
 // 'Cannot read "<path>". <reason>'.

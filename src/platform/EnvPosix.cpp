@@ -381,3 +381,10 @@ Env& DefaultEnv()
     static PosixEnv env;
     return env;
 }
+
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+void UseUtf8Console() {}

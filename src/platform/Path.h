@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-// Whether `c` is this system's folder separator.
+// Whether `c` separates folders on this system: "/" on Linux; "\" and "/"
+// on Windows.
 bool IsPathSeparator(char c);
 
 // Everything up to and including the last separator; empty when there is none.

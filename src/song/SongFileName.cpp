@@ -56,7 +56,7 @@ bool IsFileNameByte(unsigned char b, FileNameLetters letters, int codePage)
 // folded by the code page's case pairs, as AnsiSameText compares.
 std::string CaseFolded(std::string_view name)
 {
-    const int codePage = GetACP();
+    const int codePage = ActiveCodePage();
     std::string folded(name.size(), '\0');
     for (size_t i = 0; i < name.size(); ++i)
         folded[i] = static_cast<char>(AnsiLowerByte(static_cast<unsigned char>(name[i]), codePage));
@@ -72,7 +72,7 @@ std::string Numbered(const std::string& name, size_t number)
 
 std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letters)
 {
-    const int codePage = GetACP();
+    const int codePage = ActiveCodePage();
     std::string name;
     for (unsigned char b : ansi) {
         if (name.size() == kMaxFileNameBytes) break;

@@ -36,7 +36,7 @@ auto FindKey(Lines& header, const std::string& key)
 std::string WithUndefinedBytesReplaced(const std::string& ansiName)
 {
     std::string name = ansiName;
-    const int codePage = GetACP();
+    const int codePage = ActiveCodePage();
     for (char& byte : name)
         if (AnsiByteToUnicode(static_cast<unsigned char>(byte), codePage) == U'\uFFFD') byte = '_';
     return name;

@@ -37,10 +37,10 @@ class ImportRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetACP(1252);
+        SetActiveCodePage(1252);
         RandSeed = 0;
     }
-    void TearDown() override { SetACP(0); }
+    void TearDown() override { SetActiveCodePage(0); }
 
     // Column order differs from the lookup order on purpose.
     SongTable Songs(std::vector<MemoryTableSource::Record> rows, size_t unreadable = SIZE_MAX)

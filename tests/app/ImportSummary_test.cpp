@@ -6,7 +6,7 @@
 
 TEST(ImportSummary, NamesEveryRecordWithoutLyricsAndEveryNumberedName)
 {
-    SetACP(1252);
+    SetActiveCodePage(1252);
     ImportSummary summary;
     summary.SongWritten(0, "/out/Amen.sng", false);
     summary.SongSkipped(1, "Gr\xFC\xDF" "e");
@@ -14,7 +14,7 @@ TEST(ImportSummary, NamesEveryRecordWithoutLyricsAndEveryNumberedName)
     summary.SongSkipped(3, "");
     summary.SongWritten(4, "/out/Con (2).sng", true);
     summary.SongWritten(5, "/out/Stille Nacht.sng", false);
-    SetACP(0);
+    SetActiveCodePage(0);
 
     EXPECT_EQ(summary.Written(), 4u);
     EXPECT_EQ(summary.Skipped(), 2u);

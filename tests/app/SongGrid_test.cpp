@@ -63,7 +63,7 @@ private:
 // and rows the user holds (current cell, selection) follow their records.
 TEST(SongGridModelContract, EditsThatMoveRecordsDeletionsAndFailuresKeepTheContract)
 {
-    SetACP(1252);
+    SetActiveCodePage(1252);
     auto source = std::make_unique<MemoryTableSource>(
         MemoryTableSource::SongFields(),
         std::vector<MemoryTableSource::Record>{
@@ -114,7 +114,7 @@ TEST(SongGridModelContract, EditsThatMoveRecordsDeletionsAndFailuresKeepTheContr
     EXPECT_EQ(model.RefusedEdits(), 2u);
 
     EXPECT_TRUE(ContractWatch::Breaches().empty()) << ContractWatch::Breaches().front();
-    SetACP(0);
+    SetActiveCodePage(0);
 }
 
 class GridTest : public WindowTest {

@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     if (Failed(InitComObj())) return 1;
-    SetACP(1252);
+    SetActiveCodePage(1252);
     InstallErrorBox();
     const int result = RUN_ALL_TESTS();
     CoUninitialize();

@@ -44,11 +44,11 @@ public:
             const char* value = std::getenv(name);
             saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
         }
-        SetACP(0);
+        SetActiveCodePage(0);
     }
     ~LocaleEnvironment() {
         for (std::size_t i = 0; i < std::size(kNames); ++i) Set(kNames[i], saved_[i] ? saved_[i]->c_str() : nullptr);
-        SetACP(0);
+        SetActiveCodePage(0);
     }
     LocaleEnvironment(const LocaleEnvironment&) = delete;
     LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
@@ -115,28 +115,28 @@ TEST(CodePageLocale, FirstSetNonEmptyVariableWins) {
     };
     for (const auto& c : cases) {
         env.SetAll(c.lcAll, c.lcCtype, c.lang);
-        EXPECT_EQ(GetACP(), c.page) << "LC_ALL=" << (c.lcAll ? c.lcAll : "(unset)")
+        EXPECT_EQ(ActiveCodePage(), c.page) << "LC_ALL=" << (c.lcAll ? c.lcAll : "(unset)")
                                     << " LC_CTYPE=" << (c.lcCtype ? c.lcCtype : "(unset)")
                                     << " LANG=" << (c.lang ? c.lang : "(unset)");
     }
 }
 
-TEST(CodePageLocale, SetACPPinsAndZeroReturnsToTheLocale) {
+TEST(CodePageLocale, SetActiveCodePagePinsAndZeroReturnsToTheLocale) {
     LocaleEnvironment env;
     env.SetAll(nullptr, nullptr, "ru_RU.UTF-8");
-    EXPECT_EQ(GetACP(), 1251);
+    EXPECT_EQ(ActiveCodePage(), 1251);
 
-    SetACP(1250);
+    SetActiveCodePage(1250);
     env.SetAll(nullptr, nullptr, "el_GR.UTF-8");
-    EXPECT_EQ(GetACP(), 1250);
+    EXPECT_EQ(ActiveCodePage(), 1250);
     EXPECT_EQ(Utf8ToAnsi("\xC5\x82"), "\xB3");  // default argument follows the pin: ł
 
-    EXPECT_THROW(SetACP(437), std::invalid_argument);
-    EXPECT_THROW(SetACP(-1), std::invalid_argument);
-    EXPECT_EQ(GetACP(), 1250) << "a refused page must leave the pin alone";
+    EXPECT_THROW(SetActiveCodePage(437), std::invalid_argument);
+    EXPECT_THROW(SetActiveCodePage(-1), std::invalid_argument);
+    EXPECT_EQ(ActiveCodePage(), 1250) << "a refused page must leave the pin alone";
 
-    SetACP(0);
-    EXPECT_EQ(GetACP(), 1253) << "unpinning must read the locale again";
+    SetActiveCodePage(0);
+    EXPECT_EQ(ActiveCodePage(), 1253) << "unpinning must read the locale again";
 }
 
 TEST(CodePageSupport, SupportedPagesAndFallbackTo1252) {

@@ -52,10 +52,10 @@ class TableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetACP(1252);
+        SetActiveCodePage(1252);
         paradox::WriteParadoxTable(folder / "Songs.DB", SongShape(), kSongs);
     }
-    void TearDown() override { SetACP(0); }
+    void TearDown() override { SetActiveCodePage(0); }
     TempFolder folder;
 };
 
@@ -325,7 +325,7 @@ std::unique_ptr<MemoryTableSource> ThreeSongs()
 // change's own when it failed.
 TEST(SongTableChanges, AFailedChangeKeepsThePositionOrClosesTheTable)
 {
-    SetACP(1252);
+    SetActiveCodePage(1252);
     struct Case {
         const char* name;
         std::string failure;   // what the change itself throws, empty when it is made
@@ -360,7 +360,7 @@ TEST(SongTableChanges, AFailedChangeKeepsThePositionOrClosesTheTable)
             }
         }
     }
-    SetACP(0);
+    SetActiveCodePage(0);
 }
 
 TEST(SongTableChanges, RefusalsCarryTheComponentsNameAndComeAfterTheRangeChecks)

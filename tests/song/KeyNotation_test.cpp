@@ -6,8 +6,8 @@
 
 class KeyNotation : public ::testing::Test {
 protected:
-    void SetUp() override { SetACP(1252); }
-    void TearDown() override { SetACP(0); }
+    void SetUp() override { SetActiveCodePage(1252); }
+    void TearDown() override { SetActiveCodePage(0); }
 };
 
 TEST_F(KeyNotation, ConvertsGermanAndEnglishKeys)

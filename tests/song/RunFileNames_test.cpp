@@ -18,7 +18,7 @@ struct Song {
 class RunFileNamesTest : public ::testing::Test {
 protected:
     void SetUp() override { RandSeed = 0; }   // the first drawn name is "Unbenannt 0"
-    void TearDown() override { SetACP(0); }
+    void TearDown() override { SetActiveCodePage(0); }
 
     // Saves `songs` in order as one run into a fresh folder; the file names
     // written, in order.
@@ -81,7 +81,7 @@ TEST_F(RunFileNamesTest, ANameGivenAlreadyGetsTheLeastFreeNumber)
          {"Дд.sng", "дД (2).sng", "дд (3).sng"}},
     };
     for (const Case& c : cases) {
-        SetACP(c.codePage);
+        SetActiveCodePage(c.codePage);
         EXPECT_EQ(SaveRun(c.songs), c.names) << c.what;
     }
 }
@@ -102,18 +102,18 @@ TEST_F(RunFileNamesTest, KeepingAllLettersKeepsThoseOfTheCodePageAndStillDropsWh
         {874, "A\xA1\xD4\xF0", "A.sng", "Aกิ๐.sng"},   // a Thai vowel mark and a Thai digit are kept
     };
     for (const Case& c : cases) {
-        SetACP(c.codePage);
+        SetActiveCodePage(c.codePage);
         EXPECT_EQ(SaveRun({{c.title, "x"}}), std::vector<std::string>{c.basicName}) << c.allLettersName;
         EXPECT_EQ(SaveRun({{c.title, "x"}}, FileNameLetters::AllOfCodePage), std::vector<std::string>{c.allLettersName});
     }
     // The 50-byte cut holds for every letter too.
-    SetACP(1251);
+    SetActiveCodePage(1251);
     EXPECT_EQ(SongFileNameFromText(std::string(60, '\xE0'), FileNameLetters::AllOfCodePage), std::string(50, '\xE0'));
 }
 
 TEST_F(RunFileNamesTest, ARunStillReplacesFilesFromBeforeIt)
 {
-    SetACP(1252);
+    SetActiveCodePage(1252);
     const std::string into = folder / "out";
     fs::create_directory(into);
     WriteFileBytes(into + "/Same.sng", "old");

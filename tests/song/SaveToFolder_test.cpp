@@ -11,8 +11,8 @@ namespace fs = std::filesystem;
 
 class SaveToFolder : public ::testing::Test {
 protected:
-    void SetUp() override { SetACP(1252); }
-    void TearDown() override { SetACP(0); }
+    void SetUp() override { SetActiveCodePage(1252); }
+    void TearDown() override { SetActiveCodePage(0); }
 
     // Saves a song with `title` and `text` (tidied first) into the folder.
     std::string Save(const std::string& title, const std::string& text, const std::string& into)
@@ -58,9 +58,9 @@ TEST_F(SaveToFolder, UntitledAfterFilteringDrawsTheNextGeneratorNumber)
 
 TEST_F(SaveToFolder, KeptBytesAreNamedInTheSystemCodePage)
 {
-    SetACP(1251);   // 0xC4 is a Cyrillic letter here
+    SetActiveCodePage(1251);   // 0xC4 is a Cyrillic letter here
     EXPECT_EQ(Save("\xC4", "a", folder.Path().string()), folder / "Д.sng");
-    SetACP(874);    // 0xDC is undefined in the Thai page
+    SetActiveCodePage(874);    // 0xDC is undefined in the Thai page
     EXPECT_EQ(Save("A\xDC", "a", folder.Path().string()), folder / "A_.sng");
 }
 

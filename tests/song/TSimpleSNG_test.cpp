@@ -14,8 +14,8 @@ using Lines = std::vector<std::string>;
 
 class SongWriter : public ::testing::Test {
 protected:
-    void SetUp() override { SetACP(1252); }
-    void TearDown() override { SetACP(0); }
+    void SetUp() override { SetActiveCodePage(1252); }
+    void TearDown() override { SetActiveCodePage(0); }
 };
 
 TEST_F(SongWriter, SplitsTextAtEveryKindOfLineBreak)

@@ -8,7 +8,7 @@
 
 TEST(UntitledNames, AFreshProcessStartsAtZeroThen31379)
 {
-    SetACP(1252);
+    SetActiveCodePage(1252);
     TempFolder folder;
     for (const char* expected : {"Unbenannt 0.sng", "Unbenannt 31379.sng"}) {
         TSimpleSNG song;

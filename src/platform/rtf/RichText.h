@@ -65,7 +65,7 @@ public:
 
     // The plain text of `text` (see above) in `systemCodePage`. The reference
     // stays valid until the next call or the converter's end.
-    const std::string& Convert(std::string_view text, int systemCodePage = GetACP());
+    const std::string& Convert(std::string_view text, int systemCodePage = ActiveCodePage());
 
 private:
     struct Impl;
@@ -73,4 +73,4 @@ private:
 };
 
 // One conversion with a converter of its own.
-std::string RichTextToPlain(std::string_view text, int systemCodePage = GetACP());
+std::string RichTextToPlain(std::string_view text, int systemCodePage = ActiveCodePage());

@@ -200,11 +200,11 @@ TEST(RichTextToPlain, ReadsBytesInTheCodePageOfTheRichText)
 
 TEST(RichTextToPlain, DefaultsToTheSystemCodePage)
 {
-    SetACP(kCyrillic);
+    SetActiveCodePage(kCyrillic);
     EXPECT_EQ(RichTextToPlain("{\\rtf1 \\u1046?}"), "\xC6");
-    SetACP(kWestern);
+    SetActiveCodePage(kWestern);
     EXPECT_EQ(RichTextToPlain("{\\rtf1 \\u1046?}"), "?");
-    SetACP(0);
+    SetActiveCodePage(0);
 }
 
 TEST(RichTextToPlain, MakesLyricLinesOfBreaksTablesFieldsAndHiddenText)
