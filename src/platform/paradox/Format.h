@@ -10,9 +10,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace paradox {
+
+// The extensions of the files beside a table ("Songs.DB"): its memo file and
+// its primary index. They are looked for whatever their letter case.
+inline constexpr std::string_view kMemoFileExtension = ".MB";
+inline constexpr std::string_view kIndexFileExtension = ".PX";
 
 class ByteSource;
 

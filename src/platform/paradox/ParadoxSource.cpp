@@ -15,9 +15,6 @@
 namespace paradox {
 namespace {
 
-// The memo file's extension; the file is looked for whatever its case.
-constexpr std::string_view kMemoExtension = ".MB";
-
 // The fixed part of a Paradox header, where every change leaves a trace.
 constexpr size_t kSignatureBytes = 0x78;
 
@@ -130,7 +127,7 @@ void ParadoxSource::Load()
 {
     table_.reset();
     auto file = OpenFileSource(DefaultEnv(), path_);
-    memoPath_ = FindSibling(DefaultEnv(), path_, SiblingFileName(path_, kMemoExtension));
+    memoPath_ = FindSibling(DefaultEnv(), path_, SiblingFileName(path_, kMemoFileExtension));
     // The memo file is opened with the table, so that a table whose lyrics
     // cannot be read fails here, not halfway through a run.
     auto memo = std::make_shared<std::unique_ptr<ByteSource>>();

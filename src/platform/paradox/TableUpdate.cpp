@@ -24,8 +24,6 @@ namespace {
 // The lock files Paradox's database engine keeps in a folder whose tables it
 // has open, and leaves behind when it crashes.
 constexpr const char* kLockFiles[] = {"PDOXUSRS.LCK", "PARADOX.LCK"};
-constexpr std::string_view kMemoExtension = ".MB";
-constexpr std::string_view kIndexExtension = ".PX";
 constexpr std::string_view kValidityExtension = "VAL";
 // The sort order byte of plain byte order ("ascii").
 constexpr uint8_t kAsciiSortOrder = 0;
@@ -51,6 +49,19 @@ struct TableFiles {
     LibraryFiles files;
 };
 
+// The library's files beside the table, among the names of its folder, by
+// one rule (ChooseNameIgnoringCase): what a change writes and what a
+// recovery may write are the same files.
+LibraryFiles LibraryFilesAmong(const std::vector<std::string>& names, const std::string& tablePath)
+{
+    const std::string folder = FolderOfPath(tablePath);
+    const auto beside = [&](std::string_view extension) -> std::optional<std::string> {
+        const auto name = ChooseNameIgnoringCase(names, SiblingFileName(tablePath, extension), folder);
+        return name ? std::optional(SiblingPath(tablePath, *name)) : std::nullopt;
+    };
+    return {tablePath, beside(kMemoFileExtension), beside(kIndexFileExtension)};
+}
+
 [[noreturn]] void Refuse(const TableFiles& t, const std::string& what)
 {
     ThrowTableError(t.path, "the table cannot be changed here: " + what);
@@ -60,7 +71,6 @@ TableFiles Survey(const std::string& tablePath, Env& env)
 {
     TableFiles t;
     t.path = tablePath;
-    t.files.table = tablePath;
     const std::string name = FileNameOfPath(tablePath);
     const std::string_view stem = std::string_view(name).substr(0, name.rfind('.'));
 
@@ -84,14 +94,8 @@ TableFiles Survey(const std::string& tablePath, Env& env)
             Refuse(t, "it has validity checks (\"" + entry +
                           "\") that this program cannot enforce. Make this change in EasyWorship");
     }
-    const std::string folder = FolderOfPath(tablePath);
-    const auto beside = [&](std::string_view extension) -> std::optional<std::string> {
-        const auto name = ChooseNameIgnoringCase(names, SiblingFileName(tablePath, extension), folder);
-        return name ? std::optional(SiblingPath(tablePath, *name)) : std::nullopt;
-    };
     try {
-        t.files.memo = beside(kMemoExtension);
-        t.files.index = beside(kIndexExtension);
+        t.files = LibraryFilesAmong(names, tablePath);
     } catch (const EInOutError& e) {
         Refuse(t, e.Message());
     }
@@ -102,10 +106,7 @@ TableFiles Survey(const std::string& tablePath, Env& env)
 Recovery RecoverLocked(const std::string& tablePath, Env& env)
 {
     if (!env.Exists(JournalPathFor(tablePath))) return {};
-    LibraryFiles files{tablePath, {}, {}};
-    files.memo = FindSibling(env, tablePath, SiblingFileName(tablePath, kMemoExtension));
-    files.index = FindSibling(env, tablePath, SiblingFileName(tablePath, kIndexExtension));
-    return RecoverFromJournal(files, env);
+    return RecoverFromJournal(LibraryFilesAmong(env.ListFolder(FolderOfPath(tablePath)), tablePath), env);
 }
 
 // The row of the record the caller read as `seen`, wherever it is now.
