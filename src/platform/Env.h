@@ -96,11 +96,6 @@ public:
     // Makes one folder; false when it cannot (its parent is missing, a file
     // of that name exists, no permission, ...). Never throws.
     virtual bool CreateFolder(const std::string& path) = 0;
-    // CreateNewFile and Sync as one step, for a copy that stands on its own
-    // and must outlive a power cut (the library's backup), apart from the
-    // steps of a change; the folder's entry needs SyncFolder. On failure
-    // nothing is left at `path`.
-    virtual void WriteNewFile(const std::string& path, std::string_view bytes) = 0;
 
     // ---- Durable changes (the write-back's journal and the files it guards)
     // These act only on regular files named directly, never through a

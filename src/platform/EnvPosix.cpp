@@ -242,17 +242,6 @@ public:
         }
     }
 
-    void WriteNewFile(const std::string& path, std::string_view bytes) override
-    {
-        CreateNewFile(path, bytes);
-        try {
-            Sync(path);
-        } catch (const ESystemError&) {
-            ::unlink(path.c_str());
-            throw;
-        }
-    }
-
     void WriteAt(const std::string& path, uint64_t offset, std::string_view bytes) override
     {
         WriteAllAt(path, OpenPlain(path, O_WRONLY, "write").Get(), offset, bytes);

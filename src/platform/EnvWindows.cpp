@@ -326,17 +326,6 @@ public:
         }
     }
 
-    void WriteNewFile(const std::string& path, std::string_view bytes) override
-    {
-        CreateNewFile(path, bytes);
-        try {
-            Sync(path);
-        } catch (const ESystemError&) {
-            ::DeleteFileW(Wide(path).c_str());
-            throw;
-        }
-    }
-
     void WriteAt(const std::string& path, uint64_t offset, std::string_view bytes) override
     {
         const Handle handle = OpenPlain(path, GENERIC_WRITE, "write");

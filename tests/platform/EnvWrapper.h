@@ -18,7 +18,6 @@ public:
         target_.ReplaceFileContents(path, bytes);
     }
     bool CreateFolder(const std::string& path) override { return target_.CreateFolder(path); }
-    void WriteNewFile(const std::string& path, std::string_view bytes) override { target_.WriteNewFile(path, bytes); }
     void CreateNewFile(const std::string& path, std::string_view bytes) override { target_.CreateNewFile(path, bytes); }
     void WriteAt(const std::string& path, uint64_t offset, std::string_view bytes) override
     {

@@ -48,10 +48,10 @@ TEST(ReplaceFileContents, EmptyPathIsAClearError)
     EXPECT_THROW(DefaultEnv().ReplaceFileContents("", "x"), EFCreateError);
 }
 
-TEST(WriteNewFile, CreatesOnlyWhatIsNotThereYet)
+TEST(CreateNewFile, CreatesOnlyWhatIsNotThereYet)
 {
     TempFolder folder;
-    DefaultEnv().WriteNewFile(folder / "Songs.DB", std::string("ta\0ble", 6));
+    DefaultEnv().CreateNewFile(folder / "Songs.DB", std::string("ta\0ble", 6));
     EXPECT_EQ(ReadFileBytes(folder / "Songs.DB"), std::string("ta\0ble", 6));
 
     // Never over a file or through a link someone else put there.
@@ -59,7 +59,7 @@ TEST(WriteNewFile, CreatesOnlyWhatIsNotThereYet)
     fs::create_symlink(folder / "outside", folder / "Songs.MB");
     for (const char* name : {"Songs.DB", "Songs.MB"}) {
         try {
-            DefaultEnv().WriteNewFile(folder / name, "new");
+            DefaultEnv().CreateNewFile(folder / name, "new");
             ADD_FAILURE() << name << " written";
         } catch (const ESystemError& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot create \"" + folder / name + "\". File exists");
@@ -67,7 +67,7 @@ TEST(WriteNewFile, CreatesOnlyWhatIsNotThereYet)
     }
     EXPECT_EQ(ReadFileBytes(folder / "Songs.DB"), std::string("ta\0ble", 6));
     EXPECT_EQ(ReadFileBytes(folder / "outside"), "keep");
-    EXPECT_THROW(DefaultEnv().WriteNewFile(folder / "missing/Songs.DB", "x"), ESystemError);
+    EXPECT_THROW(DefaultEnv().CreateNewFile(folder / "missing/Songs.DB", "x"), ESystemError);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Songs.DB", "Songs.MB", "outside"}));
 }
 

@@ -35,6 +35,7 @@ public:
             visible_[path] = bytes;
             flushed_[path] = bytes;
             entries_.insert(path);
+            folders_.insert(FolderOfPath(path));
         }
     }
 
@@ -95,6 +96,7 @@ public:
 
     void CreateNewFile(const std::string& path, std::string_view bytes) override
     {
+        if (!Kept(path)) return EnvWrapper::CreateNewFile(path, bytes);
         if (visible_.count(path)) {
             Alive();
             throw ESystemError("create", path, "File exists");
@@ -123,12 +125,14 @@ public:
 
     void Sync(const std::string& path) override
     {
+        if (!Kept(path)) return EnvWrapper::Sync(path);
         if (!Step()) throw SimulatedCrash();  // flushing needs no write permission
         flushed_[path] = Existing(path, "flush");
     }
 
     void SyncFolder(const std::string& folder) override
     {
+        if (!folders_.count(folder)) return EnvWrapper::SyncFolder(folder);
         Changing(folder, "flush the folder");
         for (auto it = entries_.begin(); it != entries_.end();)
             it = FolderOfPath(*it) == folder && !visible_.count(*it) ? entries_.erase(it) : std::next(it);
@@ -138,6 +142,7 @@ public:
 
     void Remove(const std::string& path) override
     {
+        if (!Kept(path)) return EnvWrapper::Remove(path);
         Changing(path, "delete");
         if (visible_.erase(path) == 0) throw ESystemError("delete", path, "No such file or directory");
     }
@@ -193,6 +198,10 @@ private:
         LockMode mode_;
     };
 
+    // Whether `path` lies in a folder of the files this Env was given; files
+    // anywhere else (the library's backup copy) are the system's.
+    bool Kept(const std::string& path) const { return folders_.count(FolderOfPath(path)) > 0; }
+
     void Alive() const
     {
         if (crashed_) throw SimulatedCrash();
@@ -233,6 +242,7 @@ private:
     Files visible_;
     Files flushed_;                  // each file's bytes as its last flush left them
     std::set<std::string> entries_;  // the files the folders' flushed entries name
+    std::set<std::string> folders_;  // where the given files lie: what this Env keeps
     std::map<std::string, Holders> locks_;
     std::set<std::string> readOnly_;
     std::optional<size_t> left_;

@@ -97,8 +97,9 @@ std::string BackUpBeforeFirstChange(const std::string& tablePath, const std::vec
     try {
         for (const LibraryFile& file : files) {
             const std::string copy = JoinPath(folder, file.name);
-            env.WriteNewFile(copy, file.bytes);
+            env.CreateNewFile(copy, file.bytes);
             written.push_back(copy);
+            env.Sync(copy);
         }
         env.SyncFolder(folder);
         env.SyncFolder(backups);

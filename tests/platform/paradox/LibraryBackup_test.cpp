@@ -50,11 +50,11 @@ public:
 
     std::string DocumentsFolder() override { return documents; }
     LocalTime Now() override { return now; }
-    void WriteNewFile(const std::string& path, std::string_view bytes) override
+    void CreateNewFile(const std::string& path, std::string_view bytes) override
     {
         if (copiesBeforeDiskFull && (*copiesBeforeDiskFull)-- == 0)
             throw ESystemError("create", path, "No space left on device");
-        EnvWrapper::WriteNewFile(path, bytes);
+        EnvWrapper::CreateNewFile(path, bytes);
     }
 };
 
