@@ -10,6 +10,42 @@
 #include <string>
 #include <vector>
 
+// A UTF-8 path text (as the program keeps paths) as a path and back. On
+// Windows std::filesystem would read and give a narrow string in the ANSI
+// code page, so there the text goes through char8_t.
+inline std::filesystem::path FsPath(const std::string& utf8)
+{
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+    return std::filesystem::path(utf8);
+#endif
+}
+
+inline std::string Utf8Text(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+#else
+    return path.string();
+#endif
+}
+
+// The system's separator, and a relative path written with "/" in the
+// system's spelling ("a/b" is "a\\b" on Windows).
+#ifdef _WIN32
+inline constexpr char kNativeSeparator = '\\';
+#else
+inline constexpr char kNativeSeparator = '/';
+#endif
+
+inline std::string Native(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', kNativeSeparator);
+    return path;
+}
+
 class TempFolder {
 public:
     TempFolder()
@@ -28,14 +64,14 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    std::string operator/(const std::string& name) const { return Utf8Text(path_ / FsPath(name)); }
 
     // The names of the entries directly inside, sorted.
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
+            names.push_back(Utf8Text(entry.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -46,11 +82,11 @@ private:
 
 inline std::string ReadFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FsPath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(FsPath(path), std::ios::binary) << bytes;
 }

@@ -14,8 +14,12 @@ class SongTable;
 class RichTextConverter;
 
 // The sub-path below the documents folder where songs go unless the user
-// picks another folder.
+// picks another folder, with the system's own separators.
+#ifdef _WIN32
+inline constexpr const char* kDefaultOutputSubPath = "Lumacant\\Songs\\Easyworship";
+#else
 inline constexpr const char* kDefaultOutputSubPath = "Lumacant/Songs/Easyworship";
+#endif
 
 // The documents folder followed by kDefaultOutputSubPath; just the sub-path
 // (a relative folder) when there is no documents folder.

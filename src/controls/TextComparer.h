@@ -2,7 +2,8 @@
 // comparison of UTF-16 texts (negative, zero, positive) where zero means "the
 // same entry". The list takes one at construction, so the core stays free of
 // Qt and of any collation library: the window hands in Qt's collation
-// (QtTextComparer.h), the shell namespace list an ordinal compare.
+// (QtTextComparer.h), on Windows the system's (SystemTextComparer.h), the
+// shell namespace list an ordinal compare.
 #pragma once
 
 #include <functional>

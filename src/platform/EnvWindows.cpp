@@ -4,6 +4,7 @@
 // page and lose the characters it lacks.
 #include "platform/Env.h"
 
+#include "platform/LocaleOrder.h"
 #include "platform/Path.h"
 #include "platform/TemporaryFiles.h"
 
@@ -83,6 +84,15 @@ public:
     Handle(Handle&& other) noexcept : handle_(other.handle_) { other.handle_ = INVALID_HANDLE_VALUE; }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
+    Handle& operator=(Handle&& other) noexcept
+    {
+        if (this != &other) {
+            if (IsOpen()) ::CloseHandle(handle_);
+            handle_ = other.handle_;
+            other.handle_ = INVALID_HANDLE_VALUE;
+        }
+        return *this;
+    }
     bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
     HANDLE Get() const { return handle_; }
     // Closes now, for the callers that must know whether the close failed.
@@ -100,6 +110,52 @@ private:
 Handle Open(const std::string& path, DWORD access, DWORD disposition, DWORD flags)
 {
     return Handle(::CreateFileW(Wide(path).c_str(), access, kShareAll, nullptr, disposition, flags, nullptr));
+}
+
+// How long a write waits for a file that another program holds for a moment
+// (a virus scanner, the search indexer, Lumacant reading a song) before it
+// reports the error, and the pause between two tries.
+constexpr ULONGLONG kBusyWaitMilliseconds = 2000;
+constexpr DWORD kBusyPauseMilliseconds = 50;
+
+// Whether `error` at `path` says that another program holds the file just
+// now, so that the same call may succeed a moment later. "Access denied"
+// also means a file whose deletion is pending or that is being replaced; a
+// read-only file or a folder is refused for good and is not waited for.
+bool IsBusy(DWORD error, const std::string& path)
+{
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
+    if (error != ERROR_ACCESS_DENIED) return false;
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES ||
+           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+// Runs `attempt` (0 on success, else the system's error code) again while
+// the file at `path` is busy, for a bounded time; gives the last outcome,
+// which is also left as the thread's last error.
+template <typename Attempt>
+DWORD RetryWhileBusy(const std::string& path, Attempt attempt)
+{
+    const ULONGLONG start = ::GetTickCount64();
+    DWORD error = attempt();
+    while (error != 0 && IsBusy(error, path) && ::GetTickCount64() - start < kBusyWaitMilliseconds) {
+        ::Sleep(kBusyPauseMilliseconds);
+        error = attempt();
+    }
+    ::SetLastError(error);
+    return error;
+}
+
+// Open, waiting a moment for a file that another program holds.
+Handle OpenWhenFree(const std::string& path, DWORD access, DWORD disposition, DWORD flags)
+{
+    Handle handle(INVALID_HANDLE_VALUE);
+    RetryWhileBusy(path, [&] {
+        handle = Open(path, access, disposition, flags);
+        return handle.IsOpen() ? DWORD{0} : ::GetLastError();
+    });
+    return handle;
 }
 
 OVERLAPPED At(uint64_t offset)
@@ -141,7 +197,8 @@ std::optional<DWORD> FollowedAttributes(const std::string& path)
 // folder, device or pipe.
 Handle OpenPlain(const std::string& path, DWORD access, const char* what)
 {
-    Handle handle = Open(path, access, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
+    Handle handle =
+        OpenWhenFree(path, access, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
     if (!handle.IsOpen()) Fail(what, path, ::GetLastError());
     if (!IsRegularFile(handle.Get())) throw ESystemError(what, path, "not a file", true);
     return handle;
@@ -302,9 +359,15 @@ public:
 
         DWORD error = WriteAllAt(handle.Get(), 0, bytes);
         if (!handle.Close() && error == 0) error = ::GetLastError();
-        if (error == 0 && !::MoveFileExW(Wide(tempPath).c_str(), Wide(path).c_str(),
-                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            error = ::GetLastError();
+        if (error == 0) {
+            // The song file may be open in another program for a moment.
+            error = RetryWhileBusy(path, [&] {
+                return ::MoveFileExW(Wide(tempPath).c_str(), Wide(path).c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                           ? DWORD{0}
+                           : ::GetLastError();
+            });
+        }
         if (error != 0) {
             ::DeleteFileW(Wide(tempPath).c_str());
             ThrowCannotCreate(path, error);
@@ -317,7 +380,8 @@ public:
     {
         // CREATE_NEW fails on any entry of that name; with the reparse point
         // opened as itself, a dangling link counts as one.
-        Handle handle = Open(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+        Handle handle =
+            OpenWhenFree(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
         if (!handle.IsOpen()) Fail("create", path, ::GetLastError());
         if (const DWORD error = WriteAllAt(handle.Get(), 0, bytes); error != 0) {
             handle.Close();
@@ -358,21 +422,26 @@ public:
 
     void Remove(const std::string& path) override
     {
-        if (!::DeleteFileW(Wide(path).c_str())) Fail("delete", path, ::GetLastError());
+        const DWORD error =
+            RetryWhileBusy(path, [&] { return ::DeleteFileW(Wide(path).c_str()) ? DWORD{0} : ::GetLastError(); });
+        if (error != 0) Fail("delete", path, error);
     }
 
     void Rename(const std::string& from, const std::string& to) override
     {
         // Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists.
-        if (!::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH))
-            Fail("rename", from, ::GetLastError());
+        const DWORD error = RetryWhileBusy(from, [&] {
+            return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) ? DWORD{0}
+                                                                                              : ::GetLastError();
+        });
+        if (error != 0) Fail("rename", from, error);
     }
 
     std::unique_ptr<FileLock> TryLock(const std::string& path, LockMode mode) override
     {
         const bool exclusive = mode == LockMode::kExclusive;
-        Handle handle = Open(path, exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL);
+        Handle handle = OpenWhenFree(path, exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL);
         if (!handle.IsOpen()) Fail("lock", path, ::GetLastError());
         // The lock belongs to this handle: two opens conflict even within one
         // process, as two programs do.
@@ -457,3 +526,19 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
 }
 
 void UseUtf8Console() { ::SetConsoleOutputCP(CP_UTF8); }
+
+int CompareInLocaleIgnoringCase(const std::string& localeName, std::u16string_view a, std::u16string_view b)
+{
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide strings are UTF-16");
+    const auto* left = reinterpret_cast<const wchar_t*>(a.data());
+    const auto* right = reinterpret_cast<const wchar_t*>(b.data());
+    const std::wstring locale = Wide(localeName);
+    const int order = ::CompareStringEx(locale.empty() ? LOCALE_NAME_USER_DEFAULT : locale.c_str(),
+                                        LINGUISTIC_IGNORECASE, left,
+                                        static_cast<int>(a.size()), right, static_cast<int>(b.size()), nullptr,
+                                        nullptr, 0);
+    if (order != 0) return order - CSTR_EQUAL;
+    // Only invalid arguments fail; an ordinal order still keeps a list sorted.
+    return ::CompareStringOrdinal(left, static_cast<int>(a.size()), right, static_cast<int>(b.size()), TRUE) -
+           CSTR_EQUAL;
+}

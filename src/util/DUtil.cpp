@@ -1,6 +1,7 @@
 #include "util/DUtil.h"
 
 #include "platform/Env.h"
+#include "platform/Path.h"
 
 #include <algorithm>
 
@@ -28,8 +29,7 @@ std::string GetSpecialFolderPath(int folderId)
     std::string path;
     if (folderId == CSIDL_PERSONAL) path = DefaultEnv().DocumentsFolder();
     if (folderId == CSIDL_PROFILE) path = DefaultEnv().HomeFolder();
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path;
+    return path.empty() ? path : WithTrailingSeparator(path);
 }
 
 std::string GetMyDocumentsPath()

@@ -10,8 +10,12 @@
 #include "../MemoryTableSource.h"
 #include "../TempFolder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -107,19 +111,46 @@ TEST_F(ImportRun, ALibraryOfEqualTitlesKeepsEverySong)
     // (the untitled songs) and "Doxology"; "Con" is reserved, so every song
     // of that title gets a number.
     EXPECT_EQ(summary.NumberedNames().size(), withLyrics - 5);
-    EXPECT_TRUE(std::filesystem::exists(folder / "AMAZING GRACE (2).sng"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "Con (2).sng"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "Con.sng"));
+    EXPECT_TRUE(std::filesystem::exists(FsPath(folder / "AMAZING GRACE (2).sng")));
+    EXPECT_TRUE(std::filesystem::exists(FsPath(folder / "Con (2).sng")));
+    // Asked by name, Windows would answer for its console device.
+    const std::vector<std::string> names = folder.Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Con.sng"), 0);
     EXPECT_EQ(summary.Skipped(), kRecords - withLyrics);
 }
+
+namespace {
+
+// The id of a process that has ended: one started for the purpose and waited for.
+int64_t IdOfAProcessThatIsGone()
+{
+#ifdef _WIN32
+    wchar_t command[] = L"cmd.exe /c exit 0";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                          &process))
+        return 0;
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return process.dwProcessId;
+#else
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    if (gone > 0) ::waitpid(gone, nullptr, 0);
+    return gone;
+#endif
+}
+
+}  // namespace
 
 // A run cleans up after an earlier run that was killed while it wrote.
 TEST_F(ImportRun, RemovesTheTemporaryFilesOfRunsThatAreGone)
 {
-    const pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
+    const int64_t gone = IdOfAProcessThatIsGone();
     ASSERT_GT(gone, 0);
-    ::waitpid(gone, nullptr, 0);
     WriteFileBytes(folder / TemporaryFileName(gone, 7), "half a song");
     auto table = Songs({{"1", "", "text", "", "Song"}});
     ImportSongs(folder.Path().string(), table, richText, &summary);
@@ -150,7 +181,7 @@ TEST_F(ImportRun, FailuresEndTheRunAndKeepWhatWasWritten)
         {{"Title", "Author", "Copyright"}, out, "Table1: Field 'Words' not found", true},
         {{"Words", "Title", "Copyright"}, out, "Table1: Field 'Author' not found", true},
         {{"Words", "Title", "Author"}, out, "Table1: Field 'Copyright' not found", true},
-        {{"Words"}, "zzzz-missing-first-folder/sub", "Unable to create directory", false},
+        {{"Words"}, Native("zzzz-missing-first-folder/sub"), "Unable to create directory", false},
     };
     for (const Case& c : cases) {
         SongTable table = MemoryTable(c.columns, {});
@@ -160,8 +191,8 @@ TEST_F(ImportRun, FailuresEndTheRunAndKeepWhatWasWritten)
         } catch (const Exception& e) {
             EXPECT_EQ(std::string(e.what()), c.error);
         }
-        EXPECT_EQ(std::filesystem::is_directory(c.folder), c.folderMade) << c.error;
-        std::filesystem::remove_all(out);
+        EXPECT_EQ(std::filesystem::is_directory(FsPath(c.folder)), c.folderMade) << c.error;
+        std::filesystem::remove_all(FsPath(out));
     }
 
     auto table = Songs({{"1", "", "a", "", "One"}, {"2", "", "b", "", "Two"}, {"3", "", "c", "", "Three"}}, 1);
@@ -172,7 +203,7 @@ TEST_F(ImportRun, FailuresEndTheRunAndKeepWhatWasWritten)
 
 TEST_F(ImportRun, AFileThatCannotBeCreatedStopsTheRun)
 {
-    std::filesystem::create_directory(folder / "Two.sng");
+    std::filesystem::create_directory(FsPath(folder / "Two.sng"));
     auto table = Songs({{"1", "", "a", "", "One"}, {"2", "", "b", "", "Two"}, {"3", "", "c", "", "Three"}});
     EXPECT_THROW(ImportSongs(folder.Path().string(), table, richText), EFCreateError);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"One.sng", "Two.sng"}));

@@ -1,6 +1,7 @@
 #include "cli/ConvertOptions.h"
 
 #include "app/ImportRun.h"
+#include "util/DUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,25 @@ TEST(ConvertOptions, ParsesTheCommandLine)
         int codePage;
         bool quiet, keepAllLetters;
     };
+#ifdef _WIN32
+    const std::string current = "C:\\work";
+    const Case cases[] = {
+        {{"Songs.DB", "out"}, Action::Convert, "Songs.DB", "C:\\work\\out", 0, false, false},
+        {{"Songs.DB", "D:\\abs\\out\\"}, Action::Convert, "Songs.DB", "D:\\abs\\out\\", 0, false, false},
+        {{"Songs.DB", "D:/abs/out"}, Action::Convert, "Songs.DB", "D:/abs/out", 0, false, false},
+        {{"Songs.DB", "\\out"}, Action::Convert, "Songs.DB", "C:\\out", 0, false, false},
+        {{"Songs.DB", "\\\\?\\D:\\out"}, Action::Convert, "Songs.DB", "\\\\?\\D:\\out", 0, false, false},
+        {{"Songs.DB", "\\\\server\\share\\out"}, Action::Convert, "Songs.DB", "\\\\server\\share\\out", 0, false, false},
+        {{"Songs.DB", "Lieder Grüße\\Псалмы"}, Action::Convert, "Songs.DB", "C:\\work\\Lieder Grüße\\Псалмы", 0, false, false},
+        {{"--quiet", "--code-page", "1250", "a.db", "o"}, Action::Convert, "a.db", "C:\\work\\o", 1250, true, false},
+        {{"--code-page=1251", "--keep-letters", "a.db", "o"}, Action::Convert, "a.db", "C:\\work\\o", 1251, false, true},
+        {{"--code-page=1251", "--list", "a.db"}, Action::List, "a.db", "", 1251, false, false},
+        {{"--", "--odd-name.db", "x"}, Action::Convert, "--odd-name.db", "C:\\work\\x", 0, false, false},
+        {{"--version", "ignored"}, Action::Version, "", "", 0, false, false},
+        {{"a.db", "--help"}, Action::Help, "", "", 0, false, false},
+    };
+#else
+    const std::string current = "/work";
     const Case cases[] = {
         {{"Songs.DB", "out"}, Action::Convert, "Songs.DB", "/work/out", 0, false, false},
         {{"Songs.DB", "/abs/out/"}, Action::Convert, "Songs.DB", "/abs/out/", 0, false, false},
@@ -25,8 +45,9 @@ TEST(ConvertOptions, ParsesTheCommandLine)
         {{"--version", "ignored"}, Action::Version, "", "", 0, false, false},
         {{"a.db", "--help"}, Action::Help, "", "", 0, false, false},
     };
+#endif
     for (const Case& c : cases) {
-        const ConvertOptions o = ParseConvertOptions(c.args, "/work");
+        const ConvertOptions o = ParseConvertOptions(c.args, current);
         EXPECT_EQ(o.action, c.action) << c.args[0];
         EXPECT_EQ(o.table, c.table) << c.args[0];
         if (c.action == Action::Convert) {
@@ -38,12 +59,24 @@ TEST(ConvertOptions, ParsesTheCommandLine)
     }
 }
 
+#ifdef _WIN32
+TEST(ConvertOptions, WithoutAFolderUsesTheDefaultInTheDocumentsFolderWithWindowsSeparators)
+{
+    const ConvertOptions o = ParseConvertOptions({"Songs.DB"}, "C:\\cwd");
+    const std::string documents = GetMyDocumentsPath();
+    ASSERT_FALSE(documents.empty());
+    EXPECT_EQ(o.outputFolder, documents + "Lumacant\\Songs\\Easyworship");
+    EXPECT_EQ(o.outputFolder.find('/'), std::string::npos) << o.outputFolder;
+    EXPECT_TRUE(o.outputFolder.size() > 3 && o.outputFolder[1] == ':' && o.outputFolder[2] == '\\') << o.outputFolder;
+}
+#else
 TEST(ConvertOptions, WithoutAFolderUsesTheDefaultMadeAbsolute)
 {
     const ConvertOptions o = ParseConvertOptions({"Songs.DB"}, "/cwd");
     const std::string folder = DefaultOutputFolder();
     EXPECT_EQ(o.outputFolder, folder.front() == '/' ? folder : "/cwd/" + folder);
 }
+#endif
 
 TEST(ConvertOptions, RefusesWhatItCannotUnderstand)
 {

@@ -1,7 +1,11 @@
 #include "controls/TntStringList.h"
 
-#include "LocaleTextComparer.h"
 #include "platform/SysUtils.h"
+#ifdef _WIN32
+#include "controls/SystemTextComparer.h"
+#else
+#include "LocaleTextComparer.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -17,7 +21,20 @@ std::vector<std::u16string> Contents(const TTntStringList& list)
     return out;
 }
 
-TTntStringList EnglishList() { return TTntStringList(LocaleCaseInsensitiveComparer("en_US")); }
+// A locale's case-insensitive order, pinned so that the tests do not depend
+// on the machine's: the system's own on Windows, ICU's on Linux (the window
+// there hands in Qt's).
+#ifdef _WIN32
+TextComparer CaseInsensitiveOrderOf(const std::string& locale) { return SystemCaseInsensitiveComparer(locale); }
+constexpr const char* kEnglish = "en-US";
+constexpr const char* kGerman = "de-DE";
+#else
+TextComparer CaseInsensitiveOrderOf(const std::string& locale) { return LocaleCaseInsensitiveComparer(locale); }
+constexpr const char* kEnglish = "en_US";
+constexpr const char* kGerman = "de_DE";
+#endif
+
+TTntStringList EnglishList() { return TTntStringList(CaseInsensitiveOrderOf(kEnglish)); }
 
 TEST(TTntStringList, StaysSortedWithoutRegardToCaseAndKeepsTheFirstForm)
 {
@@ -33,10 +50,30 @@ TEST(TTntStringList, StaysSortedWithoutRegardToCaseAndKeepsTheFirstForm)
 TEST(TTntStringList, OrdersByTheLocaleNotByCodeUnits)
 {
     // Code-unit order would put "Zebra" before "apple" and "Ähre" after "zoo".
-    TTntStringList list(LocaleCaseInsensitiveComparer("de_DE"));
+    TTntStringList list(CaseInsensitiveOrderOf(kGerman));
     for (const char16_t* s : {u"zoo", u"Ähre", u"Zebra", u"apple", u"ähre", u"Ahre"}) list.Add(s);
     EXPECT_EQ(Contents(list), (std::vector<std::u16string>{u"Ahre", u"Ähre", u"apple", u"Zebra", u"zoo"}));
 }
+
+#ifdef _WIN32
+// What the list needs of the system's order, beyond letters of plain ASCII:
+// case pairs of other scripts are one entry, accents still tell entries
+// apart, and the user's own locale (the product's choice) orders the same
+// way for these texts.
+TEST(TTntStringList, TheSystemsOrderFoldsCaseOfEveryScriptAndKeepsAccents)
+{
+    for (const TextComparer& compare : {CaseInsensitiveOrderOf(kGerman), SystemCaseInsensitiveComparer()}) {
+        EXPECT_EQ(compare(u"\u00C4PFEL", u"\u00E4pfel"), 0);                           // ÄPFEL, äpfel
+        EXPECT_EQ(compare(u"\u041F\u0421\u0410\u041B\u041E\u041C", u"\u043F\u0441\u0430\u043B\u043E\u043C"), 0);  // ПСАЛОМ
+        EXPECT_EQ(compare(u"\u0141\u00D3D\u0179", u"\u0142\u00F3d\u017A"), 0);          // ŁÓDŹ, łódź
+        EXPECT_LT(compare(u"Ahre", u"\u00C4hre"), 0);
+        EXPECT_GT(compare(u"\u00C4hre", u"Ahre"), 0);
+        EXPECT_LT(compare(u"\u00C4hre", u"apple"), 0);
+        EXPECT_LT(compare(u"apple", u"Zebra"), 0);
+        EXPECT_LT(compare(u"", u"a"), 0);
+    }
+}
+#endif
 
 TEST(TTntStringList, FindIsABinarySearchGivingTheInsertionPointWhenAbsent)
 {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
@@ -35,6 +39,7 @@ std::string Hex(std::string_view s) {
     return out;
 }
 
+#ifndef _WIN32
 // Sets LC_ALL, LC_CTYPE and LANG for one test and puts the old values back,
 // and unpins the code page on both ends so the locale decides.
 class LocaleEnvironment {
@@ -72,6 +77,8 @@ private:
     std::vector<std::optional<std::string>> saved_;
 };
 
+#endif
+
 TEST(CodePageLocale, LanguagePicksThePage) {
     const struct {
         const char* locale;
@@ -96,6 +103,24 @@ TEST(CodePageLocale, LanguagePicksThePage) {
     }
 }
 
+#ifdef _WIN32
+// Windows names its ANSI code page itself; the locale's variables mean
+// nothing there.
+TEST(CodePageSystem, SetActiveCodePagePinsAndZeroReturnsToTheSystemsPage) {
+    SetActiveCodePage(0);
+    EXPECT_EQ(ActiveCodePage(), static_cast<int>(::GetACP()));
+
+    SetActiveCodePage(1250);
+    EXPECT_EQ(ActiveCodePage(), 1250);
+    EXPECT_EQ(Utf8ToAnsi("\xC5\x82"), "\xB3");  // default argument follows the pin: ł
+
+    EXPECT_THROW(SetActiveCodePage(437), std::invalid_argument);
+    EXPECT_EQ(ActiveCodePage(), 1250) << "a refused page must leave the pin alone";
+
+    SetActiveCodePage(0);
+    EXPECT_EQ(ActiveCodePage(), static_cast<int>(::GetACP()));
+}
+#else
 TEST(CodePageLocale, FirstSetNonEmptyVariableWins) {
     LocaleEnvironment env;
     const struct {
@@ -138,6 +163,8 @@ TEST(CodePageLocale, SetActiveCodePagePinsAndZeroReturnsToTheLocale) {
     SetActiveCodePage(0);
     EXPECT_EQ(ActiveCodePage(), 1253) << "unpinning must read the locale again";
 }
+
+#endif
 
 TEST(CodePageSupport, SupportedPagesAndFallbackTo1252) {
     for (int page : kAllPages) EXPECT_TRUE(IsSupportedCodePage(page)) << page;

@@ -24,18 +24,18 @@ protected:
 
 TEST_F(CreateFolderChainTest, MakesEveryMissingFolderOfAnAbsolutePath)
 {
-    const std::string deep = folder_ / "a/bb/ccc/dddd";
+    const std::string deep = folder_ / Native("a/bb/ccc/dddd");
     EXPECT_TRUE(CreateFolderChain(deep));
     EXPECT_TRUE(fs::is_directory(deep));
-    EXPECT_TRUE(CreateFolderChain(deep + "/"));   // existing, with a separator: fine
+    EXPECT_TRUE(CreateFolderChain(deep + kNativeSeparator));   // existing, with a separator: fine
     EXPECT_TRUE(CreateFolderChain("/"));
 }
 
 TEST_F(CreateFolderChainTest, FailsWithoutRaisingWhereAnAbsolutePathCannotBeMade)
 {
     WriteFileBytes(folder_ / "file", "x");
-    EXPECT_FALSE(CreateFolderChain(folder_ / "file/sub/deeper"));
-    EXPECT_FALSE(fs::exists(folder_ / "file/sub"));
+    EXPECT_FALSE(CreateFolderChain(folder_ / Native("file/sub/deeper")));
+    EXPECT_FALSE(fs::exists(folder_ / Native("file/sub")));
 }
 
 TEST_F(CreateFolderChainTest, RelativeTexts)
@@ -45,10 +45,19 @@ TEST_F(CreateFolderChainTest, RelativeTexts)
         {"", true, false, {}},
         {"   ", true, false, {}},
         {"abc", true, false, {}},          // a first name of three or more that is missing
-        {"abc/def", true, false, {}},
-        {"ab/cd", false, false, {}},       // one or two characters: nothing made, no error
+        {"abc/def", true, false, {}},      // on Windows too: "/" does not end a part there
         {"x", false, true, {}},
+#ifdef _WIN32
+        {"ab\\cd", false, false, {}},      // one or two characters: nothing made, no error
+        {"abc\\\\", false, true, {}},      // ends in a separator after one is removed
+        {"ab/cd", true, false, {}},        // one first name of five characters
+        {"C:", false, true, {}},           // a drive
+        {"\\", false, true, {}},
+#else
+        {"ab/cd", false, false, {}},       // one or two characters: nothing made, no error
         {"abc//", false, true, {}},        // ends in a separator after one is removed
+        {"C:\\abc", true, false, {}},      // "\\" and ":" are ordinary characters on Linux
+#endif
     };
     for (const Case& c : cases) {
         bool raised = false, result = false;
@@ -69,6 +78,29 @@ TEST_F(CreateFolderChainTest, RelativeTexts)
 TEST_F(CreateFolderChainTest, RelativePathBelowAnExistingFirstFolder)
 {
     fs::create_directory("abc");
-    EXPECT_TRUE(CreateFolderChain("abc/def/ghi"));
-    EXPECT_TRUE(fs::is_directory(folder_ / "abc/def/ghi"));
+    EXPECT_TRUE(CreateFolderChain(Native("abc/def/ghi")));
+    EXPECT_TRUE(fs::is_directory(folder_ / Native("abc/def/ghi")));
 }
+
+#ifdef _WIN32
+// On Windows a folder text is cut at "\\" and at a drive's ":" only; the
+// long and network forms end their recursion at short parts like any
+// absolute path, so they never raise.
+TEST_F(CreateFolderChainTest, WindowsLongNetworkAndMixedTexts)
+{
+    const std::string longForm = "\\\\?\\" + (folder_ / "long\\deeper");
+    EXPECT_TRUE(CreateFolderChain(longForm));
+    EXPECT_TRUE(fs::is_directory(folder_ / "long\\deeper"));
+
+    // A server that is not there: the chain cannot be made, and says so.
+    EXPECT_FALSE(CreateFolderChain("\\\\tessaline-no-such-server\\share\\songs"));
+
+    // "/" stays inside a part: the system is asked for "new/deeper" in one
+    // step, which it cannot make while "new" is missing.
+    EXPECT_FALSE(CreateFolderChain(folder_ / "new/deeper"));
+    EXPECT_FALSE(fs::exists(folder_ / "new"));
+    fs::create_directory(folder_ / "new");
+    EXPECT_TRUE(CreateFolderChain(folder_ / "new/deeper"));
+    EXPECT_TRUE(fs::is_directory(folder_ / "new\\deeper"));
+}
+#endif

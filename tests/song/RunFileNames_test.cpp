@@ -32,7 +32,7 @@ protected:
             song.SetTitle(s.title);
             song.SetLinesText(s.text);
             song.Tidy();
-            written.push_back(fs::path(song.SaveToFolder(into, &names)).filename().string());
+            written.push_back(Utf8Text(FsPath(song.SaveToFolder(into, &names)).filename()));
         }
         EXPECT_EQ(fs::is_directory(into) ? std::distance(fs::directory_iterator(into), {}) : 0,
                   static_cast<long>(written.size()))
@@ -116,14 +116,15 @@ TEST_F(RunFileNamesTest, ARunStillReplacesFilesFromBeforeIt)
     SetActiveCodePage(1252);
     const std::string into = folder / "out";
     fs::create_directory(into);
-    WriteFileBytes(into + "/Same.sng", "old");
+    const std::string same = into + kNativeSeparator + "Same.sng";
+    WriteFileBytes(same, "old");
     RunFileNames names;
     TSimpleSNG song;
     song.SetTitle("Same");
     song.Lines = {"new"};
-    EXPECT_EQ(song.SaveToFolder(into, &names), into + "/Same.sng");
+    EXPECT_EQ(song.SaveToFolder(into, &names), same);
     EXPECT_FALSE(names.LastGotNumber());
-    EXPECT_EQ(ReadFileBytes(into + "/Same.sng"), "#Title=Same\r\n---\r\nnew\r\n");
-    EXPECT_EQ(song.SaveToFolder(into, &names), into + "/Same (2).sng");
+    EXPECT_EQ(ReadFileBytes(same), "#Title=Same\r\n---\r\nnew\r\n");
+    EXPECT_EQ(song.SaveToFolder(into, &names), into + kNativeSeparator + "Same (2).sng");
     EXPECT_TRUE(names.LastGotNumber());
 }

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 #include "platform/System.h"
+#include "../SystemReason.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST_F(SaveToFolder, NamesTheFileAfterTheFilteredTitle)
     for (const Case& c : cases) {
         const std::string path = Save(c.title, c.text, folder.Path().string());
         EXPECT_EQ(path, folder / c.fileName) << c.title;
-        EXPECT_TRUE(fs::is_regular_file(folder / c.fileName)) << c.title;
+        EXPECT_TRUE(fs::is_regular_file(FsPath(folder / c.fileName))) << c.title;
     }
 }
 
@@ -66,7 +67,7 @@ TEST_F(SaveToFolder, KeptBytesAreNamedInTheSystemCodePage)
 
 TEST_F(SaveToFolder, SongWithoutLinesWritesNothingButMakesTheFolder)
 {
-    const std::string target = folder / "new/deeper";
+    const std::string target = folder / Native("new/deeper");
     EXPECT_EQ(Save("Title", "  \r\n\t\r\n", target), "");
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_TRUE(fs::is_empty(target));
@@ -74,7 +75,7 @@ TEST_F(SaveToFolder, SongWithoutLinesWritesNothingButMakesTheFolder)
 
 TEST_F(SaveToFolder, ALaterSongOfTheSameNameReplacesTheFile)
 {
-    const std::string withSlash = folder.Path().string() + "/";
+    const std::string withSlash = folder.Path().string() + kNativeSeparator;
     EXPECT_EQ(Save("Same", "first", withSlash), folder / "Same.sng");
     EXPECT_EQ(Save("Same!", "second", folder.Path().string()), folder / "Same.sng");
     EXPECT_EQ(ReadFileBytes(folder / "Same.sng"), "#Title=Same!\r\n---\r\nsecond\r\n");
@@ -90,7 +91,8 @@ TEST_F(SaveToFolder, ReadOnlyTargetIsRefusedAndLeftUntouched)
         Save("Kept", "new", folder.Path().string());
         FAIL() << "no error";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + target + "\". Permission denied");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + target + "\". " + SystemReason("Permission denied", kWindowsAccessDenied));
     }
     EXPECT_EQ(ReadFileBytes(target), "original");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Kept.sng"});   // no temporary left behind
@@ -103,8 +105,9 @@ TEST_F(SaveToFolder, FilesThatCannotBeCreatedRaiseWithTheSystemsReason)
     struct Case { std::string into, title, path, reason; };
     const Case cases[] = {
         // the folder cannot be made because a file stands in its way
-        {folder / "plainfile/sub", "Song", folder / "plainfile/sub/Song.sng", "Not a directory"},
-        {folder.Path().string(), "Taken", folder / "Taken.sng", "Is a directory"},
+        {folder / Native("plainfile/sub"), "Song", folder / Native("plainfile/sub/Song.sng"),
+         SystemReason("Not a directory", kWindowsPathNotFound)},
+        {folder.Path().string(), "Taken", folder / "Taken.sng", SystemReason("Is a directory", kWindowsAccessDenied)},
     };
     for (const Case& c : cases) {
         try {
@@ -118,12 +121,13 @@ TEST_F(SaveToFolder, FilesThatCannotBeCreatedRaiseWithTheSystemsReason)
     TSimpleSNG song;
     const std::string tooLong = folder / (std::string(300, 'n') + ".sng");
     EXPECT_THROW(song.SaveToFile(tooLong), EFCreateError);
-    const std::string missing = folder / "missing/x.sng";
+    const std::string missing = folder / Native("missing/x.sng");
     try {
         song.SaveToFile(missing);
         ADD_FAILURE() << "no error for a missing folder";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + missing + "\". No such file or directory");
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + missing + "\". " +
+                                             SystemReason("No such file or directory", kWindowsPathNotFound));
     }
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Taken.sng", "plainfile"}));
 }
@@ -136,3 +140,34 @@ TEST_F(SaveToFolder, MovesTheOldTitleSpellingIntoTheFile)
     EXPECT_EQ(song.SaveToFolder(folder.Path().string()), folder / "Alt.sng");
     EXPECT_EQ(ReadFileBytes(folder / "Alt.sng"), "#Author=A\r\n#Title=Alt\r\n---\r\nx\r\n");
 }
+
+TEST_F(SaveToFolder, OutputFolderKeepsEveryCharacterAsTyped)
+{
+    // Folder names outside the code page in force stay as they are: the
+    // folder is a native path, never squeezed through the ANSI code page.
+    const std::string into = folder / Native("Lieder Grüße/Псалмы ♪");
+    EXPECT_EQ(Save("Song", "a", into), into + kNativeSeparator + "Song.sng");
+    EXPECT_EQ(ReadFileBytes(into + kNativeSeparator + "Song.sng"), "#Title=Song\r\n---\r\na\r\n");
+}
+
+#ifdef _WIN32
+// Drive, long and mixed spellings of one folder all reach it.
+TEST_F(SaveToFolder, WindowsPathForms)
+{
+    const std::string base = folder.Path().string();
+    ASSERT_TRUE(base.size() > 3 && base[1] == ':' && base[2] == '\\') << base;
+    struct Case {
+        std::string into, written;
+    };
+    const Case cases[] = {
+        {base + "\\drive", base + "\\drive\\Song.sng"},
+        {base + "\\slash/", base + "\\slash/Song.sng"},
+        {"\\\\?\\" + base + "\\long\\deeper", "\\\\?\\" + base + "\\long\\deeper\\Song.sng"},
+    };
+    fs::create_directory(folder / "slash");
+    for (const Case& c : cases) {
+        EXPECT_EQ(Save("Song", "text", c.into), c.written);
+        EXPECT_EQ(ReadFileBytes(c.written), "#Title=Song\r\n---\r\ntext\r\n") << c.written;
+    }
+}
+#endif

@@ -1,5 +1,7 @@
 #include "util/DUtil.h"
 
+#include "app/ImportRun.h"
+#include "platform/Path.h"
 #include "platform/SpecialFolders.h"
 #include "../TempFolder.h"
 
@@ -27,6 +29,24 @@ TEST(UserDirs, ReadsTheDocumentsEntry)
         EXPECT_EQ(ParseUserDirsValue(c.text, "XDG_DOCUMENTS_DIR", home), c.value) << c.text;
 }
 
+#ifdef _WIN32
+// Windows names the folders itself (known folders); what the program adds is
+// the separator at the end and the default output folder below Documents.
+TEST(SpecialFolder, WindowsFoldersEndInTheirSeparator)
+{
+    const std::string documents = GetMyDocumentsPath();
+    const std::string profile = GetSpecialFolderPath(CSIDL_PROFILE);
+    for (const std::string& folder : {documents, profile}) {
+        ASSERT_GT(folder.size(), 3u);
+        EXPECT_TRUE(IsAbsolutePath(folder)) << folder;
+        EXPECT_EQ(folder.back(), '\\') << folder;
+        EXPECT_NE(folder[folder.size() - 2], '\\') << folder;
+        EXPECT_TRUE(std::filesystem::is_directory(FsPath(folder))) << folder;
+    }
+    EXPECT_EQ(GetSpecialFolderPath(0x7777), "");
+    EXPECT_EQ(DefaultOutputFolder(), documents + "Lumacant\\Songs\\Easyworship");
+}
+#else
 // Sets environment variables for one test and puts them back afterwards.
 class EnvironmentGuard {
 public:
@@ -67,3 +87,4 @@ TEST(SpecialFolder, DocumentsFolderFromTheDesktopSettingsElseHome)
     env.Set("XDG_CONFIG_HOME", std::nullopt);
     EXPECT_EQ(GetMyDocumentsPath(), "");                         // cannot be determined
 }
+#endif

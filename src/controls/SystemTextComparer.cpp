@@ -1,0 +1,10 @@
+#include "controls/SystemTextComparer.h"
+
+#include "platform/LocaleOrder.h"
+
+TextComparer SystemCaseInsensitiveComparer(const std::string& localeName)
+{
+    return [localeName](std::u16string_view a, std::u16string_view b) {
+        return CompareInLocaleIgnoringCase(localeName, a, b);
+    };
+}
