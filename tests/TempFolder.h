@@ -33,7 +33,7 @@ inline std::string Utf8Text(const std::filesystem::path& path)
 }
 
 // The system's separator, and a relative path written with "/" in the
-// system's spelling ("a/b" is "a\\b" on Windows).
+// system's spelling ("a/b" is "a\b" on Windows).
 #ifdef _WIN32
 inline constexpr char kNativeSeparator = '\\';
 #else

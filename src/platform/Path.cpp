@@ -35,9 +35,9 @@ constexpr std::string_view kLongPrefix = "\\\\?\\";
 constexpr std::string_view kLongNetworkPrefix = "\\\\?\\UNC\\";
 
 // How many bytes at the start of `path` name its root, with the separator
-// after it: "C:\\" (3), "C:" (2, the drive's current folder), "\\" (1, the
-// current drive's root), "\\\\server\\share\\", "\\\\?\\C:\\",
-// "\\\\?\\UNC\\server\\share\\", "\\\\?\\Volume{...}\\"; 0 for a relative path.
+// after it: "C:\" (3), "C:" (2, the drive's current folder), "\" (1, the
+// current drive's root), "\\server\share\", "\\?\C:\",
+// "\\?\UNC\server\share\", "\\?\Volume{...}\"; 0 for a relative path.
 size_t RootLength(std::string_view path)
 {
     if (path.substr(0, kLongNetworkPrefix.size()) == kLongNetworkPrefix)
@@ -52,7 +52,7 @@ size_t RootLength(std::string_view path)
     return !path.empty() && IsPathSeparator(path[0]) ? 1 : 0;
 }
 
-// The root without the separator that ends it ("C:", "\\\\server\\share").
+// The root without the separator that ends it ("C:", "\\server\share").
 std::string_view RootName(std::string_view path)
 {
     std::string_view root = path.substr(0, RootLength(path));
@@ -108,10 +108,12 @@ std::string SiblingPath(const std::string& path, const std::string& name)
     return path.substr(0, FolderPartEnd(path)) + name;
 }
 
+// A drive with its root, a server's share or the long form; "C:x" and "\x"
+// depend on the current folder of a drive.
 bool IsAbsolutePath(const std::string& path)
 {
     const size_t root = RootLength(path);
-    return root > 2 || (root > 1 && IsPathSeparator(path[0]));
+    return root > 2 || (root == 2 && IsPathSeparator(path[0]));
 }
 
 #else

@@ -1,6 +1,8 @@
 // Paths as text: splitting, joining and telling absolute from relative, by
-// this system's rules (std::filesystem's), so that no caller writes its own
-// separator test. Nothing here touches the disk.
+// this system's rules, so that no caller writes its own separator test. On
+// Windows a path may start with a drive ("C:\", "C:"), a server's share
+// ("\\server\share\") or the long form ("\\?\C:\", "\\?\UNC\..."), and
+// splitting and joining keep that root whole. Nothing here touches the disk.
 #pragma once
 
 #include <string>

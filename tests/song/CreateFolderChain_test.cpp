@@ -56,7 +56,7 @@ TEST_F(CreateFolderChainTest, RelativeTexts)
 #else
         {"ab/cd", false, false, {}},       // one or two characters: nothing made, no error
         {"abc//", false, true, {}},        // ends in a separator after one is removed
-        {"C:\\abc", true, false, {}},      // "\\" and ":" are ordinary characters on Linux
+        {"C:\\abc", true, false, {}},      // "\" and ":" are ordinary characters on Linux
 #endif
     };
     for (const Case& c : cases) {
@@ -83,7 +83,7 @@ TEST_F(CreateFolderChainTest, RelativePathBelowAnExistingFirstFolder)
 }
 
 #ifdef _WIN32
-// On Windows a folder text is cut at "\\" and at a drive's ":" only; the
+// On Windows a folder text is cut at "\" and at a drive's ":" only; the
 // long and network forms end their recursion at short parts like any
 // absolute path, so they never raise.
 TEST_F(CreateFolderChainTest, WindowsLongNetworkAndMixedTexts)
