@@ -77,11 +77,12 @@ entry_location() {
 }
 
 # The uninstaller hands over to a copy of itself in the temporary folder and
-# returns at once; its entry goes last, so wait for that (at most a minute).
+# returns at once. It removes its own file before its entry, so wait until
+# both are gone (at most a minute).
 wait_for_uninstall() {
-  local root=$1 i
+  local root=$1 folder=$2 i
   for ((i = 0; i < 120; i++)); do
-    [ -z "$(entry_location "$root")" ] && return 0
+    [ ! -e "$folder/uninstall.exe" ] && [ -z "$(entry_location "$root")" ] && return 0
     sleep 0.5
   done
   return 1
@@ -125,12 +126,14 @@ done
 
 # Something of the user's in the per-user folder, which the uninstaller did
 # not install and must leave where it is, with the folder around it.
+mkdir -p "$scratch/CurrentUser"
 echo "my own notes" >"$scratch/CurrentUser/notes.txt"
 
 for mode in "${modes[@]}"; do
   folder=$scratch/$mode
   wine "$folder/uninstall.exe" /S || fail "$mode: the silent uninstall failed with status $?"
-  wait_for_uninstall "${root[$mode]}" || fail "$mode: the entry in ${root[$mode]} is still there after a minute"
+  wait_for_uninstall "${root[$mode]}" "$folder" ||
+    fail "$mode: uninstall.exe or the entry in ${root[$mode]} is still there after a minute"
 
   left=$(ls -A "$folder" 2>/dev/null || true)
   if [ "$mode" = CurrentUser ] && [ "$left" = notes.txt ]; then
