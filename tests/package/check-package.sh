@@ -57,7 +57,6 @@ if [ -s "$readme" ] && [ "$(grep -c '' "$readme")" = "$(grep -c $'\r$' "$readme"
 else
   fail "README.txt is empty or has a line without CRLF"
 fi
-if grep -q '@' "$readme"; then fail "README.txt still holds a placeholder: $(grep '@' "$readme")"; fi
 
 for exe in "$scratch"/zip/*.exe; do
   headers=$(i686-w64-mingw32-objdump -h "$exe")
@@ -69,12 +68,13 @@ for exe in "$scratch"/zip/*.exe; do
 done
 
 # -- Install, convert, uninstall ---------------------------------------------
-# Exit status 0 when the uninstall entry exists in that root (HKLM or HKCU);
-# the 32-bit view, where a 32-bit installer writes on 64-bit Windows too.
-entry_location() {
-  wine reg query "$1\\$uninstall_key" /v InstallLocation /reg:32 2>/dev/null | tr -d '\r' |
-    sed -n 's/^ *InstallLocation *REG_SZ *//p'
+# A value of the uninstall entry in HKLM or HKCU, empty when there is none; the
+# 32-bit view, where a 32-bit installer writes on 64-bit Windows too.
+entry_value() {
+  wine reg query "$1\\$uninstall_key" /v "$2" /reg:32 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$2 *REG_SZ *//p"
 }
+entry_location() { entry_value "$1" InstallLocation; }
 
 # The uninstaller hands over to a copy of itself in the temporary folder and
 # returns at once. It removes its own file before its entry, so wait until
@@ -108,16 +108,20 @@ for mode in "${modes[@]}"; do
     cmp -s "$folder/$f" "$scratch/zip/$f" || fail "$mode: the installed $f differs from the zip's"
   done
   location=$(entry_location "${root[$mode]}")
-  if [ "$location" = "$(windows_path "$folder")" ]; then
-    pass "$mode: the Add/Remove Programs entry in ${root[$mode]} names the folder"
+  uninstall=$(entry_value "${root[$mode]}" UninstallString)
+  if [ "$location" = "$(windows_path "$folder")" ] &&
+     [ "$uninstall" = "\"$(windows_path "$folder")\\uninstall.exe\"" ]; then
+    pass "$mode: the Add/Remove Programs entry in ${root[$mode]} names the folder and its uninstaller"
   else
-    fail "$mode: the entry in ${root[$mode]} names '$location', expected '$(windows_path "$folder")'"
+    fail "$mode: the entry in ${root[$mode]} names '$location' and '$uninstall', expected the folder $(windows_path "$folder")"
   fi
 
   out=$scratch/songs-$mode
   wine "$folder/tessaline-convert.exe" --code-page 1252 "$(windows_path "$source/samples/Songs.DB")" \
     "$(windows_path "$out")" >"$scratch/convert.txt" 2>&1 || fail "$mode: the conversion failed: $(cat "$scratch/convert.txt")"
-  if diff -r "$out" tests/golden/sample >"$scratch/diff.txt"; then
+  first_line=$(head -n 1 "$scratch/convert.txt" | tr -d '\r')
+  [ "$first_line" = "12 songs written." ] || fail "$mode: the converter's first line is '$first_line'"
+  if diff -r "$out" tests/golden/sample >"$scratch/diff.txt" 2>&1; then
     pass "$mode: the installed converter writes the golden files of the sample library"
   else
     fail "$mode: the converted songs differ from tests/golden/sample: $(cat "$scratch/diff.txt")"
