@@ -35,6 +35,11 @@ for f in "$zip" "$setup"; do
   [ -f "$f" ] || { echo "check-package: $f is missing; run scripts/package-windows first" >&2; exit 1; }
 done
 
+# Start Wine first (making the prefix when there is none) with its services'
+# output going nowhere: services started by a later call would keep that
+# call's pipe open for as long as the Wine server lives.
+wine cmd /c exit </dev/null >/dev/null 2>&1
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
