@@ -18,5 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# ctest starts the Windows programs through Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# ctest, and the build's test discovery, start the Windows programs through
+# Wine in the build's own prefix (cmake/wine-run makes it on first use).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${CMAKE_BINARY_DIR}/wine)

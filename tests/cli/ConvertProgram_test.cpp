@@ -1,35 +1,54 @@
 // tessaline-convert from the outside: exit status, output and files.
 #include "support/EasyWorshipSongs.h"
 #include "support/paradox/TableWriter.h"
+#include "../ChildProcess.h"
 #include "../GoldenFiles.h"
 #include "../platform/sqlite/EasyWorship6Library.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out, err;
-};
+using Result = ChildOutcome;
 
-// Runs the program with `args` (already quoted for the shell) in the C locale.
-Result RunConvert(const TempFolder& scratch, const std::string& args)
+// Runs the program with `args`, without a shell (in the C locale on POSIX).
+Result RunConvert(const std::vector<std::string>& args)
 {
-    const std::string out = scratch / "stdout.txt", err = scratch / "stderr.txt";
-    const std::string command = "LC_ALL=C LANG=C \"" TESSALINE_CONVERT "\" " + args + " >\"" + out + "\" 2>\"" + err + "\"";
-    const int raw = std::system(command.c_str());
-    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFileBytes(out), ReadFileBytes(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
+    std::vector<std::string> argv = {TESSALINE_CONVERT};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return ChildProcess::Run(argv);
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+// The current folder of the test process, for the time of one object; a
+// program it starts begins there.
+class InFolder {
+public:
+    explicit InFolder(const fs::path& folder) : before_(fs::current_path()) { fs::current_path(folder); }
+    ~InFolder() { fs::current_path(before_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    fs::path before_;
+};
+
+#ifdef _WIN32
+// The system's text for "access denied", which Windows gives for a folder
+// opened as a file.
+std::string AccessDeniedText()
+{
+    wchar_t* text = nullptr;
+    ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, ERROR_ACCESS_DENIED, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide = text != nullptr ? text : L"";
+    ::LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r')) wide.pop_back();
+    const std::u8string utf8 = fs::path(wide).u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+#endif
 
 const std::string kSamples = TESSALINE_SOURCE "/samples/Songs.DB";
 const fs::path kGolden = TESSALINE_SOURCE "/tests/golden/sample";
@@ -41,7 +60,7 @@ TEST(ConvertProgram, SampleLibraryGivesTheGoldenFilesEveryRun)
     TempFolder scratch;
     const std::string out = scratch / "out";
     for (int run = 0; run < 2; ++run) {   // the second run replaces with the same bytes
-        const Result r = RunConvert(scratch, Quoted(kSamples) + " " + Quoted(out));
+        const Result r = RunConvert({kSamples, out});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out,
@@ -58,13 +77,15 @@ TEST(ConvertProgram, SampleLibraryGivesTheGoldenFilesEveryRun)
 TEST(ConvertProgram, RelativeFolderIsTakenFromTheCurrentFolderAndListPrintsUtf8)
 {
     TempFolder scratch;
-    const Result r = RunConvert(scratch, "--version >/dev/null && cd " + Quoted(scratch.Path().string()) +
-                                             " && \"" TESSALINE_CONVERT "\" --quiet " + Quoted(kSamples) + " rel");
+    const Result r = [&] {
+        const InFolder there(scratch.Path());
+        return RunConvert({"--quiet", kSamples, "rel"});
+    }();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");   // quiet
     ExpectSameFiles(scratch.Path() / "rel", kGolden);
 
-    const Result list = RunConvert(scratch, "--list " + Quoted(kSamples));
+    const Result list = RunConvert({"--list", kSamples});
     EXPECT_EQ(list.status, 0);
     EXPECT_NE(list.out.find("Gro\xC3\x9F" "er Gott, wir loben dich\tIgnaz Franz\tGemeinfrei\n"), std::string::npos);
     EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 13);
@@ -83,7 +104,7 @@ TEST(ConvertProgram, SummaryNamesRecordsWithoutLyricsAndEveryNumberedName)
         {"Silent", "", "", ""},
     });
     const std::string out = scratch / "out";
-    const Result r = RunConvert(scratch, Quoted(scratch / "Songs.DB") + " " + Quoted(out));
+    const Result r = RunConvert({scratch / "Songs.DB", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "3 songs written.\n"
@@ -104,16 +125,18 @@ TEST(ConvertProgram, KeepLettersNamesFilesInTheLibrarysScript)
     TempFolder scratch;
     const std::string slava = "\xD1\xEB\xE0\xE2\xE0";   // "Слава" in Windows-1251
     sample::WriteEasyWorshipTable(scratch / "Songs.DB", {{slava, "A", "", "x"}, {slava + "!", "B", "", "y"}});
-    struct Case { std::string options; std::vector<std::string> names; };
+    struct Case { std::vector<std::string> options; std::vector<std::string> names; };
     const Case cases[] = {
-        {"--code-page 1251", {"Unbenannt 0.sng", "Unbenannt 31379.sng"}},   // no letter is kept by default
-        {"--code-page 1251 --keep-letters", {"Слава (2).sng", "Слава.sng"}},
+        {{"--code-page", "1251"}, {"Unbenannt 0.sng", "Unbenannt 31379.sng"}},   // no letter is kept by default
+        {{"--code-page", "1251", "--keep-letters"}, {"Слава (2).sng", "Слава.sng"}},
     };
     for (const Case& c : cases) {
         const std::string out = scratch / "out";
-        const Result r = RunConvert(scratch, c.options + " --quiet " + Quoted(scratch / "Songs.DB") + " " + Quoted(out));
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--quiet", scratch / "Songs.DB", out});
+        const Result r = RunConvert(args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(SortedFileNames(out), c.names) << c.options;
+        EXPECT_EQ(SortedFileNames(out), c.names) << c.options.back();
         fs::remove_all(out);
     }
 }
@@ -128,16 +151,21 @@ TEST(ConvertProgram, ErrorsAreOneLineWithTheErrorBoxText)
     sample::WriteEasyWorshipTable(scratch / "Songs.DB", {{"One", "", "", "a"}, {"Two", "", "", "b"}});
     fs::create_directories(scratch / "blocked/Two.sng");
 
-    struct Case { std::string args, err; int status; bool folderMade; std::string folder; };
+#ifdef _WIN32
+    // Windows refuses to open a folder as a file with "access denied".
+    const std::string folderAsFile = scratch / "blocked\\Two.sng" + "\". " + AccessDeniedText();
+#else
+    const std::string folderAsFile = scratch / "blocked/Two.sng" + "\". Is a directory.";
+#endif
+    struct Case { std::vector<std::string> args; std::string err; int status; bool folderMade; std::string folder; };
     const Case cases[] = {
-        {Quoted(scratch / "NoWords.DB") + " " + Quoted(scratch / "made"),
+        {{scratch / "NoWords.DB", scratch / "made"},
          "tessaline-convert: Table1: Field 'Words' not found.\n", 1, true, scratch / "made"},
-        {Quoted(scratch / "Songs.DB") + " " + Quoted(scratch / "blocked"),
-         "tessaline-convert: Cannot create file \"" + scratch / "blocked/Two.sng" + "\". Is a directory.\n", 1, true,
-         scratch / "blocked"},
+        {{scratch / "Songs.DB", scratch / "blocked"},
+         "tessaline-convert: Cannot create file \"" + folderAsFile + "\n", 1, true, scratch / "blocked"},
     };
     for (const Case& c : cases) {
-        const Result r = RunConvert(scratch, c.args);
+        const Result r = RunConvert(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(fs::is_directory(c.folder), c.folderMade);
@@ -145,7 +173,7 @@ TEST(ConvertProgram, ErrorsAreOneLineWithTheErrorBoxText)
     // The song before the failing one stays, and the summary says so.
     EXPECT_TRUE(fs::is_regular_file(scratch / "blocked/One.sng"));
 
-    const Result missing = RunConvert(scratch, Quoted(scratch / "nothing.DB") + " out");
+    const Result missing = RunConvert({scratch / "nothing.DB", "out"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err.rfind("tessaline-convert: ", 0), 0u) << missing.err;
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
@@ -157,7 +185,7 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
     fs::create_directory(scratch / "Data");
     ew6::WriteLibrary(scratch / "Data", ew6::SampleLibrary());
     const std::string out = scratch / "out";
-    const Result r = RunConvert(scratch, Quoted(scratch / "Data/Songs.db") + " " + Quoted(out));
+    const Result r = RunConvert({scratch / "Data/Songs.db", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
@@ -170,14 +198,14 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
 
 TEST(ConvertProgram, UsageHelpAndVersion)
 {
-    TempFolder scratch;
-    const Result version = RunConvert(scratch, "--version");
+    const Result version = RunConvert({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "Tessaline 1.00\n");
-    EXPECT_EQ(RunConvert(scratch, "--help").status, 0);
-    for (const std::string args : {"", "--code-page 437 a.db", "--bogus a.db", "a b c"}) {
-        const Result r = RunConvert(scratch, args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.err.find("Usage: tessaline-convert"), std::string::npos) << args;
+    EXPECT_EQ(RunConvert({"--help"}).status, 0);
+    const std::vector<std::string> wrongUses[] = {{}, {"--code-page", "437", "a.db"}, {"--bogus", "a.db"}, {"a", "b", "c"}};
+    for (const std::vector<std::string>& args : wrongUses) {
+        const Result r = RunConvert(args);
+        EXPECT_EQ(r.status, 2) << args.size() << " arguments";
+        EXPECT_NE(r.err.find("Usage: tessaline-convert"), std::string::npos) << args.size() << " arguments";
     }
 }
