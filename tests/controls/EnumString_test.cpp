@@ -7,7 +7,7 @@
 
 #ifdef _WIN32
 // After ours on purpose: the system's headers must not meet a name of ours
-// (Com_test.cpp includes them before ours).
+// (HeadersTogether.cpp includes them before ours).
 #include <windows.h>
 #include <shlobj.h>
 #endif
