@@ -6,7 +6,7 @@
 
 TEnumString::TEnumString(std::weak_ptr<const TTntStringList> strings) : strings_(std::move(strings)) {}
 
-HRESULT TEnumString::QueryInterface(const GUID& iid, void** object)
+HRESULT STDMETHODCALLTYPE TEnumString::QueryInterface(const GUID& iid, void** object)
 {
     if (!object) return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IEnumString) {
@@ -18,12 +18,12 @@ HRESULT TEnumString::QueryInterface(const GUID& iid, void** object)
     return E_NOINTERFACE;
 }
 
-ULONG TEnumString::AddRef()
+ULONG STDMETHODCALLTYPE TEnumString::AddRef()
 {
     return ++references_;
 }
 
-ULONG TEnumString::Release()
+ULONG STDMETHODCALLTYPE TEnumString::Release()
 {
     const ULONG left = --references_;
     if (left == 0) delete this;
@@ -36,7 +36,7 @@ int TEnumString::ListCount() const
     return strings ? strings->Count() : 0;
 }
 
-HRESULT TEnumString::Next(ULONG celt, char16_t** rgelt, ULONG* pceltFetched)
+HRESULT STDMETHODCALLTYPE TEnumString::Next(ULONG celt, LPOLESTR* rgelt, ULONG* pceltFetched)
 {
     if (celt > 0 && !rgelt) return E_POINTER;
     const auto strings = strings_.lock();
@@ -44,8 +44,8 @@ HRESULT TEnumString::Next(ULONG celt, char16_t** rgelt, ULONG* pceltFetched)
     ULONG fetched = 0;
     while (fetched < celt && position_ < count) {
         const std::u16string& text = strings->Strings(position_);
-        const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
-        auto* block = static_cast<char16_t*>(CoTaskMemAlloc(bytes));
+        const std::size_t bytes = (text.size() + 1) * sizeof(OLECHAR);
+        auto* block = static_cast<OLECHAR*>(CoTaskMemAlloc(bytes));
         if (!block) {
             // All or nothing, so the caller can simply try again later.
             for (ULONG i = 0; i < fetched; ++i) {
@@ -66,7 +66,7 @@ HRESULT TEnumString::Next(ULONG celt, char16_t** rgelt, ULONG* pceltFetched)
     return fetched == celt ? S_OK : S_FALSE;
 }
 
-HRESULT TEnumString::Skip(ULONG celt)
+HRESULT STDMETHODCALLTYPE TEnumString::Skip(ULONG celt)
 {
     // Summed wide: a huge celt must wrap to the start, not overflow into a
     // negative position.
@@ -79,13 +79,13 @@ HRESULT TEnumString::Skip(ULONG celt)
     return S_FALSE;
 }
 
-HRESULT TEnumString::Reset()
+HRESULT STDMETHODCALLTYPE TEnumString::Reset()
 {
     position_ = 0;
     return S_OK;
 }
 
-HRESULT TEnumString::Clone(IEnumString** ppenum)
+HRESULT STDMETHODCALLTYPE TEnumString::Clone(IEnumString** ppenum)
 {
     if (!ppenum) return E_POINTER;
     *ppenum = nullptr;

@@ -5,6 +5,9 @@
 // does not own the list; it watches it through a weak handle, so one still
 // held by the engine after the control and its list are gone reads an empty
 // list instead of freed memory.
+//
+// On Windows the shell calls it through the system's IEnumString, from
+// threads of its own: the reference count is atomic.
 #pragma once
 
 #include "controls/TntStringList.h"
@@ -20,25 +23,25 @@ public:
     explicit TEnumString(std::weak_ptr<const TTntStringList> strings);
 
     // IUnknown and IEnumString answer S_OK; anything else E_NOINTERFACE.
-    HRESULT QueryInterface(const GUID& iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;  // deletes the object at 0
+    HRESULT STDMETHODCALLTYPE QueryInterface(const GUID& iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;  // deletes the object at 0
 
     // Hands out up to celt strings from the position on, each in a zero-filled
     // task-memory block; S_OK when celt were handed out, else S_FALSE. When a
     // block cannot be had, the blocks of this call are freed, the position is
     // left where it was, *pceltFetched gets 0 and the result is E_OUTOFMEMORY.
-    HRESULT Next(ULONG celt, char16_t** rgelt, ULONG* pceltFetched) override;
+    HRESULT STDMETHODCALLTYPE Next(ULONG celt, LPOLESTR* rgelt, ULONG* pceltFetched) override;
 
     // Moves on by celt: S_OK when that stays inside the list; otherwise the
     // position wraps to the first string and the result is S_FALSE.
-    HRESULT Skip(ULONG celt) override;
+    HRESULT STDMETHODCALLTYPE Skip(ULONG celt) override;
 
-    HRESULT Reset() override;
+    HRESULT STDMETHODCALLTYPE Reset() override;
 
     // A new enumerator over the same list at this one's position, holding one
     // reference for the caller. A null ppenum gives E_POINTER and makes nothing.
-    HRESULT Clone(IEnumString** ppenum) override;
+    HRESULT STDMETHODCALLTYPE Clone(IEnumString** ppenum) override;
 
     int32_t Position() const { return position_; }
 

@@ -47,7 +47,7 @@ ULONG TShellNamespaceList::Release()
     return left;
 }
 
-HRESULT TShellNamespaceList::Next(ULONG celt, char16_t** rgelt, ULONG* pceltFetched)
+HRESULT TShellNamespaceList::Next(ULONG celt, LPOLESTR* rgelt, ULONG* pceltFetched)
 {
     return walker_->Next(celt, rgelt, pceltFetched);
 }
@@ -67,7 +67,7 @@ HRESULT TShellNamespaceList::Clone(IEnumString** ppenum)
     return walker_->Clone(ppenum);
 }
 
-HRESULT TShellNamespaceList::Expand(const char16_t* prefix)
+HRESULT TShellNamespaceList::Expand(LPCOLESTR prefix)
 {
     entries_->Clear();
     walker_->Reset();

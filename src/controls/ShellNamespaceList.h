@@ -25,13 +25,13 @@ public:
     ULONG Release() override;
 
     // As TEnumString, over the entries of the last Expand; empty before one.
-    HRESULT Next(ULONG celt, char16_t** rgelt, ULONG* pceltFetched) override;
+    HRESULT Next(ULONG celt, LPOLESTR* rgelt, ULONG* pceltFetched) override;
     HRESULT Skip(ULONG celt) override;
     HRESULT Reset() override;
     HRESULT Clone(IEnumString** ppenum) override;
 
     // Reads the folder named by `prefix` and starts again from its first entry.
-    HRESULT Expand(const char16_t* prefix) override;
+    HRESULT Expand(LPCOLESTR prefix) override;
 
 private:
     ~TShellNamespaceList() = default;

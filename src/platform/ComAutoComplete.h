@@ -1,9 +1,26 @@
 // The shell's auto-complete object and its string lists, as COM sees them:
 // the interfaces in the platform's slot order, their option flags and the
 // class ids by which the objects are created.
+//
+// On Windows all of these come from the shell's headers, their ids from the
+// uuid library; elsewhere the stand-ins below carry the same names and values.
 #pragma once
 
 #include "platform/ComUnknown.h"
+
+#ifdef _WIN32
+#include <shldisp.h>   // IAutoComplete, IAutoComplete2, ACO_*
+#include <shlobj.h>    // IACList
+#include <shobjidl.h>  // IAutoCompleteDropDown, ACDD_VISIBLE
+#include <shlguid.h>   // CLSID_AutoComplete, the three lists, IID_IACList
+
+// The shell's headers give IACList no id of its own for __uuidof.
+template <>
+inline const GUID& IidOf<IACList>()
+{
+    return IID_IACList;
+}
+#else
 
 // Binds completion to an edit window and a string source.
 struct IAutoComplete : IUnknown {
@@ -11,9 +28,9 @@ struct IAutoComplete : IUnknown {
 
     // `source` must offer IEnumString; the registry key path and the
     // quick-complete format may be null.
-    virtual HRESULT Init(HWND edit, IUnknown* source, const char16_t* registryKeyPath,
-                         const char16_t* quickCompleteFormat) = 0;
-    virtual HRESULT Enable(BOOL enable) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Init(HWND edit, IUnknown* source, LPCOLESTR registryKeyPath,
+                                           LPCOLESTR quickCompleteFormat) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Enable(BOOL enable) = 0;
 
 protected:
     ~IAutoComplete() = default;
@@ -22,8 +39,8 @@ protected:
 struct IAutoComplete2 : IAutoComplete {
     static constexpr GUID Iid = GuidFromText("{EAC04BC0-3791-11D2-BB95-0060977B464C}");
 
-    virtual HRESULT SetOptions(DWORD flags) = 0;
-    virtual HRESULT GetOptions(DWORD* flags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetOptions(DWORD flags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetOptions(DWORD* flags) = 0;
 
 protected:
     ~IAutoComplete2() = default;
@@ -34,9 +51,9 @@ struct IAutoCompleteDropDown : IUnknown {
 
     // *flags gets ACDD_VISIBLE while the drop-down shows; *highlighted the
     // highlighted item's text in task memory (the caller frees it), or null.
-    virtual HRESULT GetDropDownStatus(DWORD* flags, char16_t** highlighted) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDropDownStatus(DWORD* flags, LPOLESTR* highlighted) = 0;
     // Makes the drop-down read its string source again.
-    virtual HRESULT ResetEnumerator() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ResetEnumerator() = 0;
 
 protected:
     ~IAutoCompleteDropDown() = default;
@@ -47,7 +64,7 @@ protected:
 struct IACList : IUnknown {
     static constexpr GUID Iid = GuidFromText("{77A130B0-94FD-11D0-A544-00C04FD7D062}");
 
-    virtual HRESULT Expand(const char16_t* prefix) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Expand(LPCOLESTR prefix) = 0;
 
 protected:
     ~IACList() = default;
@@ -73,3 +90,4 @@ inline constexpr GUID CLSID_AutoComplete = GuidFromText("{00BB2763-6A77-11D0-A53
 inline constexpr GUID CLSID_ACLHistory = GuidFromText("{00BB2764-6A77-11D0-A535-00C04FD7D062}");
 inline constexpr GUID CLSID_ACLMRU = GuidFromText("{6756A641-DE71-11D0-831B-00AA005B4383}");
 inline constexpr GUID CLSID_ACListISF = GuidFromText("{03C036F1-A186-11D0-824A-00AA005B4383}");
+#endif

@@ -1,5 +1,8 @@
 // Globally unique identifiers of COM classes and interfaces, and their text
 // form: upper-case hexadecimal in braces, "{00BB2764-6A77-11D0-A535-00C04FD7D062}".
+//
+// On Windows GUID is the system's own; elsewhere the stand-in below has its
+// layout and comparison.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#ifdef _WIN32
+#include <objbase.h>
+#else
 struct GUID {
     uint32_t Data1 = 0;
     uint16_t Data2 = 0;
@@ -21,6 +27,7 @@ struct GUID {
         return true;
     }
 };
+#endif
 
 namespace guid_detail {
 
@@ -51,7 +58,7 @@ constexpr GUID GuidFromText(std::string_view text)
         text[19] != '-' || text[24] != '-' || text[37] != '}')
         throw std::invalid_argument("GUID text is not of the form {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}");
     using guid_detail::HexValue;
-    GUID guid;
+    GUID guid{};
     guid.Data1 = HexValue(text, 1, 8);
     guid.Data2 = static_cast<uint16_t>(HexValue(text, 10, 4));
     guid.Data3 = static_cast<uint16_t>(HexValue(text, 15, 4));

@@ -55,7 +55,7 @@ public:
     HRESULT As(ComPtr<Other>& result) const
     {
         if (!object_) return E_POINTER;
-        return object_->QueryInterface(Other::Iid, result.PutVoid());
+        return object_->QueryInterface(IidOf<Other>(), result.PutVoid());
     }
 
 private:

@@ -1,9 +1,8 @@
+// The stand-in run time of the platforms without COM (ComRuntime.h).
 #include "platform/ComRuntime.h"
 
 #include <utility>
 #include <vector>
-
-int CoInitFlags = kCoInitModeNotChosen;
 
 namespace {
 
@@ -36,11 +35,6 @@ RegisteredClass* FindClass(const GUID& clsid)
 
 }  // namespace
 
-void ChooseCoInitMode(int mode)
-{
-    if (CoInitFlags == kCoInitModeNotChosen) CoInitFlags = mode;
-}
-
 HRESULT CoInitializeEx(void*, int mode)
 {
     if (thisThread.initialisations > 0 && thisThread.mode != mode) return RPC_E_CHANGED_MODE;
@@ -52,11 +46,6 @@ void CoUninitialize()
 {
     if (thisThread.initialisations > 0 && --thisThread.initialisations == 0)
         thisThread.mode = kCoInitModeNotChosen;
-}
-
-HRESULT InitComObj()
-{
-    return CoInitializeEx(nullptr, CoInitFlags == kCoInitModeNotChosen ? COINIT_APARTMENTTHREADED : CoInitFlags);
 }
 
 ComClassFactory CoRegisterClass(const GUID& clsid, ComClassFactory factory)

@@ -1,17 +1,16 @@
-// The COM run time: per-thread initialisation and object creation over a
-// small in-process registry of classes.
+// The COM run time: per-thread initialisation and object creation.
 //
-// On Windows the classes live in the system's registry; here the pieces that
-// stand in for the shell register themselves at program load, and a class
-// nobody registered fails exactly as an absent one fails there.
+// On Windows the system's run time (ole32) initialises threads and finds the
+// classes in the system's registry; only the choice of the start-up mode is
+// ours. Elsewhere a stand-in keeps a small in-process registry: the pieces
+// that stand in for the shell register themselves at program load, and a
+// class nobody registered fails exactly as an absent one fails on Windows.
 #pragma once
 
 #include "platform/ComPtr.h"
 
 #include <functional>
 
-inline constexpr int COINIT_MULTITHREADED = 0;
-inline constexpr int COINIT_APARTMENTTHREADED = 2;
 inline constexpr int kCoInitModeNotChosen = -1;
 
 // The mode in which program start-up initialises COM on the main thread;
@@ -22,15 +21,19 @@ extern int CoInitFlags;
 // load; the first choice wins).
 void ChooseCoInitMode(int mode);
 
+// What program start-up calls: initialises the calling thread in the chosen
+// mode, apartment-threaded when none was chosen.
+HRESULT InitComObj();
+
+#ifndef _WIN32
+inline constexpr int COINIT_MULTITHREADED = 0;
+inline constexpr int COINIT_APARTMENTTHREADED = 2;
+
 // Initialises COM on the calling thread: S_OK the first time, S_FALSE when
 // already initialised in that mode (each success needs one CoUninitialize),
 // RPC_E_CHANGED_MODE when already initialised in another.
 HRESULT CoInitializeEx(void* reserved, int mode);
 void CoUninitialize();
-
-// What program start-up calls: initialises the calling thread in the chosen
-// mode, apartment-threaded when none was chosen.
-HRESULT InitComObj();
 
 // Makes a new object of a class, its reference count 0 (like the platform's
 // interfaced objects right after construction). Null when it cannot.
@@ -48,3 +51,4 @@ void CoUnregisterClass(const GUID& clsid);
 // E_NOINTERFACE when the object lacks the interface (it is then freed).
 HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, DWORD context, const GUID& iid,
                          void** object);
+#endif

@@ -1,5 +1,7 @@
 // The root interface of every COM object and the string enumerator.
 //
+// On Windows these are the system's declarations, since the shell calls our
+// enumerator through them; elsewhere the stand-ins below have the same slots.
 // Slot order matters to COM: a caller reaches a method by its position in the
 // table, so the declaration order below is the platform's and must not change.
 // Objects are released through Release, never deleted by their users; hence
@@ -9,14 +11,25 @@
 #include "platform/ComGuid.h"
 #include "platform/ComTypes.h"
 
+#ifdef _WIN32
+#include <objidl.h>
+
+// The interface id of an interface type, for QueryInterface.
+template <class Interface>
+const GUID& IidOf()
+{
+    return __uuidof(Interface);
+}
+#else
+
 struct IUnknown {
     static constexpr GUID Iid = GuidFromText("{00000000-0000-0000-C000-000000000046}");
 
     // S_OK and a counted reference in *object for an interface the object
     // offers; E_NOINTERFACE and null otherwise.
-    virtual HRESULT QueryInterface(const GUID& iid, void** object) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
+    virtual HRESULT STDMETHODCALLTYPE QueryInterface(const GUID& iid, void** object) = 0;
+    virtual ULONG STDMETHODCALLTYPE AddRef() = 0;
+    virtual ULONG STDMETHODCALLTYPE Release() = 0;
 
 protected:
     ~IUnknown() = default;
@@ -27,10 +40,10 @@ protected:
 struct IEnumString : IUnknown {
     static constexpr GUID Iid = GuidFromText("{00000101-0000-0000-C000-000000000046}");
 
-    virtual HRESULT Next(ULONG celt, char16_t** rgelt, ULONG* pceltFetched) = 0;
-    virtual HRESULT Skip(ULONG celt) = 0;
-    virtual HRESULT Reset() = 0;
-    virtual HRESULT Clone(IEnumString** ppenum) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Next(ULONG celt, LPOLESTR* rgelt, ULONG* pceltFetched) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Skip(ULONG celt) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Clone(IEnumString** ppenum) = 0;
 
 protected:
     ~IEnumString() = default;
@@ -38,3 +51,11 @@ protected:
 
 inline constexpr const GUID& IID_IUnknown = IUnknown::Iid;
 inline constexpr const GUID& IID_IEnumString = IEnumString::Iid;
+
+// The interface id of an interface type, for QueryInterface.
+template <class Interface>
+constexpr const GUID& IidOf()
+{
+    return Interface::Iid;
+}
+#endif

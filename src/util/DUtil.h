@@ -14,9 +14,15 @@ std::string CutText(std::string& source, int start, int count);
 // the whole of `source` and empties it.
 std::string FetchBefore(std::string& source, char delimiter);
 
-// Folder ids of the shell's special folders that the tool asks for.
+// Folder ids of the shell's special folders that the tool asks for. Windows'
+// <shlobj.h> defines the same ids as macros; where it comes first, its own
+// stand (where it comes after, its macros give the same values).
+#ifndef CSIDL_PERSONAL
 constexpr int CSIDL_PERSONAL = 0x0005;  // the user's documents
-constexpr int CSIDL_PROFILE = 0x0028;   // the user's home folder
+#endif
+#ifndef CSIDL_PROFILE
+constexpr int CSIDL_PROFILE = 0x0028;  // the user's home folder
+#endif
 
 // The native path of a special folder with a trailing separator; empty when
 // it cannot be determined or the id is not one of the above.

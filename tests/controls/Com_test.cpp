@@ -1,12 +1,13 @@
+// Our COM code over whichever run time the platform has: the system's ole32
+// on Windows, the stand-in elsewhere (whose own rules ComRuntime_test.cpp
+// checks).
 #include "platform/ComAutoComplete.h"
 #include "platform/ComErrors.h"
-#include "platform/ComMemory.h"
 #include "platform/ComRuntime.h"
 #include "UnknownOnly.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -26,74 +27,33 @@ TEST(ComGuid, TextFormIsUpperCaseInBracesAndRoundTrips)
         EXPECT_THROW(GuidFromText(bad), std::invalid_argument) << bad;
 }
 
-constexpr GUID kPlainClass = GuidFromText("{8A1E0C52-3B1F-4C5E-9D77-0F1E2D3C4B5A}");
-
-class ComRuntime : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(InitComObj(), S_OK);
-        CoRegisterClass(kPlainClass, [] { return new UnknownOnly; });
-    }
-    void TearDown() override
-    {
-        CoUnregisterClass(kPlainClass);
-        CoUninitialize();
-    }
-};
-
-TEST_F(ComRuntime, CreatesRegisteredClassesAndFailsAsThePlatformDoes)
+// The ids by which the edit asks for interfaces and creates the shell's
+// objects; on Windows they come from the system's headers and uuid library.
+TEST(ComGuid, InterfaceAndClassIdsAreTheShells)
 {
-    struct Row {
+    const struct {
         const char* name;
-        GUID clsid;
-        IUnknown* outer;
-        DWORD context;
-        GUID iid;
-        HRESULT result;
+        const GUID& id;
+        const char* text;
+    } rows[] = {
+        {"IUnknown", IidOf<IUnknown>(), "{00000000-0000-0000-C000-000000000046}"},
+        {"IEnumString", IidOf<IEnumString>(), "{00000101-0000-0000-C000-000000000046}"},
+        {"IAutoComplete", IidOf<IAutoComplete>(), "{00BB2762-6A77-11D0-A535-00C04FD7D062}"},
+        {"IAutoComplete2", IidOf<IAutoComplete2>(), "{EAC04BC0-3791-11D2-BB95-0060977B464C}"},
+        {"IAutoCompleteDropDown", IidOf<IAutoCompleteDropDown>(), "{3CD141F4-3C6A-11D2-BCAA-00C04FD929DB}"},
+        {"IACList", IidOf<IACList>(), "{77A130B0-94FD-11D0-A544-00C04FD7D062}"},
+        {"CLSID_AutoComplete", CLSID_AutoComplete, "{00BB2763-6A77-11D0-A535-00C04FD7D062}"},
+        {"CLSID_ACLHistory", CLSID_ACLHistory, "{00BB2764-6A77-11D0-A535-00C04FD7D062}"},
+        {"CLSID_ACLMRU", CLSID_ACLMRU, "{6756A641-DE71-11D0-831B-00AA005B4383}"},
+        {"CLSID_ACListISF", CLSID_ACListISF, "{03C036F1-A186-11D0-824A-00AA005B4383}"},
     };
-    UnknownOnly* outer = new UnknownOnly;
-    outer->AddRef();
-    const Row rows[] = {
-        {"registered, IUnknown", kPlainClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, S_OK},
-        {"local server is served too", kPlainClass, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown, S_OK},
-        {"interface missing", kPlainClass, nullptr, CLSCTX_INPROC_SERVER, IID_IEnumString, E_NOINTERFACE},
-        {"not registered", CLSID_ACLHistory, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, REGDB_E_CLASSNOTREG},
-        {"aggregation", kPlainClass, outer, CLSCTX_INPROC_SERVER, IID_IUnknown, CLASS_E_NOAGGREGATION},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        void* object = reinterpret_cast<void*>(1);
-        EXPECT_EQ(CoCreateInstance(row.clsid, row.outer, row.context, row.iid, &object), row.result);
-        if (row.result == S_OK) {
-            ASSERT_NE(object, nullptr);
-            EXPECT_EQ(static_cast<IUnknown*>(object)->Release(), 0u);
-        } else {
-            EXPECT_EQ(object, nullptr);
-        }
-    }
-    outer->Release();
-    EXPECT_EQ(UnknownOnly::live, 0);  // the object without the interface was freed again
+    for (const auto& row : rows) EXPECT_EQ(GuidToString(row.id), row.text) << row.name;
+    EXPECT_TRUE(IID_IUnknown == IidOf<IUnknown>());
+    EXPECT_TRUE(IID_IEnumString == IidOf<IEnumString>());
 }
 
-TEST_F(ComRuntime, CreationOnAThreadWithoutComFails)
-{
-    CoUninitialize();
-    void* object = nullptr;
-    EXPECT_EQ(CoCreateInstance(kPlainClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object),
-              CO_E_NOTINITIALIZED);
-    EXPECT_EQ(InitComObj(), S_OK);
-}
-
-TEST_F(ComRuntime, InitialisationCountsAndRefusesAnotherMode)
-{
-    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_FALSE);
-    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), RPC_E_CHANGED_MODE);
-    CoUninitialize();
-    void* object = nullptr;
-    EXPECT_EQ(CoCreateInstance(kPlainClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), S_OK);
-    static_cast<IUnknown*>(object)->Release();
-}
+// A class that no one registers, here or in any system's registry.
+constexpr GUID kNobodysClass = GuidFromText("{D3A6B1E4-7C2F-4E11-8B90-5A4C3D2E1F00}");
 
 TEST(ComInitMode, TheFirstChoiceWins)
 {
@@ -111,30 +71,29 @@ TEST(ComInitMode, TheFirstChoiceWins)
     CoInitFlags = before;
 }
 
-TEST_F(ComRuntime, CreateComObjectNamesTheResultAndTheClass)
+TEST(CreateComObject, NamesTheSystemsTextAndTheClass)
 {
+    ASSERT_EQ(InitComObj(), S_OK);
     try {
-        CreateComObject(CLSID_ACLHistory);
+        CreateComObject(kNobodysClass);
         FAIL();
     } catch (const EOleSysError& e) {
-        EXPECT_STREQ(e.what(), "Class not registered, ClassID: {00BB2764-6A77-11D0-A535-00C04FD7D062}");
+        EXPECT_STREQ(e.what(), "Class not registered, ClassID: {D3A6B1E4-7C2F-4E11-8B90-5A4C3D2E1F00}");
         EXPECT_EQ(e.ErrorCode(), REGDB_E_CLASSNOTREG);
     }
     CoUninitialize();
     try {
-        CreateComObject(kPlainClass);
+        CreateComObject(kNobodysClass);
         FAIL();
     } catch (const EOleSysError& e) {
-        EXPECT_STREQ(e.what(), "CoInitialize has not been called, ClassID: {8A1E0C52-3B1F-4C5E-9D77-0F1E2D3C4B5A}");
+        EXPECT_STREQ(e.what(), "CoInitialize has not been called, ClassID: {D3A6B1E4-7C2F-4E11-8B90-5A4C3D2E1F00}");
+        EXPECT_EQ(e.ErrorCode(), CO_E_NOTINITIALIZED);
     }
-    ASSERT_EQ(InitComObj(), S_OK);
-    const ComPtr<IUnknown> plain = CreateComObject(kPlainClass);
-    EXPECT_TRUE(plain);
 }
 
-TEST_F(ComRuntime, AMissingInterfaceIsInterfaceNotSupported)
+TEST(CastInterface, AMissingInterfaceIsInterfaceNotSupported)
 {
-    const ComPtr<IUnknown> plain = CreateComObject(kPlainClass);
+    const ComPtr<IUnknown> plain(new UnknownOnly);
     try {
         CastInterface<IEnumString>(plain);
         FAIL();
@@ -142,7 +101,26 @@ TEST_F(ComRuntime, AMissingInterfaceIsInterfaceNotSupported)
         EXPECT_STREQ(e.what(), "Interface not supported");
     }
     EXPECT_TRUE(CastInterface<IUnknown>(plain));
+    EXPECT_FALSE(CastInterface<IEnumString>(ComPtr<IUnknown>()));  // empty stays empty
 }
+
+#ifdef _WIN32
+// The system's own completion engine, created and asked for its interfaces
+// through our calls. Under Wine it exists too (its namespace list is a stub,
+// so only the engine is checked here).
+TEST(CreateComObject, GivesTheShellsAutoCompleteWithItsInterfaces)
+{
+    ASSERT_EQ(InitComObj(), S_OK);
+    {
+        const ComPtr<IUnknown> engine = CreateComObject(CLSID_AutoComplete);
+        ASSERT_TRUE(engine);
+        EXPECT_TRUE(CastInterface<IAutoComplete>(engine));
+        EXPECT_TRUE(CastInterface<IAutoComplete2>(engine));
+        EXPECT_THROW(CastInterface<IEnumString>(engine), EIntfCastError);
+    }
+    CoUninitialize();
+}
+#endif
 
 TEST(ComErrors, SystemTextsCarryNoFullStop)
 {
@@ -150,19 +128,6 @@ TEST(ComErrors, SystemTextsCarryNoFullStop)
     EXPECT_EQ(SysErrorMessage(ResultFromBits(0x8000FFFF)), "Error 0x8000FFFF");
     EXPECT_THROW(OleCheck(E_FAIL), EOleSysError);
     EXPECT_NO_THROW(OleCheck(S_FALSE));
-}
-
-// The core's own task memory; the planned failures of the out-of-memory
-// tests are a stand-in of the tests (OutOfTaskMemory_test.cpp).
-TEST(ComMemory, EveryRequestGetsADistinctBlockEvenOfZeroBytes)
-{
-    void* first = CoTaskMemAlloc(0);
-    void* second = CoTaskMemAlloc(8);
-    EXPECT_NE(first, nullptr);
-    EXPECT_NE(second, nullptr);
-    EXPECT_NE(first, second);
-    for (void* block : {first, second}) CoTaskMemFree(block);
-    CoTaskMemFree(nullptr);
 }
 
 }  // namespace

@@ -1,21 +1,37 @@
+// TEnumString as the completion engine calls it: on Windows through the
+// system's IEnumString, with blocks from ole32's task memory.
 #include "controls/EnumString.h"
 
 #include "platform/ComMemory.h"
 #include "platform/ComPtr.h"
-#include "LocaleTextComparer.h"
+
+#ifdef _WIN32
+// After ours on purpose: the system's headers must not meet a name of ours
+// (HeadersTogether.cpp includes them before ours).
+#include <windows.h>
+#include <shlobj.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
+// The enumerator hands the list out in the list's order, whatever it is:
+// code-unit order keeps these tests free of any collation.
+int OrdinalCompare(std::u16string_view a, std::u16string_view b)
+{
+    return a.compare(b);
+}
+
 std::shared_ptr<TTntStringList> ListOf(std::vector<std::u16string> strings)
 {
-    auto list = std::make_shared<TTntStringList>(LocaleCaseInsensitiveComparer("en_US"));
+    auto list = std::make_shared<TTntStringList>(OrdinalCompare);
     for (const auto& s : strings) list->Add(s);
     return list;
 }
@@ -35,12 +51,12 @@ struct Fetched {
 
 Fetched NextOf(IEnumString& e, ULONG celt)
 {
-    std::vector<char16_t*> blocks(celt + 1, nullptr);
+    std::vector<LPOLESTR> blocks(celt + 1, nullptr);
     Fetched f{};
     f.count = 0xDEAD;
     f.result = e.Next(celt, blocks.data(), &f.count);
     for (ULONG i = 0; i < f.count && i < celt; ++i) {
-        f.strings.emplace_back(blocks[i]);
+        f.strings.emplace_back(OleText(blocks[i]));
         CoTaskMemFree(blocks[i]);
     }
     return f;
@@ -110,12 +126,12 @@ TEST(TEnumString, BlocksAreZeroTerminatedUtf16AndNullFetchedIsNeverWritten)
 {
     auto list = ListOf({u"Grüße", u"\U0001F3B5 note"});
     auto e = EnumOver(list);
-    char16_t* blocks[2] = {};
-    EXPECT_EQ(e->Next(2, blocks, nullptr), S_OK);  // symbols sort before letters
-    EXPECT_EQ(std::u16string(blocks[0]), u"\U0001F3B5 note");
-    EXPECT_EQ(std::char_traits<char16_t>::length(blocks[0]), 7u);  // a surrogate pair and 5 more
-    EXPECT_EQ(std::u16string(blocks[1]), u"Grüße");
-    EXPECT_EQ(blocks[1][5], u'\0');
+    LPOLESTR blocks[2] = {};
+    EXPECT_EQ(e->Next(2, blocks, nullptr), S_OK);  // a surrogate sorts after every letter by code unit
+    EXPECT_EQ(OleText(blocks[0]), u"Grüße");
+    EXPECT_EQ(blocks[0][5], 0);
+    EXPECT_EQ(OleText(blocks[1]), u"\U0001F3B5 note");
+    EXPECT_EQ(OleText(blocks[1]).size(), 7u);  // a surrogate pair and 5 more
     CoTaskMemFree(blocks[0]);
     CoTaskMemFree(blocks[1]);
 }
@@ -181,5 +197,46 @@ TEST(TEnumString, OutlivingItsListReadsAnEmptyList)
     auto clone = ComPtr<IEnumString>::Attach(raw);
     EXPECT_EQ(NextOf(*clone, 1).count, 0u);
 }
+
+// The shell holds and lets go of the enumerator from threads of its own.
+TEST(TEnumString, ReferencesTakenAndReleasedOnManyThreadsBalance)
+{
+    auto list = ListOf({u"a"});
+    auto e = EnumOver(list);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                e->AddRef();
+                e->Release();
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(e->AddRef(), 2u);  // only the test's own reference is left
+    EXPECT_EQ(e->Release(), 1u);
+}
+
+#ifdef _WIN32
+// The blocks come from ole32's task memory, as the shell frees them, and are
+// exactly (length + 1) code units long.
+TEST(TEnumString, BlocksAreTheSystemsTaskMemory)
+{
+    IMalloc* taskMemory = nullptr;
+    ASSERT_EQ(CoGetMalloc(1, &taskMemory), S_OK);
+    const auto allocator = ComPtr<IMalloc>::Attach(taskMemory);
+    auto list = ListOf({u"", u"Lieder"});
+    auto e = EnumOver(list);
+    LPOLESTR blocks[2] = {};
+    ASSERT_EQ(e->Next(2, blocks, nullptr), S_OK);
+    EXPECT_EQ(allocator->DidAlloc(blocks[0]), 1);
+    EXPECT_EQ(allocator->GetSize(blocks[0]), sizeof(wchar_t));
+    EXPECT_EQ(allocator->DidAlloc(blocks[1]), 1);
+    EXPECT_EQ(allocator->GetSize(blocks[1]), 7 * sizeof(wchar_t));
+    EXPECT_EQ(std::wstring(blocks[1]), L"Lieder");
+    for (LPOLESTR block : blocks) CoTaskMemFree(block);
+}
+#endif
 
 }  // namespace

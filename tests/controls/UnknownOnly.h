@@ -10,7 +10,7 @@ struct UnknownOnly final : IUnknown {
     static inline std::atomic<int> live{0};
 
     UnknownOnly() { ++live; }
-    HRESULT QueryInterface(const GUID& iid, void** object) override
+    HRESULT STDMETHODCALLTYPE QueryInterface(const GUID& iid, void** object) override
     {
         *object = nullptr;
         if (!(iid == IID_IUnknown)) return E_NOINTERFACE;
@@ -18,8 +18,8 @@ struct UnknownOnly final : IUnknown {
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override
     {
         const ULONG left = --references;
         if (left == 0) delete this;
