@@ -8,19 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <optional>
-#include <poll.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 // What a finished program left: its exit status (128 + the signal when a
 // signal ended it) and everything it wrote.
@@ -28,6 +18,21 @@ struct ChildOutcome {
     int status = -1;
     std::string out, err;
 };
+
+#ifdef _WIN32
+#include "ChildProcessWindows.h"
+#else
+
+#include <csignal>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 class ChildProcess {
 public:
@@ -131,3 +136,5 @@ private:
     pid_t pid_ = -1;
     bool finished_ = false;
 };
+
+#endif  // _WIN32
