@@ -224,7 +224,9 @@ Handle CreateTemporaryBeside(const std::string& folder, std::string& tempPath)
     const int64_t processId = ::GetCurrentProcessId();
     for (;;) {
         tempPath = JoinPath(folder, TemporaryFileName(processId, counter++));
-        Handle handle = Open(tempPath, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+        // As O_EXCL on POSIX: a link of that name, even a dangling one, is an
+        // entry that exists, never a way to create a file elsewhere.
+        Handle handle = Open(tempPath, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
         if (handle.IsOpen() || ::GetLastError() != ERROR_FILE_EXISTS) return handle;
     }
 }
