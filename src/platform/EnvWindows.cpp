@@ -166,14 +166,18 @@ OVERLAPPED At(uint64_t offset)
     return at;
 }
 
-// Whether an open handle is a regular file: not a folder, a reparse point (a
-// symbolic link or junction opened as itself), a device or a pipe.
-bool IsRegularFile(HANDLE handle)
+// Whether an open handle is a file on a disk, not a folder, a device or a
+// pipe; with `refuseReparsePoints`, not a reparse point either (a symbolic
+// link or junction opened as itself). A handle opened through a link is the
+// file it names: that one may still carry the attribute when it is, say, a
+// cloud or deduplicated file that a filter serves, and reads fine.
+bool IsRegularFile(HANDLE handle, bool refuseReparsePoints)
 {
     if (::GetFileType(handle) != FILE_TYPE_DISK) return false;
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle, &info)) return false;
-    return (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | (refuseReparsePoints ? FILE_ATTRIBUTE_REPARSE_POINT : 0);
+    return (info.dwFileAttributes & refused) == 0;
 }
 
 // The attributes of what `path` names, following a symbolic link; nothing
@@ -193,14 +197,14 @@ std::optional<DWORD> FollowedAttributes(const std::string& path)
 }
 
 // Opens an existing regular file named directly: never through a symbolic
-// link or junction (the reparse point itself is opened and refused), never a
-// folder, device or pipe.
+// link or junction (the reparse point itself is opened and refused, whatever
+// its kind: when in doubt, nothing is written), never a folder, device or pipe.
 Handle OpenPlain(const std::string& path, DWORD access, const char* what)
 {
     Handle handle =
         OpenWhenFree(path, access, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
     if (!handle.IsOpen()) Fail(what, path, ::GetLastError());
-    if (!IsRegularFile(handle.Get())) throw ESystemError(what, path, "not a file", true);
+    if (!IsRegularFile(handle.Get(), true)) throw ESystemError(what, path, "not a file", true);
     return handle;
 }
 
@@ -277,7 +281,9 @@ Handle CreateTemporaryBeside(const std::string& folder, std::string& tempPath)
     const int64_t processId = ::GetCurrentProcessId();
     for (;;) {
         tempPath = JoinPath(folder, TemporaryFileName(processId, counter++));
-        Handle handle = Open(tempPath, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+        // As O_EXCL on POSIX: a link of that name, even a dangling one, is an
+        // entry that exists, never a way to create a file elsewhere.
+        Handle handle = Open(tempPath, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
         if (handle.IsOpen() || ::GetLastError() != ERROR_FILE_EXISTS) return handle;
     }
 }
@@ -300,7 +306,8 @@ public:
         // "not a file" as on POSIX rather than as a refused access.
         Handle handle = Open(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
         if (!handle.IsOpen()) Fail("open", path, ::GetLastError());
-        if (!IsRegularFile(handle.Get())) throw ESystemError("open", path, "not a file", true);
+        // Reading follows a link, as on POSIX.
+        if (!IsRegularFile(handle.Get(), false)) throw ESystemError("open", path, "not a file", true);
         LARGE_INTEGER size{};
         if (!::GetFileSizeEx(handle.Get(), &size)) Fail("open", path, ::GetLastError());
         return std::make_unique<WindowsReadableFile>(path, std::move(handle), static_cast<uint64_t>(size.QuadPart));

@@ -3,11 +3,15 @@
 #include "platform/CodePage.h"
 #include "platform/Path.h"
 #include "platform/SysUtils.h"
+#include "../SymbolicLinks.h"
+#include "../SystemErrorTexts.h"
 #include "../TempFolder.h"
 
 #include <functional>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -56,18 +60,25 @@ TEST(CreateNewFile, CreatesOnlyWhatIsNotThereYet)
 
     // Never over a file or through a link someone else put there.
     WriteFileBytes(folder / "outside", "keep");
-    fs::create_symlink(folder / "outside", folder / "Songs.MB");
-    for (const char* name : {"Songs.DB", "Songs.MB"}) {
+    const bool linked = MakeSymbolicLink(folder / "outside", folder / "Songs.MB");
+    std::vector<const char*> taken = {"Songs.DB"};
+    if (linked) taken.push_back("Songs.MB");
+    for (const char* name : taken) {
         try {
             DefaultEnv().CreateNewFile(folder / name, "new");
             ADD_FAILURE() << name << " written";
         } catch (const ESystemError& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot create \"" + folder / name + "\". File exists");
+            EXPECT_EQ(std::string(e.what()), "Cannot create \"" + folder / name + "\". " +
+                                                 SystemErrorText(SystemErrorKind::kFileExists));
         }
     }
     EXPECT_EQ(ReadFileBytes(folder / "Songs.DB"), std::string("ta\0ble", 6));
     EXPECT_EQ(ReadFileBytes(folder / "outside"), "keep");
     EXPECT_THROW(DefaultEnv().CreateNewFile(folder / "missing/Songs.DB", "x"), ESystemError);
+    if (!linked) {
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Songs.DB", "outside"}));
+        GTEST_SKIP() << kNoSymbolicLinks;
+    }
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Songs.DB", "Songs.MB", "outside"}));
 }
 
@@ -83,9 +94,15 @@ TEST(OpenReadable, ReadsRegularFilesAndRefusesEverythingElseWithoutWaiting)
     EXPECT_EQ(ReadWholeFile(DefaultEnv(), folder / "Songs.DB"), "0123456789");
 
     // A pipe in a file's place would block a plain open until a writer came.
+    // Windows has no pipes among files; a device name opens the device.
     fs::create_directory(folder / "folder");
+#ifdef _WIN32
+    const std::string notAFile = "NUL";
+#else
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
-    for (const std::string& path : {folder / "folder", folder / "pipe"}) {
+    const std::string notAFile = folder / "pipe";
+#endif
+    for (const std::string& path : {folder / "folder", notAFile}) {
         try {
             DefaultEnv().OpenReadable(path);
             ADD_FAILURE() << path << " opened";
@@ -98,7 +115,8 @@ TEST(OpenReadable, ReadsRegularFilesAndRefusesEverythingElseWithoutWaiting)
         ADD_FAILURE() << "a missing file opened";
     } catch (const ESystemError& e) {
         EXPECT_FALSE(e.NotAFile());
-        EXPECT_EQ(std::string(e.what()), "Cannot open \"" + folder / "missing" + "\". No such file or directory");
+        EXPECT_EQ(std::string(e.what()), "Cannot open \"" + folder / "missing" + "\". " +
+                                             SystemErrorText(SystemErrorKind::kNoSuchFile));
     }
 }
 
@@ -133,8 +151,15 @@ TEST(FindSibling, ExactNameFirstThenTheOneMatchIgnoringCase)
     const Case cases[] = {
         {{"Songs.DB", "Songs.MB"}, "Songs.MB"},
         {{"Songs.DB", "songs.mb"}, "songs.mb"},
+#ifdef _WIN32
+        // Names that differ only in case are one file on Windows: the second
+        // write goes into the first one's file, which keeps its name.
+        {{"Songs.DB", "SONGS.MB", "Songs.MB"}, "SONGS.MB"},
+        {{"Songs.DB", "SONGS.MB", "songs.mb"}, "SONGS.MB"},
+#else
         {{"Songs.DB", "SONGS.MB", "Songs.MB"}, "Songs.MB"},  // the exact name wins over any other case
         {{"Songs.DB", "SONGS.MB", "songs.mb"}, "!"},          // no exact one: which is meant cannot be told
+#endif
         {{"Songs.DB", "Songs.MBX", "Other.MB"}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -157,6 +182,49 @@ TEST(FindSibling, ExactNameFirstThenTheOneMatchIgnoringCase)
     EXPECT_EQ(SiblingPath("Songs.DB", "Songs.MB"), "Songs.MB");
 }
 
+// The choice itself, on names as a folder may list them: a copy from a
+// case-sensitive system, or a network share, can hold names that differ only
+// in case even where Windows' own disks cannot.
+TEST(FindSibling, SeveralNamesDifferingOnlyInCaseAreAnErrorUnlessOneIsExact)
+{
+    const std::vector<std::string> twoCases = {"Songs.DB", "songs.mb", "SONGS.MB"};
+    EXPECT_EQ(ChooseNameIgnoringCase({"Songs.DB", "SONGS.MB", "Songs.MB"}, "Songs.MB", "lib"), "Songs.MB");
+    EXPECT_EQ(ChooseNameIgnoringCase({"Songs.DB", "SONGS.MB"}, "Songs.MB", "lib"), "SONGS.MB");
+    EXPECT_EQ(ChooseNameIgnoringCase({"Songs.DB"}, "Songs.MB", "lib"), std::nullopt);
+    try {
+        ChooseNameIgnoringCase(twoCases, "Songs.MB", "lib");
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "The folder \"lib\" holds several files named \"Songs.MB\" in different letter "
+                                         "case (\"SONGS.MB\", \"songs.mb\"). Keep the right one and move the others away");
+    }
+}
+
+#ifdef _WIN32
+TEST(Path, SplitsAndJoinsByTheSystemsRules)
+{
+    // "\\" is the separator and "/" is taken too; a drive starts an absolute path.
+    EXPECT_EQ(FolderOfPath("C:\\lib\\Songs.DB"), "C:\\lib");
+    EXPECT_EQ(FolderOfPath("C:/lib/Songs.DB"), "C:/lib");
+    EXPECT_EQ(FolderOfPath("C:\\Songs.DB"), "C:\\");
+    EXPECT_EQ(FolderOfPath("Songs.DB"), ".");
+    EXPECT_EQ(FolderOfPath("a\\b\\"), "a\\b");
+    EXPECT_EQ(FileNameOfPath("C:\\lib\\Songs.DB"), "Songs.DB");
+    EXPECT_EQ(FileNameOfPath("C:/lib/Songs.DB"), "Songs.DB");
+    EXPECT_EQ(ParentPartOfPath("C:\\lib\\Songs"), "C:\\lib\\");
+    EXPECT_EQ(ParentPartOfPath("Songs"), "");
+    EXPECT_EQ(WithTrailingSeparator("C:\\out"), "C:\\out\\");
+    EXPECT_EQ(WithTrailingSeparator("C:/out/"), "C:/out/");
+    EXPECT_EQ(SiblingFileName("C:\\lib\\Songs.2009.DB", ".MB"), "Songs.2009.MB");
+    EXPECT_EQ(AbsolutePath("out", "C:\\Users\\anna"), "C:\\Users\\anna\\out");
+    EXPECT_EQ(AbsolutePath("out", "C:\\"), "C:\\out");
+    EXPECT_EQ(AbsolutePath("D:\\srv\\out", "C:\\Users\\anna"), "D:\\srv\\out");
+    EXPECT_EQ(AbsolutePath("", "C:\\Users\\anna"), "");
+    EXPECT_TRUE(SameIgnoringAsciiCase("PDOXUSRS.LCK", "pdoxusrs.lck"));
+    EXPECT_FALSE(SameIgnoringAsciiCase("Songs.MB", "Songs.MB "));
+    EXPECT_FALSE(SameIgnoringAsciiCase("\xC4.MB", "\xE4.MB"));
+}
+#else
 TEST(Path, SplitsAndJoinsByTheSystemsRules)
 {
     EXPECT_EQ(FolderOfPath("/lib/Songs.DB"), "/lib");
@@ -178,6 +246,7 @@ TEST(Path, SplitsAndJoinsByTheSystemsRules)
     EXPECT_FALSE(SameIgnoringAsciiCase("Songs.MB", "Songs.MB "));
     EXPECT_FALSE(SameIgnoringAsciiCase("\xC4.MB", "\xE4.MB"));  // ASCII letters only, as the file names we look for
 }
+#endif
 
 // The journal's operations act only on regular files named directly: a
 // library folder cannot send them through a link or make them create files.
@@ -187,24 +256,31 @@ TEST(DurableWrites, NeverFollowLinksNorCreateUnasked)
     Env& env = DefaultEnv();
     WriteFileBytes(outside / "profile", "keep");
     WriteFileBytes(folder / "Songs.DB", "table");
-    std::filesystem::create_symlink(outside / "profile", folder / "Songs.MB");
-    std::filesystem::create_symlink(outside / "new", folder / "Songs.PX");  // dangling
+    const bool linked = MakeSymbolicLink(outside / "profile", folder / "Songs.MB") &&
+                        MakeSymbolicLink(outside / "new", folder / "Songs.PX");  // dangling
     fs::create_directory(folder / "Songs.VAL");
 
     struct Case {
         const char* what;
         std::function<void()> call;
+        bool needsLinks = false;
     };
     const Case refused[] = {
-        {"write through a link", [&] { env.WriteAt(folder / "Songs.MB", 0, "x"); }},
-        {"resize through a link", [&] { env.Resize(folder / "Songs.MB", 0); }},
+        {"write through a link", [&] { env.WriteAt(folder / "Songs.MB", 0, "x"); }, true},
+        {"resize through a link", [&] { env.Resize(folder / "Songs.MB", 0); }, true},
+        {"flush through a link", [&] { env.Sync(folder / "Songs.MB"); }, true},
         {"write a missing file", [&] { env.WriteAt(folder / "missing", 0, "x"); }},
         {"write a folder", [&] { env.WriteAt(folder / "Songs.VAL", 0, "x"); }},
-        {"create over a dangling link", [&] { env.CreateNewFile(folder / "Songs.PX", "x"); }},
+        {"create over a dangling link", [&] { env.CreateNewFile(folder / "Songs.PX", "x"); }, true},
         {"create over a file", [&] { env.CreateNewFile(folder / "Songs.DB", "x"); }},
-        {"rename over a file", [&] { env.Rename(folder / "Songs.MB", folder / "Songs.DB"); }},
+        {"rename over a file", [&] { env.Rename(folder / "Songs.MB", folder / "Songs.DB"); }, true},
+        {"rename a folder over a file", [&] { env.Rename(folder / "Songs.VAL", folder / "Songs.DB"); }},
     };
-    for (const Case& c : refused) EXPECT_THROW(c.call(), ESystemError) << c.what;
+    for (const Case& c : refused) {
+        if (linked || !c.needsLinks) {
+            EXPECT_THROW(c.call(), ESystemError) << c.what;
+        }
+    }
     EXPECT_EQ(ReadFileBytes(outside / "profile"), "keep");
     EXPECT_EQ(outside.Names(), std::vector<std::string>{"profile"});
     EXPECT_EQ(ReadFileBytes(folder / "Songs.DB"), "table");
@@ -215,4 +291,5 @@ TEST(DurableWrites, NeverFollowLinksNorCreateUnasked)
     env.WriteAt(folder / "Songs.DB-journal", 7, "!");
     env.Rename(folder / "Songs.DB-journal", folder / "aside");
     EXPECT_EQ(ReadFileBytes(folder / "aside"), "journal!");
+    if (!linked) GTEST_SKIP() << kNoSymbolicLinks;
 }

@@ -9,6 +9,7 @@
 #include "platform/paradox/TableUpdate.h"
 #include "support/paradox/TableWriter.h"
 #include "../MemoryTableSource.h"
+#include "../SystemErrorTexts.h"
 #include "../TempFolder.h"
 
 #include <filesystem>
@@ -170,7 +171,7 @@ TEST_F(TableTest, OpenErrorsNameTheFileAndLeaveTheComponentClosed)
     TTable table("Table1");
     const std::string missing = folder / "None.DB";
     const std::string error = ErrorOf([&] { table.Open(missing); });
-    EXPECT_EQ(error, missing + ": cannot open the file: No such file or directory");
+    EXPECT_EQ(error, missing + ": cannot open the file: " + SystemErrorText(SystemErrorKind::kNoSuchFile));
     EXPECT_FALSE(table.Active());
     EXPECT_EQ(ErrorOf([&] { table.FieldIndex("Title"); }), "Table1: Field 'Title' not found");
 
@@ -268,7 +269,8 @@ TEST_F(TableTest, AChangeAfterWhichTheFilesCannotBeReadClosesTheComponent)
         table.DeleteRecord(1);
         ADD_FAILURE() << "deleted from a vanished table";
     } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot lock \"" + folder / "Songs.DB" + "\". No such file or directory");
+        EXPECT_EQ(std::string(e.what()), "Cannot lock \"" + folder / "Songs.DB" + "\". " +
+                                             SystemErrorText(SystemErrorKind::kNoSuchFile));
     }
     EXPECT_FALSE(table.Active());
     EXPECT_EQ(table.TableName(), "");

@@ -3,12 +3,17 @@
 #include "platform/TemporaryFiles.h"
 
 #include "EnvWrapper.h"
+#include "../SymbolicLinks.h"
 #include "../TempFolder.h"
 
 #include <set>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -40,23 +45,42 @@ TEST(TemporaryFiles, ARunRemovesOnlyWhatDeadRunsLeft)
                                    ".tessaline-300-0.tmp.bak", "Amazing Grace.sng"})
         WriteFileBytes(folder / name, "x");
     std::filesystem::create_directory(folder / ".tessaline-400-0.tmp");  // a folder is not ours
-    std::filesystem::create_symlink(folder / "Amazing Grace.sng", folder / ".tessaline-500-0.tmp");
+    const bool linked = MakeSymbolicLink(folder / "Amazing Grace.sng", folder / ".tessaline-500-0.tmp");
 
     EXPECT_EQ(RemoveAbandonedTemporaryFiles(env, folder.Path().string()), 2u);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{".tessaline-100-0.tmp", ".tessaline-300-0.tmp.bak",
-                                                         ".tessaline-400-0.tmp", ".tessaline-500-0.tmp",
-                                                         "Amazing Grace.sng"}));
+    std::vector<std::string> kept = {".tessaline-100-0.tmp", ".tessaline-300-0.tmp.bak", ".tessaline-400-0.tmp",
+                                     ".tessaline-500-0.tmp", "Amazing Grace.sng"};
+    if (!linked) kept.erase(kept.begin() + 3);
+    EXPECT_EQ(folder.Names(), kept);
     EXPECT_EQ(RemoveAbandonedTemporaryFiles(env, folder / "missing"), 0u);
+    if (!linked) GTEST_SKIP() << kNoSymbolicLinks;
 }
 
 TEST(TemporaryFiles, TheSystemTellsLiveProcessesFromGoneOnes)
 {
     Env& env = DefaultEnv();
     EXPECT_TRUE(env.IsProcessRunning(env.ProcessId()));
+#ifdef _WIN32
+    // This test program again, running no test.
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_filter=-*";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(::CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                 &started));
+    const int64_t child = started.dwProcessId;
+    EXPECT_TRUE(env.IsProcessRunning(child) || ::WaitForSingleObject(started.hProcess, 0) == WAIT_OBJECT_0);
+    ::WaitForSingleObject(started.hProcess, INFINITE);
+    ::CloseHandle(started.hThread);
+    ::CloseHandle(started.hProcess);  // ended and let go: its id names no process now
+#else
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     ASSERT_GT(child, 0);
     ::waitpid(child, nullptr, 0);  // reaped: its id names no process now
+#endif
     EXPECT_FALSE(env.IsProcessRunning(child));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/paradox/RollbackJournal.h"
 #include "platform/paradox/TableUpdate.h"
 #include "../MemoryEnv.h"
+#include "../../SymbolicLinks.h"
 #include "../../TempFolder.h"
 
 #include <filesystem>
@@ -23,7 +24,11 @@
 namespace paradox {
 namespace {
 
-constexpr const char* kTablePath = "/library/Songs.DB";
+// A file of the library in memory, spelled with the system's separator as
+// the product spells the files it finds beside the table.
+std::string InLibrary(const std::string& name) { return JoinPath("/library", name); }
+
+const std::string kTablePath = InLibrary("Songs.DB");
 
 // After the process died: the power goes too, or the system keeps running
 // and writes out everything the process had written.
@@ -42,7 +47,9 @@ MemoryEnv::Files LibraryBeforeTheChange()
     for (int i = 0; i < 30; ++i)
         records.push_back({"Song " + std::to_string(10 + i), "A", i % 3 ? std::string(2500, 'w') : "tiny words"});
     const TableFiles files = BuildParadoxTable(shape, records);
-    return {{"/library/Songs.DB", files.table}, {"/library/Songs.MB", files.memo}, {"/library/Songs.PX", files.index}};
+    return {{InLibrary("Songs.DB"), files.table},
+            {InLibrary("Songs.MB"), files.memo},
+            {InLibrary("Songs.PX"), files.index}};
 }
 
 void AfterDeath(MemoryEnv& env, AfterCrash after)
@@ -249,7 +256,7 @@ TEST_F(HotJournal, NeverWritesThroughSymbolicLinks)
     const std::string victim = outside / "profile";
     WriteFileBytes(victim, ReadFileBytes(folder / "Songs.DB"));  // looks like the half-changed table
     std::filesystem::remove(folder / "Songs.DB");
-    std::filesystem::create_symlink(victim, folder / "Songs.DB");
+    if (!MakeSymbolicLink(victim, folder / "Songs.DB")) GTEST_SKIP() << kNoSymbolicLinks;
     const std::string before = ReadFileBytes(victim);
 
     const Recovery recovery = RecoverTable(folder / "Songs.DB", DefaultEnv());
@@ -259,10 +266,10 @@ TEST_F(HotJournal, NeverWritesThroughSymbolicLinks)
 
     // A journal that is itself a link is moved as a link; what it names stays.
     std::filesystem::remove(folder / "Songs.DB-journal.foreign");
-    std::filesystem::create_symlink(victim, folder / "Songs.DB-journal");
+    ASSERT_TRUE(MakeSymbolicLink(victim, folder / "Songs.DB-journal"));
     EXPECT_EQ(RecoverTable(folder / "Songs.DB", DefaultEnv()).outcome, Recovery::Outcome::kSetAside);
     EXPECT_EQ(ReadFileBytes(victim), before);
-    EXPECT_TRUE(std::filesystem::is_symlink(folder / "Songs.DB-journal.foreign"));
+    EXPECT_TRUE(IsSymbolicLink(folder / "Songs.DB-journal.foreign"));
 }
 
 // A change that failed before it touched anything (the memo file could not be
@@ -273,9 +280,9 @@ TEST(FailedChange, BeforeTouchingAnythingLeavesAReadableLibrary)
     TableSpec shape = testing::SongSpec(2);
     const TableFiles built = BuildParadoxTable(shape, {{"One", "A", std::string(3000, 'w')}, {"Two", "B", "x"}});
     const MemoryEnv::Files before = {
-        {"/library/Songs.DB", built.table}, {"/library/Songs.MB", built.memo}, {"/library/Songs.PX", built.index}};
+        {InLibrary("Songs.DB"), built.table}, {InLibrary("Songs.MB"), built.memo}, {InLibrary("Songs.PX"), built.index}};
     // The memo file cannot be written, or the disk is full at the journal.
-    for (const char* refused : {"/library/Songs.MB", "/library/Songs.DB-journal"}) {
+    for (const std::string& refused : {InLibrary("Songs.MB"), InLibrary("Songs.DB-journal")}) {
         SCOPED_TRACE(refused);
         MemoryEnv env(before);
         env.RefuseWrites(refused);
@@ -287,12 +294,12 @@ TEST(FailedChange, BeforeTouchingAnythingLeavesAReadableLibrary)
     MemoryEnv readOnly(before);
     std::string edited = built.table;
     edited[2048 + 6] = 'X';
-    readOnly.CreateNewFile("/library/Songs.DB-journal",
+    readOnly.CreateNewFile(InLibrary("Songs.DB-journal"),
                            EncodeJournal({DescribeChange(FileRole::kTable, built.table, edited)}));
     readOnly.RefuseWrites("");
     const Recovery recovery = RecoverTable(kTablePath, readOnly);
     EXPECT_EQ(recovery.outcome, Recovery::Outcome::kDiscarded);
-    EXPECT_EQ(readOnly.Visible().at("/library/Songs.DB"), built.table);
+    EXPECT_EQ(readOnly.Visible().at(InLibrary("Songs.DB")), built.table);
 }
 
 }  // namespace

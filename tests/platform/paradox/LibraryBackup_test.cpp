@@ -8,6 +8,7 @@
 #include "platform/paradox/LibraryBackup.h"
 #include "platform/paradox/TableUpdate.h"
 #include "../EnvWrapper.h"
+#include "../../PathSeparator.h"
 #include "../../TempFolder.h"
 
 #include <algorithm>
@@ -68,12 +69,15 @@ protected:
         std::filesystem::create_directory(Library());
         WriteParadoxTable(Table(), testing::SongSpec(2),
                           {{"Alpha", "A", std::string(3000, 'w')}, {"Beta", "B", "short"}, {"Gamma", "C", ""}});
-        std::filesystem::rename(Library() + "/Songs.MB", Library() + "/songs.mb");
+        // Written anew under that name: Wine cannot change only the case of a name.
+        const std::string memo = ReadFileBytes(Library() + "/Songs.MB");
+        std::filesystem::remove(Library() + "/Songs.MB");
+        WriteFileBytes(Library() + "/songs.mb", memo);
         env.documents = folder / "Documents";
     }
     std::string Library() const { return folder / "Church Library"; }
     std::string Table() const { return Library() + "/Songs.DB"; }
-    std::string Backups() const { return env.documents + "/Tessaline/Backups"; }
+    std::string Backups() const { return env.documents + kSeparator + "Tessaline" + kSeparator + "Backups"; }
 
     TempFolder folder;
     BackupEnv env;
@@ -86,7 +90,7 @@ TEST_F(LibraryBackupTest, TheFirstChangeCopiesTheLibraryAsItWasAndLaterOnesDoNot
 
     ChangeReport first;
     UpdateAlphaField(Table(), 1, 1, "Someone else", env, std::nullopt, &first);
-    const std::string copy = Backups() + "/2024-03-09 14.05.07 Church Library";
+    const std::string copy = Backups() + kSeparator + "2024-03-09 14.05.07 Church Library";
     EXPECT_EQ(first.newBackupFolder, copy);
     EXPECT_EQ(FilesIn(copy), before);
     EXPECT_NE(FilesIn(Library()), before);  // and the change was made
@@ -103,7 +107,7 @@ TEST_F(LibraryBackupTest, TheFirstChangeCopiesTheLibraryAsItWasAndLaterOnesDoNot
 
 TEST_F(LibraryBackupTest, AFolderOfTheSameNameIsKeptAndTheCopyGetsANumber)
 {
-    const std::string name = Backups() + "/2024-03-09 14.05.07 Church Library";
+    const std::string name = Backups() + kSeparator + "2024-03-09 14.05.07 Church Library";
     std::filesystem::create_directories(name);
     std::filesystem::create_directory(name + " (2)");
     WriteFileBytes(name + "/Songs.DB", "an earlier backup");
@@ -119,7 +123,7 @@ TEST_F(LibraryBackupTest, AFolderOfTheSameNameIsKeptAndTheCopyGetsANumber)
 struct Unmakeable {
     const char* name;
     std::function<void(BackupEnv&, const TempFolder&)> prepare;
-    const char* why;  // the end of the error text
+    std::string why;  // the end of the error text
 };
 
 class BackupCannotBeMade : public LibraryBackupTest, public ::testing::WithParamInterface<Unmakeable> {};
@@ -164,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::filesystem::create_directory(env.documents);
                        WriteFileBytes(env.documents + "/Tessaline", "");
                    },
-                   "Documents/Tessaline\" cannot be created"},
+                   std::string("Documents") + kSeparator + "Tessaline\" cannot be created"},
         Unmakeable{"DiskFullAtTheSecondFile", [](BackupEnv& env, const TempFolder&) { env.copiesBeforeDiskFull = 1; },
                    "\". No space left on device"}),
     [](const auto& info) { return std::string(info.param.name); });

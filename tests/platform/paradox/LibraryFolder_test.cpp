@@ -4,6 +4,7 @@
 // table whose records share lyrics. Each through the programs, as a user
 // meets it.
 #include "LibraryProcesses.h"
+#include "../../SymbolicLinks.h"
 
 #include "platform/paradox/DataBlocks.h"
 #include "platform/paradox/Format.h"
@@ -27,9 +28,9 @@ ChangeOfLibrary MakeLibraryAndChange(const fs::path& folder, const std::vector<s
 std::map<std::string, std::string> JournalSetAside(std::map<std::string, std::string> snapshot,
                                                    const std::string& folderName)
 {
-    const auto journal = snapshot.find(folderName + "/Songs.DB-journal");
+    const auto journal = snapshot.find((fs::path(folderName) / "Songs.DB-journal").string());
     if (journal == snapshot.end()) return snapshot;
-    snapshot[folderName + "/Songs.DB-journal.foreign"] = journal->second;
+    snapshot[(fs::path(folderName) / "Songs.DB-journal.foreign").string()] = journal->second;
     snapshot.erase(journal);
     return snapshot;
 }
@@ -130,7 +131,7 @@ TEST(LibraryFolder, ACraftedJournalAndSymbolicLinksChangeNothingOutside)
             WriteFileBytes(JournalIn(library), c.journal);
         }
         fs::remove(library / c.link);
-        fs::create_symlink(home / c.target, library / c.link);
+        if (!MakeSymbolicLink((home / c.target).string(), (library / c.link).string())) GTEST_SKIP() << kNoSymbolicLinks;
         const auto before = Snapshot(scratch.Path());
 
         const ChildOutcome listed = List(library);
@@ -146,6 +147,9 @@ TEST(LibraryFolder, ACraftedJournalAndSymbolicLinksChangeNothingOutside)
     }
 }
 
+// Windows has no limit on the size of a process's files to stand in for a
+// full disk; the same failures are shown in memory (CrashSafety_test.cpp).
+#ifndef _WIN32
 // Failure 5: a change that fails because the disk is full (the process may
 // write no file past a size, which binds root too) leaves a library that
 // --list reads with its old bytes, no journal after that, and a later change
@@ -199,6 +203,7 @@ TEST(LibraryFolder, AChangeThatFailsForAFullDiskLeavesAReadableLibrary)
         EXPECT_EQ(ReadLibrary(library), reference.after);
     }
 }
+#endif
 
 // Failure 6: in a damaged table two records name the same memo value (the
 // reader accepts it). Deleting one of them is refused and changes nothing,

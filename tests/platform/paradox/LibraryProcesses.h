@@ -1,11 +1,14 @@
 // What the safety tests share: an EasyWorship library on disk, the programs
 // that read it (tessaline-convert) and change it (change_table) as processes
 // of their own, the library's bytes, snapshots of folders, and pxlib as the
-// witness that a table is sound.
+// witness that a table is sound (on Linux; pxlib has no Windows build, and
+// there our own reader and index check are the witness).
 #pragma once
 
 #include "IndexCheck.h"
+#ifndef _WIN32
 #include "PxlibTable.h"
+#endif
 
 #include "platform/Env.h"
 #include "platform/paradox/ByteSource.h"
@@ -29,8 +32,23 @@ namespace paradox::safety {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+// The programs lie beside this test program; the build's own paths are of
+// the machine that built them (Linux, under Wine).
+inline std::string BesideThisProgram(const std::string& builtPath)
+{
+    wchar_t self[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const fs::path program = fs::path(std::wstring(self, length)).parent_path() / fs::path(builtPath).filename();
+    const std::u8string text = program.u8string();
+    return std::string(text.begin(), text.end());
+}
+inline const std::string kConvert = BesideThisProgram(TESSALINE_CONVERT);
+inline const std::string kChangeTable = BesideThisProgram(CHANGE_TABLE);
+#else
 inline const std::string kConvert = TESSALINE_CONVERT;
 inline const std::string kChangeTable = CHANGE_TABLE;
+#endif
 
 // Fields of EasyWorship's song table (EasyWorshipSongsSpec).
 inline constexpr size_t kTitleField = 0;
@@ -212,7 +230,7 @@ inline void ExpectPxlibAgrees(const fs::path& folder)
     }
     const LibraryBytes files = ReadLibrary(folder);
     testing::ExpectIndexMatchesTable(files.table, files.index);
-
+#ifndef _WIN32
     PxlibTable index((folder / "Songs.PX").string());
     ASSERT_TRUE(index.Opened()) << index.Errors();
     ASSERT_EQ(PX_read_primary_index(index.Doc()), 0) << index.Errors();
@@ -230,6 +248,7 @@ inline void ExpectPxlibAgrees(const fs::path& folder)
     }
     EXPECT_EQ(theirs.Errors(), "");
     EXPECT_EQ(index.Errors(), "");
+#endif
 }
 
 }  // namespace paradox::safety

@@ -74,12 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "secondary index (\"Songs.X02\") that this program cannot keep up to date. Make this change in EasyWorship"},
         Refusal{"SecondaryIndexInOtherCase", 2, [](TempFolder& f) { Touch(f, "songs.yg0"); }, DeleteFirst,
                 "secondary index (\"songs.yg0\")"},
+#ifndef _WIN32  // one file on Windows: WriteRefusal.MemoFileInTwoCasesIsOneFileOnWindows
         Refusal{"MemoFileInTwoCases", 0,
                 [](TempFolder& f) {
                     std::filesystem::rename(f / "Songs.MB", f / "songs.mb");
                     WriteFileBytes(f / "SONGS.MB", ReadFileBytes(f / "songs.mb"));
                 },
                 EditTitle, "several files named \"Songs.MB\" in different letter case (\"SONGS.MB\", \"songs.mb\")"},
+#endif
         Refusal{"ValidityChecks", 0, [](TempFolder& f) { Touch(f, "SONGS.VAL"); }, EditTitle, "validity checks"},
         Refusal{"KeyedWithoutIndex", 2,
                 [](TempFolder& f) { std::filesystem::remove(f / "Songs.PX"); }, DeleteFirst,
@@ -117,6 +119,25 @@ TEST(WriteRefusal, FilesNamedLikeTheTableThatAreNoIndexDoNotBlock)
     for (const char* name : {"Songs.xml", "Songs.y2k", "Songs.XG-", "Songs.X1", "Other.X02"}) Touch(folder, name);
     EXPECT_NO_THROW(EditTitle(folder / "Songs.DB"));
 }
+
+#ifdef _WIN32
+// Windows' file names ignore case: writing "SONGS.MB" beside "songs.mb"
+// writes the one memo file, which keeps its name, so there is no second file
+// to refuse for (the refusal itself: FindSibling's tests) and the edit is made.
+TEST(WriteRefusal, MemoFileInTwoCasesIsOneFileOnWindows)
+{
+    TempFolder folder;
+    WriteParadoxTable(folder / "Songs.DB", testing::SongSpec(0), {{"Alpha", "A", std::string(3000, 'w')}, {"Beta", "B", ""}});
+    // Written anew under that name: Wine cannot change only the case of a name.
+    const std::string memo = ReadFileBytes(folder / "Songs.MB");
+    std::filesystem::remove(folder / "Songs.MB");
+    WriteFileBytes(folder / "songs.mb", memo);
+    WriteFileBytes(folder / "SONGS.MB", memo);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Songs.DB", "songs.mb"}));
+    EXPECT_NO_THROW(EditTitle(folder / "Songs.DB"));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Songs.DB", "songs.mb"}));
+}
+#endif
 
 }  // namespace
 }  // namespace paradox

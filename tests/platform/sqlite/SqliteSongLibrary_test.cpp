@@ -10,6 +10,7 @@
 #include "support/EasyWorshipSongs.h"
 #include "EasyWorship6Library.h"
 #include "../../GoldenFiles.h"
+#include "../../PathSeparator.h"
 #include "../../TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,11 @@
 #include <functional>
 #include <iterator>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -160,11 +163,11 @@ TEST_F(SqliteLibrary, DamagedAndForeignLibrariesGiveClearErrors)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string dir = base + "/" + std::to_string(&c - cases);
+        const std::string dir = base + kSeparator + std::to_string(&c - cases);
         fs::create_directory(dir);
         c.make(dir);
-        const std::string error = OpenError(dir + "/Songs.db");
-        EXPECT_EQ(error.rfind(dir + "/" + c.message, 0), 0u) << error;
+        const std::string error = OpenError(dir + kSeparator + "Songs.db");
+        EXPECT_EQ(error.rfind(dir + kSeparator + c.message, 0), 0u) << error;
     }
 }
 
@@ -271,21 +274,33 @@ TEST_F(SqliteLibrary, SpecialFilesInPlaceOfTheDatabasesAreRefusedWithoutWaiting)
     TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.pipe ? " as a pipe" : " as a folder"));
+#ifdef _WIN32
+        if (c.pipe) continue;  // Windows has no pipes among files
+#endif
         const std::string dir = folder / std::to_string(&c - cases);
         fs::create_directory(dir);
         ew6::WriteLibrary(dir, ew6::SampleLibrary());
-        const std::string target = dir + "/" + c.name;
+        const std::string target = dir + kSeparator + c.name;
         fs::remove(target);
+#ifndef _WIN32
         if (c.pipe) ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
-        else fs::create_directory(target);
-        EXPECT_EQ(OpenError(dir + "/Songs.db"), dir + "/" + c.message);
+        else
+#endif
+        fs::create_directory(target);
+        EXPECT_EQ(OpenError(dir + kSeparator + "Songs.db"), dir + kSeparator + c.message);
     }
+#ifndef _WIN32
     // A pipe as Songs.db itself is not taken for SQLite, and the table says so.
     const std::string dir = folder / "pipe";
     fs::create_directory(dir);
     ASSERT_EQ(mkfifo((dir + "/Songs.db").c_str(), 0644), 0);
     EXPECT_EQ(OpenError(dir + "/Songs.db"), dir + "/Songs.db: not a file");
+#endif
 }
+
+// A folder that its user may not write exists on POSIX systems only; on
+// Windows a folder's read-only mark does not stop new files in it.
+#ifndef _WIN32
 
 // Opens `path` in a child process as a user who may not write its folder
 // (the superuser may write anywhere, so it runs as "nobody"); the error
@@ -353,6 +368,7 @@ TEST_F(SqliteLibrary, AWalLibraryInAReadOnlyFolderSaysWhatToDo)
         EXPECT_TRUE(error.size() > start.size() + end.size() && error.ends_with(end)) << error;
     }
 }
+#endif
 
 TEST_F(SqliteLibrary, TheContentDecidesTheReaderNotTheName)
 {
