@@ -6,8 +6,10 @@
 #include "../platform/sqlite/EasyWorship6Library.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,75 @@ std::vector<Library> Libraries(const TempFolder& scratch)
     };
 }
 
+std::wstring Wide(const std::string& utf8)
+{
+    return fs::path(std::u8string(utf8.begin(), utf8.end())).wstring();
+}
+
+std::string FromWide(const std::wstring& wide)
+{
+    const std::u8string text = fs::path(wide).u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The song files of `folder` read through Win32 itself: the C++ library reads
+// "\\?\C:\..." as a server's name and would list some other folder.
+std::map<std::string, std::string> FilesIn(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    WIN32_FIND_DATAW found;
+    const std::wstring base = Wide(folder.back() == '\\' ? folder : folder + "\\");
+    HANDLE search = ::FindFirstFileW((base + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "cannot list " << folder;
+        return files;
+    }
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        HANDLE file = ::CreateFileW((base + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        std::string bytes(found.nFileSizeLow, '\0');
+        DWORD read = 0;
+        const bool ok = file != INVALID_HANDLE_VALUE &&
+                        ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
+                        read == bytes.size();
+        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+        EXPECT_TRUE(ok) << "cannot read " << FromWide(found.cFileName);
+        files[FromWide(found.cFileName)] = bytes;
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return files;
+}
+
+// Removes `folder` and all in it through Win32, which takes the "\\?\" form
+// (the C++ library fails on paths longer than MAX_PATH).
+void RemoveTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                EXPECT_TRUE(::DeleteFileW(path.c_str())) << FromWide(path);
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    EXPECT_TRUE(::RemoveDirectoryW(folder.c_str())) << FromWide(folder);
+}
+
+std::map<std::string, std::string> GoldenFiles(const fs::path& golden)
+{
+    std::map<std::string, std::string> files;
+    for (const std::string& name : SortedFileNames(golden))
+        files[name] = ReadFileBytesAt(golden / fs::path(std::u8string(name.begin(), name.end())));
+    return files;
+}
+
 // Converts `library` into `folder` (UTF-8, as typed) and compares with its golden files.
 void ExpectGoldenFilesIn(const Library& library, const std::string& folder)
 {
@@ -57,7 +128,7 @@ void ExpectGoldenFilesIn(const Library& library, const std::string& folder)
     const std::string lastLine = "Output folder: " + folder + "\n";
     EXPECT_TRUE(r.out.size() >= lastLine.size() && r.out.compare(r.out.size() - lastLine.size(), lastLine.size(), lastLine) == 0)
         << r.out;
-    ExpectSameFiles(PathFromUtf8(folder), library.golden);
+    EXPECT_EQ(FilesIn(folder), GoldenFiles(library.golden));
 }
 
 }  // namespace
@@ -85,9 +156,7 @@ TEST(WindowsFolders, EveryFormOfDrivePathGetsTheGoldenFiles)
     }
 }
 
-// Disabled until the import run keeps a "\\?\" folder as typed: it takes it
-// for a relative path today and puts the current drive before it ("Z:\\?\...").
-TEST(WindowsFolders, DISABLED_LongPathFormGetsTheGoldenFiles)
+TEST(WindowsFolders, LongPathFormGetsTheGoldenFiles)
 {
     TempFolder scratch;
     const std::string base = WithBackslashes(Utf8(fs::absolute(scratch.Path())));
@@ -96,6 +165,6 @@ TEST(WindowsFolders, DISABLED_LongPathFormGetsTheGoldenFiles)
     const std::string folder = "\\\\?\\" + base + "\\" + longName + "\\" + longName + "\\out";
     for (const Library& library : Libraries(scratch)) {
         ExpectGoldenFilesIn(library, folder);
-        fs::remove_all(PathFromUtf8(folder));
+        RemoveTree(Wide("\\\\?\\" + base + "\\" + longName));
     }
 }

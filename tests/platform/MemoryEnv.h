@@ -89,6 +89,7 @@ public:
     bool Exists(const std::string& path) override
     {
         Alive();
+        if (!Kept(path)) return EnvWrapper::Exists(path);
         return visible_.count(path) > 0;
     }
 
