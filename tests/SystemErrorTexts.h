@@ -1,7 +1,8 @@
 // The system's own texts for the errors the tests provoke, as the product
 // reports them after 'Cannot <what> "<path>". ': POSIX's texts on Linux,
 // FormatMessage's on Windows. Windows' texts differ between its languages
-// and from Wine's, so there they are asked of the system.
+// and from Wine's ("Access is denied." and "Access denied."), so there they
+// are asked of the system.
 #pragma once
 
 #include <string>
@@ -53,3 +54,17 @@ inline std::string SystemErrorText(SystemErrorKind kind)
 #endif
     return {};
 }
+
+// Windows' codes for the failures the tests provoke.
+enum WindowsError : unsigned long {
+    kWindowsPathNotFound = 3,
+    kWindowsAccessDenied = 5,
+    kWindowsSharingViolation = 32,
+};
+
+// `posixText` on Linux, the system's text for `error` on Windows.
+#ifdef _WIN32
+inline std::string SystemReason(const char* /*posixText*/, WindowsError error) { return WindowsErrorText(error); }
+#else
+inline std::string SystemReason(const char* posixText, WindowsError /*error*/) { return posixText; }
+#endif

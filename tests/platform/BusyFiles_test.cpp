@@ -4,7 +4,7 @@
 // the system's reason.
 #include "platform/Env.h"
 
-#include "../SystemReason.h"
+#include "../SystemErrorTexts.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>

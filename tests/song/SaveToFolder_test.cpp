@@ -3,7 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 #include "platform/System.h"
-#include "../SystemReason.h"
+#include "../SystemErrorTexts.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>
