@@ -15,8 +15,8 @@ std::string CutText(std::string& source, int start, int count);
 std::string FetchBefore(std::string& source, char delimiter);
 
 // Folder ids of the shell's special folders that the tool asks for. Windows'
-// <shlobj.h> defines the same ids as macros; where it comes first, its own
-// stand (where it comes after, its macros give the same values).
+// <shlobj.h> defines the same ids as macros: included before this header, its
+// macros stand; included after, they replace these names by the same values.
 #ifndef CSIDL_PERSONAL
 constexpr int CSIDL_PERSONAL = 0x0005;  // the user's documents
 #endif
