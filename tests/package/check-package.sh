@@ -18,6 +18,9 @@ source=$PWD
 
 export WINEPREFIX=${WINEPREFIX:-$source/build-windows/wine}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine writes Linux file names in the locale's encoding: without a UTF-8
+# locale (a bare root shell has none) "Großer Gott" cannot be created.
+export LC_ALL=C.UTF-8
 
 version=$(sed -n 's/.*kVersionText = "Tessaline \([^"]*\)".*/\1/p' src/app/Version.h)
 name=Tessaline-$version-windows-x86
