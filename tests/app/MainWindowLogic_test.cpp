@@ -185,18 +185,21 @@ TEST(MainWindowLogic, ARunShowsItsSummaryAndFollowsTheTableWhileBusy)
     logic.GoBtnClick();
     ASSERT_TRUE(view.errors.empty()) << view.errors[0];
     ASSERT_EQ(view.summaries.size(), 1u);
-    const std::string headline = view.summaries[0];
-    EXPECT_EQ(headline.rfind("13 songs written", 0), 0u) << headline;
+    // The sample: one record without lyrics, two songs of one title.
+    const std::string headline = "12 songs written, 1 record without lyrics skipped, 1 name got a number.";
+    EXPECT_EQ(view.summaries[0], headline);
     // The run ends on its last record, and the grid stands there.
     EXPECT_EQ(view.log, (Log{"busy", "post edit", "summary " + headline, "focus record 12", "idle"}));
     size_t files = 0;
     for (const auto& entry : fs::directory_iterator(FsPath(scratch / "out"))) files += entry.is_regular_file();
-    EXPECT_EQ(files, 13u);
+    EXPECT_EQ(files, 12u);
 
     logic.RunSummaryLinkClick();
     ASSERT_EQ(view.reports.size(), 1u);
     EXPECT_EQ(view.reports[0].rfind("Output folder: " + (scratch / "out") + "\n\n", 0), 0u) << view.reports[0];
-    EXPECT_NE(view.reports[0].find("13 songs written"), std::string::npos) << view.reports[0];
+    EXPECT_NE(view.reports[0].find("12 songs written.\n1 record without lyrics skipped:\n  record 11: Lobe den Herren\n"),
+              std::string::npos)
+        << view.reports[0];
 }
 
 TEST(MainWindowLogic, AFailedRunSaysWhatItWroteBeforeItsErrorBox)
