@@ -1,6 +1,8 @@
 // SongsGridView's data: the song table's Title, Author and Copyright columns
 // as a Qt table model. Rows are the table's records in table order, read on
-// demand, so a table of any size shows at once and nothing is copied.
+// demand, so a table of any size shows at once and nothing is copied. What
+// the grid reads and changes of the table is SongGridRecords' (shared with
+// the native Windows grid); this class makes Qt's model of it.
 //
 // Changes keep Qt's model contract: each is announced, made, then finished,
 // and a change that fails after its announcement still finishes it and then
@@ -8,21 +10,26 @@
 // the reporter the model was given (the window's error box).
 #pragma once
 
+#include "app/SongGridRecords.h"
+
 #include <QAbstractTableModel>
 #include <QSet>
 
-#include <array>
-#include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 
 class SongTable;
 
-class SongGridModel : public QAbstractTableModel {
+class SongGridModel : public QAbstractTableModel, private SongGridRecords::Listener {
 public:
     // The grid's columns, each bound to the table column of the same name.
-    enum Column { SongsGridViewTitle, SongsGridViewAuthor, SongsGridViewCopyright, kColumnCount };
+    enum Column {
+        SongsGridViewTitle = SongGridRecords::Title,
+        SongsGridViewAuthor = SongGridRecords::Author,
+        SongsGridViewCopyright = SongGridRecords::Copyright,
+        kColumnCount = SongGridRecords::kColumnCount
+    };
     // data() for this role: the bound field's width (characters), 0 when the
     // column is not bound.
     static constexpr int kFieldWidthRole = Qt::UserRole + 1;
@@ -34,12 +41,12 @@ public:
 
     // Binds the columns again and shows the table's records as they are now
     // (after the table was opened, or changed behind the model's back).
-    void Reload();
+    void Reload() { records_.Reload(); }
 
     // Deletes record `row` through the table's write support, announced as a
     // reset. A refusal or failure is reported, and the grid then shows the
     // table as it is. Returns whether the record was deleted.
-    bool DeleteRecord(int row);
+    bool DeleteRecord(int row) { return records_.DeleteRecord(row); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -50,31 +57,27 @@ public:
     // may move the record. A refusal or failure is reported (returns false).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // How many edits the table has refused so far.
-    unsigned RefusedEdits() const { return refusedEdits_; }
+    unsigned RefusedEdits() const { return records_.RefusedEdits(); }
 
 private:
+    // SongGridRecords::Listener: its announcements as Qt's model signals.
+    void BeginReset() override;
+    void EndReset() override;
+    void BeginReorder() override;
+    void EndReorder(int from, int to) override;
+    void RowChanged(int row) override;
+
     // After a fetch: queues a reset when the table was read anew meanwhile.
     void FollowOtherPrograms() const;
-    // Shows what the table has to tell after a change (where the copy of the
-    // library went), through the error path the window shows its boxes by.
-    void TellNotice();
-    // Binds the grid's columns to the table's and takes its record count.
-    void BindColumns();
     QString CellText(int row, int column) const;
     // Moves the persistent indexes of the grid's rows as the table moved
     // record `from` to row `to`.
     void FollowMovedRow(int from, int to);
-    bool RefuseEdit(std::exception_ptr error);
-    void Report(std::exception_ptr error) const;
     void ReportUnreadable(int row, int column, const std::exception& error) const;
 
-    SongTable& table_;
     ErrorReporter report_;
-    std::array<int, kColumnCount> fields_{};   // the table's column per grid column, -1 when missing
-    int rows_ = 0;
-    uint64_t generation_ = 0;           // the table's when the grid was last told its rows
+    SongGridRecords records_;
     mutable bool reloadQueued_ = false;
-    unsigned refusedEdits_ = 0;
     // A cell that cannot be read is reported once, not at every repaint.
     mutable QSet<std::pair<int, int>> reported_;
 };

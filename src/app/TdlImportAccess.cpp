@@ -1,25 +1,19 @@
 #include "app/TdlImportAccess.h"
 
 #include "app/AppIcons.h"
-#include "app/HandlerGuard.h"
-#include "app/ImportRun.h"
-#include "app/ImportSummary.h"
 #include "app/SongGrid.h"
 #include "app/SongGridModel.h"
 #include "app/SongSortProxy.h"
 #include "controls/ACEdit.h"
+#include "controls/ExceptionHandler.h"
 
 #include <QAction>
-
-#include <stdexcept>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -47,28 +41,6 @@ constexpr int kTitleWidth = 278;
 constexpr int kAuthorWidth = 224;
 constexpr int kCopyrightWidth = 271;
 
-// The hourglass for as long as the run takes, however it ends.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// Runs `follow` when the scope ends, by return or by exception.
-template <class Follow>
-class OnScopeEnd {
-public:
-    explicit OnScopeEnd(Follow follow) : follow_(std::move(follow)) {}
-    ~OnScopeEnd() { follow_(); }
-    OnScopeEnd(const OnScopeEnd&) = delete;
-    OnScopeEnd& operator=(const OnScopeEnd&) = delete;
-
-private:
-    Follow follow_;
-};
-
 void FitToolbar(QToolBar& bar, Qt::Orientation orientation)
 {
     if (orientation == Qt::Horizontal) {
@@ -82,7 +54,7 @@ void FitToolbar(QToolBar& bar, Qt::Orientation orientation)
 }  // namespace
 
 TdlImportAccess::TdlImportAccess(TableComponent table, WindowDialogs dialogsToUse, QWidget* parent)
-    : QMainWindow(parent), table1_(std::move(table)), Table1(*table1_.table), dialogs(std::move(dialogsToUse))
+    : QMainWindow(parent), logic(*this, std::move(table)), Table1(logic.Table1()), dialogs(std::move(dialogsToUse))
 {
     setWindowTitle(kWindowCaption);
     setWindowIcon(ProgramIcon());
@@ -204,104 +176,81 @@ void TdlImportAccess::BuildPanel()
     Label17->setGeometry(QRect(kLabel17Position, QSize(kLabel17Width, Label17->sizeHint().height())));
 }
 
-void TdlImportAccess::FormCreate()
+void TdlImportAccess::FormCreate() { logic.FormCreate(); }
+
+void TdlImportAccess::ACEdit1Change() { logic.ACEdit1Change(); }
+
+void TdlImportAccess::btnBrowseClick() { logic.btnBrowseClick(); }
+
+void TdlImportAccess::dxBarButton1Click() { logic.dxBarButton1Click(); }
+
+void TdlImportAccess::GoBtnClick() { logic.GoBtnClick(); }
+
+void TdlImportAccess::RunSummaryLinkClick() { logic.RunSummaryLinkClick(); }
+
+void TdlImportAccess::SongsGridDeleteKey(int shownRow) { logic.SongsGridDeleteKey(shownRow); }
+
+std::string TdlImportAccess::OutputFolderText() const { return ACEdit1->text().toStdString(); }
+
+void TdlImportAccess::SetOutputFolderText(const std::string& folder)
 {
-    RunGuarded([&] { ACEdit1->setText(QString::fromStdString(DefaultOutputFolder())); });
+    ACEdit1->setText(QString::fromStdString(folder));
 }
 
-void TdlImportAccess::ACEdit1Change()
+void TdlImportAccess::SetGoEnabled(bool enabled) { GoBtn->setEnabled(enabled); }
+
+std::string TdlImportAccess::PickFolder(const std::string& typed)
 {
-    RunGuarded([&] { GoBtn->setEnabled(!ACEdit1->text().isEmpty()); });
+    return dialogs.pickFolder(this, QString::fromStdString(typed)).toStdString();
 }
 
-void TdlImportAccess::btnBrowseClick()
+std::string TdlImportAccess::PickDatabase() { return dialogs.pickDatabase(this).toStdString(); }
+
+bool TdlImportAccess::ConfirmDelete() { return dialogs.confirmDelete(this); }
+
+void TdlImportAccess::ShowError(const std::exception& error) { HandleApplicationException(error); }
+
+void TdlImportAccess::ShowReport(const std::string& report)
 {
-    RunGuarded([&] {
-        const QString picked = dialogs.pickFolder(this, ACEdit1->text());
-        if (!picked.isEmpty()) ACEdit1->setText(picked);
-    });
+    dialogs.showReport(this, QString::fromStdString(report));
 }
 
-void TdlImportAccess::dxBarButton1Click()
+void TdlImportAccess::SetBusy(bool busy)
 {
-    RunGuarded([&] {
-        const QString path = dialogs.pickDatabase(this);
-        if (path.isEmpty()) return;
-        // Refused (another file while one is open) or unreadable: Open throws
-        // and the grid stays as it was. A table that closed itself after a
-        // failed change shows again when its file is opened again.
-        const bool wasOpen = Table1.Active();
-        table1_.open(path.toStdString());
-        if (wasOpen && path == openedPath_) return;
-        openedPath_ = path;
-        SongsGridView->Reload();
-        // Something the files needed that the user should know of, such as
-        // a journal that was not applied to them.
-        if (const std::string notice = Table1.TakeNotice(); !notice.empty())
-            HandleApplicationException(std::runtime_error(notice));
-    });
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 
-void TdlImportAccess::GoBtnClick()
+void TdlImportAccess::ShowRunSummary(const std::string& headline)
 {
-    RunGuarded([&] {
-        WaitCursor busy;
-        // The edit in progress belongs to the table before the run reads it;
-        // a refused edit ends the run before it starts (the refusal is shown).
-        const unsigned refused = SongsGridView->RefusedEdits();
-        SongsGrid->PostPendingEdit();
-        if (SongsGridView->RefusedEdits() != refused) return;
-        // The grid follows the table through the run, to where it stopped.
-        OnScopeEnd follow([this] { FollowTableRecord(); });
-        // The folder is a native path: never squeezed through the ANSI page.
-        const QString folder = ACEdit1->text();
-        ImportSummary summary;
-        bool finished = false;
-        // However the run ends, the window says what it wrote, and does so
-        // before an error's box appears.
-        OnScopeEnd report([&] { ShowRunSummary(summary, folder, finished); });
-        ImportSongs(folder.toStdString(), Table1, RichEdit1, &summary);
-        finished = true;
-    });
+    RunSummary->setText(QString::fromStdString(headline).toHtmlEscaped() +
+                        QStringLiteral(" <a href=\"details\">Details...</a>"));
+    runSummaryAction_->setVisible(true);
 }
 
-void TdlImportAccess::RunSummaryLinkClick()
+void TdlImportAccess::ReloadGrid() { SongsGridView->Reload(); }
+
+bool TdlImportAccess::PostPendingEdit()
 {
-    RunGuarded([&] { dialogs.showReport(this, lastRunReport_); });
+    const unsigned refused = SongsGridView->RefusedEdits();
+    SongsGrid->PostPendingEdit();
+    return SongsGridView->RefusedEdits() == refused;
 }
 
-void TdlImportAccess::ShowRunSummary(const ImportSummary& summary, const QString& folder, bool finished) noexcept
+bool TdlImportAccess::DeleteShownRow(int shownRow)
 {
-    // Runs while an error may be on its way to the error box: nothing here
-    // may throw, and a failure to say more must not hide that error.
-    RunGuarded([&] {
-        const QString headline = QString::fromStdString(summary.Headline());
-        const QString said = finished ? headline : QStringLiteral("Stopped by an error. Before it: ") + headline;
-        RunSummary->setText(said.toHtmlEscaped() + QStringLiteral(" <a href=\"details\">Details...</a>"));
-        lastRunReport_ = QStringLiteral("Output folder: ") + folder + '\n';
-        if (!finished) lastRunReport_ += QStringLiteral("The run stopped at an error; this was written before it.\n");
-        lastRunReport_ += '\n' + QString::fromStdString(summary.Report());
-        runSummaryAction_->setVisible(true);
-    });
+    const QModelIndex record = DataSource1->mapToSource(DataSource1->index(shownRow, 0));
+    return record.isValid() && SongsGridView->DeleteRecord(record.row());
 }
 
-void TdlImportAccess::SongsGridDeleteKey(int shownRow)
-{
-    RunGuarded([&] {
-        if (!dialogs.confirmDelete(this)) return;
-        const QModelIndex record = DataSource1->mapToSource(DataSource1->index(shownRow, 0));
-        if (!record.isValid() || !SongsGridView->DeleteRecord(record.row())) return;
-        // The grid was read anew: the focus goes to the row that took the
-        // deleted one's place, as after any removal.
-        const int rows = DataSource1->rowCount();
-        if (rows > 0) SongsGrid->setCurrentIndex(DataSource1->index(std::min(shownRow, rows - 1), 0));
-    });
-}
+int TdlImportAccess::ShownRowCount() const { return DataSource1->rowCount(); }
 
-void TdlImportAccess::FollowTableRecord()
+void TdlImportAccess::FocusShownRow(int shownRow) { SongsGrid->setCurrentIndex(DataSource1->index(shownRow, 0)); }
+
+void TdlImportAccess::FocusRecord(size_t record)
 {
-    const size_t record = Table1.RecNo();
-    if (record >= static_cast<size_t>(SongsGridView->rowCount())) return;
     const QModelIndex shown = DataSource1->mapFromSource(SongsGridView->index(static_cast<int>(record), 0));
     SongsGrid->setCurrentIndex(shown);
     SongsGrid->scrollTo(shown);

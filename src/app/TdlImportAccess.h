@@ -2,17 +2,17 @@
 // looks the songs over (and fixes them) in the grid, picks the output folder
 // and presses the Go button, which runs the import.
 //
-// The window is a thin layer: the grid reads and writes through its model,
-// the run is ImportSongs (and what it did, shown beside the toolbar's button,
-// is ImportSummary's), the dialogs are WindowDialogs. Every handler runs
-// inside RunGuarded, so an error shows in the error box and the window stays
-// usable.
+// The window is a thin layer: what its handlers do is MainWindowLogic's,
+// shared with the native Windows window; this class draws the controls and
+// is the logic's view. The grid reads and writes through its model, the
+// dialogs are WindowDialogs. Errors show in the error box and the window
+// stays usable.
 #pragma once
 
+#include "app/MainWindowLogic.h"
 #include "app/TableComponent.h"
 #include "app/Version.h"
 #include "app/WindowDialogs.h"
-#include "platform/rtf/RichText.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -22,13 +22,12 @@ class QLabel;
 class QPushButton;
 class QToolBar;
 class QWidget;
-class ImportSummary;
 class SongGrid;
 class SongGridModel;
 class SongSortProxy;
 class TACEdit;
 
-class TdlImportAccess : public QMainWindow {
+class TdlImportAccess : public QMainWindow, private MainWindowView {
 public:
     // The window with its Table1 closed and ACEdit1 holding the default
     // output folder.
@@ -47,10 +46,11 @@ public:
     // The "Details..." link of the run summary: the last run's full report.
     void RunSummaryLinkClick();
 
+    // The handlers' logic; it owns Table1 and the rich text converter (the
+    // hidden rich edit control's role: lyrics to plain text).
+    MainWindowLogic logic;
     // The window's components. They live as long as the window.
-    TableComponent table1_;   // owns Table1
     SongTable& Table1;
-    RichTextConverter RichEdit1;   // the hidden rich edit control's role: lyrics to plain text
     WindowDialogs dialogs;
     QToolBar* CustomBar = nullptr;   // "Custom 1"
     QAction* dxBarButton1 = nullptr;
@@ -71,15 +71,25 @@ private:
     void BuildToolbar();
     void BuildGrid();
     void BuildPanel();
-    // Makes the grid's current row the table's current record.
-    void FollowTableRecord();
-    // Shows the run's headline in RunSummary and keeps its full report for
-    // the link; `finished` is false when an error ended the run.
-    void ShowRunSummary(const ImportSummary& summary, const QString& folder, bool finished) noexcept;
+    // MainWindowView: the controls as the logic sees them.
+    std::string OutputFolderText() const override;
+    void SetOutputFolderText(const std::string& folder) override;
+    void SetGoEnabled(bool enabled) override;
+    std::string PickFolder(const std::string& typed) override;
+    std::string PickDatabase() override;
+    bool ConfirmDelete() override;
+    void ShowError(const std::exception& error) override;
+    void ShowReport(const std::string& report) override;
+    void SetBusy(bool busy) override;
+    void ShowRunSummary(const std::string& headline) override;
+    void ReloadGrid() override;
+    bool PostPendingEdit() override;
+    bool DeleteShownRow(int shownRow) override;
+    int ShownRowCount() const override;
+    void FocusShownRow(int shownRow) override;
+    void FocusRecord(size_t record) override;
 
-    QString openedPath_;   // the file Table1 was last opened with
     QAction* runSummaryAction_ = nullptr;   // RunSummary's place in the toolbar
-    QString lastRunReport_;
 };
 
 // The caption, which names the version.

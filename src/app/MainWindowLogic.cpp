@@ -1,0 +1,147 @@
+#include "app/MainWindowLogic.h"
+
+#include "app/ImportRun.h"
+#include "platform/SongTable.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// Runs `follow` when the scope ends, by return or by exception.
+template <class Follow>
+class OnScopeEnd {
+public:
+    explicit OnScopeEnd(Follow follow) : follow_(std::move(follow)) {}
+    ~OnScopeEnd() { follow_(); }
+    OnScopeEnd(const OnScopeEnd&) = delete;
+    OnScopeEnd& operator=(const OnScopeEnd&) = delete;
+
+private:
+    Follow follow_;
+};
+
+}  // namespace
+
+std::string RunSummaryHeadline(const ImportSummary& summary, bool finished)
+{
+    const std::string headline = summary.Headline();
+    return finished ? headline : "Stopped by an error. Before it: " + headline;
+}
+
+std::string RunReport(const ImportSummary& summary, const std::string& folder, bool finished)
+{
+    std::string report = "Output folder: " + folder + '\n';
+    if (!finished) report += "The run stopped at an error; this was written before it.\n";
+    return report + '\n' + summary.Report();
+}
+
+MainWindowLogic::MainWindowLogic(MainWindowView& view, TableComponent table)
+    : view_(view), table1_(std::move(table))
+{
+}
+
+template <class Body>
+void MainWindowLogic::Guarded(Body&& body) noexcept
+{
+    try {
+        std::forward<Body>(body)();
+    } catch (const std::exception& error) {
+        view_.ShowError(error);
+    } catch (...) {
+        // Only our own code throws, and it throws std::exceptions; anything
+        // else still must not reach the toolkit's event loop.
+        view_.ShowError(std::runtime_error("Unknown error"));
+    }
+}
+
+void MainWindowLogic::FormCreate()
+{
+    Guarded([&] { view_.SetOutputFolderText(DefaultOutputFolder()); });
+}
+
+void MainWindowLogic::ACEdit1Change()
+{
+    Guarded([&] { view_.SetGoEnabled(!view_.OutputFolderText().empty()); });
+}
+
+void MainWindowLogic::btnBrowseClick()
+{
+    Guarded([&] {
+        const std::string picked = view_.PickFolder(view_.OutputFolderText());
+        if (!picked.empty()) view_.SetOutputFolderText(picked);
+    });
+}
+
+void MainWindowLogic::dxBarButton1Click()
+{
+    Guarded([&] {
+        const std::string path = view_.PickDatabase();
+        if (path.empty()) return;
+        // Refused (another file while one is open) or unreadable: open throws
+        // and the grid stays as it was. A table that closed itself after a
+        // failed change shows again when its file is opened again.
+        const bool wasOpen = Table1().Active();
+        table1_.open(path);
+        if (wasOpen && path == openedPath_) return;
+        openedPath_ = path;
+        view_.ReloadGrid();
+        // Something the files needed that the user should know of, such as
+        // a journal that was not applied to them.
+        if (const std::string notice = Table1().TakeNotice(); !notice.empty())
+            view_.ShowError(std::runtime_error(notice));
+    });
+}
+
+void MainWindowLogic::GoBtnClick()
+{
+    Guarded([&] {
+        view_.SetBusy(true);
+        OnScopeEnd idle([this] { view_.SetBusy(false); });
+        // The edit in progress belongs to the table before the run reads it;
+        // a refused edit ends the run before it starts (the refusal is shown).
+        if (!view_.PostPendingEdit()) return;
+        // The grid follows the table through the run, to where it stopped.
+        OnScopeEnd follow([this] {
+            const size_t record = Table1().RecNo();
+            if (record < static_cast<size_t>(view_.ShownRowCount())) view_.FocusRecord(record);
+        });
+        // The folder is a native path: never squeezed through the ANSI page.
+        const std::string folder = view_.OutputFolderText();
+        ImportSummary summary;
+        bool finished = false;
+        // However the run ends, the window says what it wrote, and does so
+        // before an error's box appears.
+        OnScopeEnd report([&] { ReportRun(summary, folder, finished); });
+        ImportSongs(folder, Table1(), richEdit1_, &summary);
+        finished = true;
+    });
+}
+
+void MainWindowLogic::ReportRun(const ImportSummary& summary, const std::string& folder, bool finished) noexcept
+{
+    // Runs while an error may be on its way to the error box: nothing here
+    // may throw, and a failure to say more must not hide that error.
+    Guarded([&] {
+        view_.ShowRunSummary(RunSummaryHeadline(summary, finished));
+        lastRunReport_ = RunReport(summary, folder, finished);
+    });
+}
+
+void MainWindowLogic::RunSummaryLinkClick()
+{
+    Guarded([&] { view_.ShowReport(lastRunReport_); });
+}
+
+void MainWindowLogic::SongsGridDeleteKey(int shownRow)
+{
+    Guarded([&] {
+        if (!view_.ConfirmDelete()) return;
+        if (!view_.DeleteShownRow(shownRow)) return;
+        // The grid was read anew: the focus goes to the row that took the
+        // deleted one's place, as after any removal.
+        const int rows = view_.ShownRowCount();
+        if (rows > 0) view_.FocusShownRow(std::min(shownRow, rows - 1));
+    });
+}

@@ -1,0 +1,113 @@
+// What the main window does, without a window: the handlers of the Qt window
+// on Linux and of the native one on Windows are this one class, so both
+// behave alike. The toolkit draws the controls and implements MainWindowView;
+// it forwards each event to the handler of the same name here.
+//
+// Every handler catches what it raises and hands it to the view's error box:
+// no exception leaves a handler, whatever event loop called it.
+#pragma once
+
+#include "app/ImportSummary.h"
+#include "app/TableComponent.h"
+#include "platform/rtf/RichText.h"
+
+#include <cstddef>
+#include <exception>
+#include <string>
+
+// The toolkit's side of the main window. Texts are UTF-8; the output folder
+// and the picked file are native paths.
+class MainWindowView {
+public:
+    virtual ~MainWindowView() = default;
+
+    // ACEdit1, the output folder.
+    virtual std::string OutputFolderText() const = 0;
+    virtual void SetOutputFolderText(const std::string& folder) = 0;
+    // GoBtn's state.
+    virtual void SetGoEnabled(bool enabled) = 0;
+
+    // The dialogs; an empty answer is a cancel. The folder picker starts at
+    // `typed`, the edit's text.
+    virtual std::string PickFolder(const std::string& typed) = 0;
+    virtual std::string PickDatabase() = 0;
+    // Asks whether the focused record may be deleted.
+    virtual bool ConfirmDelete() = 0;
+    // The error box for `error` (platform/ErrorBox.h forms its title and text).
+    virtual void ShowError(const std::exception& error) = 0;
+    // The box with a run's full report.
+    virtual void ShowReport(const std::string& report) = 0;
+
+    // The hourglass, on for as long as a run takes.
+    virtual void SetBusy(bool busy) = 0;
+    // Shows the last run's one-line summary (plain text) beside the toolbar's
+    // button, with a way to open its full report.
+    virtual void ShowRunSummary(const std::string& headline) = 0;
+
+    // The grid shows the table's records anew (after it was opened).
+    virtual void ReloadGrid() = 0;
+    // Commits the cell edit in progress, if any, to the table. Returns false
+    // when the table refused it (the grid has shown the refusal).
+    virtual bool PostPendingEdit() = 0;
+    // Deletes the record shown at grid row `shownRow` through the grid (which
+    // shows a refusal itself). Returns whether it was deleted.
+    virtual bool DeleteShownRow(int shownRow) = 0;
+    // How many rows the grid shows.
+    virtual int ShownRowCount() const = 0;
+    // Moves the grid's focus to shown row `shownRow`.
+    virtual void FocusShownRow(int shownRow) = 0;
+    // Moves the grid's focus to table record `record` and scrolls it into view.
+    virtual void FocusRecord(size_t record) = 0;
+};
+
+class MainWindowLogic {
+public:
+    // The window's non-visual components: Table1 (closed) and the rich text
+    // converter of the run. `view` must outlive the logic.
+    MainWindowLogic(MainWindowView& view, TableComponent table);
+
+    SongTable& Table1() { return *table1_.table; }
+    RichTextConverter& RichEdit1() { return richEdit1_; }
+
+    // ACEdit1 := the default output folder.
+    void FormCreate();
+    // GoBtn is enabled exactly when the output folder is not empty.
+    void ACEdit1Change();
+    // The picked folder replaces the edit's text; a cancel changes nothing.
+    void btnBrowseClick();
+    // Opens the picked song table. Another file while one is open is refused
+    // (the table's error) and the grid stays; the same file again changes
+    // nothing unless the table closed itself meanwhile. A notice the table
+    // has after opening (a journal set aside) shows in the error box.
+    void dxBarButton1Click();
+    // Commits the pending edit (a refused one ends the handler), then runs
+    // the import into the output folder with the hourglass on. However the
+    // run ends, the summary shows and the grid follows the table's record
+    // before an error's box appears.
+    void GoBtnClick();
+    // Ctrl+Del on grid row `shownRow`: after the confirmation the record goes
+    // and the focus moves to the row that took its place.
+    void SongsGridDeleteKey(int shownRow);
+    // The summary's link: the last run's full report.
+    void RunSummaryLinkClick();
+
+    // The report the link shows, empty before the first run.
+    const std::string& LastRunReport() const { return lastRunReport_; }
+
+private:
+    // Runs `body`; what it throws goes to the view's error box.
+    template <class Body>
+    void Guarded(Body&& body) noexcept;
+    void ReportRun(const ImportSummary& summary, const std::string& folder, bool finished) noexcept;
+
+    MainWindowView& view_;
+    TableComponent table1_;
+    RichTextConverter richEdit1_;
+    std::string openedPath_;   // the file Table1 was last opened with
+    std::string lastRunReport_;
+};
+
+// The summary line of a run; `finished` is false when an error ended it.
+std::string RunSummaryHeadline(const ImportSummary& summary, bool finished);
+// The full report of a run into `folder`.
+std::string RunReport(const ImportSummary& summary, const std::string& folder, bool finished);

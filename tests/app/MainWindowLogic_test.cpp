@@ -1,0 +1,291 @@
+// What the main window's handlers do, without a window: a fake view answers
+// the dialogs, records what the logic asked of it, in order, and captures
+// the error boxes. The Qt window's own tests show the same behaviour on screen.
+#include "app/MainWindowLogic.h"
+
+#include "app/ImportRun.h"
+#include "platform/SongTable.h"
+#include "../MemoryTableSource.h"
+#include "../TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSamples = std::string(TESSALINE_TEST_DATA) + "/../samples";
+
+class FakeView : public MainWindowView {
+public:
+    std::string folder;
+    bool goEnabled = true;
+    std::string folderAnswer, databaseAnswer;
+    bool deleteAnswer = false;
+    bool pendingEditAccepted = true;
+    bool deleteSucceeds = true;
+    int shownRows = 0;
+    // Thrown by the next PickDatabase when not empty.
+    std::string pickFails;
+    // Every call that changes what the user sees, in order.
+    std::vector<std::string> log;
+    std::vector<std::string> errors, reports, summaries;
+
+    std::string OutputFolderText() const override { return folder; }
+    void SetOutputFolderText(const std::string& text) override
+    {
+        folder = text;
+        log.push_back("folder " + text);
+    }
+    void SetGoEnabled(bool enabled) override { goEnabled = enabled; }
+    std::string PickFolder(const std::string& typed) override
+    {
+        log.push_back("pick folder at " + typed);
+        return folderAnswer;
+    }
+    std::string PickDatabase() override
+    {
+        if (!pickFails.empty()) throw std::runtime_error(pickFails);
+        return databaseAnswer;
+    }
+    bool ConfirmDelete() override
+    {
+        log.push_back("confirm delete");
+        return deleteAnswer;
+    }
+    void ShowError(const std::exception& error) override
+    {
+        errors.push_back(error.what());
+        log.push_back(std::string("error ") + error.what());
+    }
+    void ShowReport(const std::string& report) override { reports.push_back(report); }
+    void SetBusy(bool busy) override { log.push_back(busy ? "busy" : "idle"); }
+    void ShowRunSummary(const std::string& headline) override
+    {
+        summaries.push_back(headline);
+        log.push_back("summary " + headline);
+    }
+    void ReloadGrid() override { log.push_back("reload"); }
+    bool PostPendingEdit() override
+    {
+        log.push_back("post edit");
+        if (!pendingEditAccepted) ShowError(std::runtime_error("edit refused"));
+        return pendingEditAccepted;
+    }
+    bool DeleteShownRow(int shownRow) override
+    {
+        log.push_back("delete row " + std::to_string(shownRow));
+        if (deleteSucceeds) --shownRows;
+        return deleteSucceeds;
+    }
+    int ShownRowCount() const override { return shownRows; }
+    void FocusShownRow(int shownRow) override { log.push_back("focus row " + std::to_string(shownRow)); }
+    void FocusRecord(size_t record) override { log.push_back("focus record " + std::to_string(record)); }
+};
+
+// The sample library, copied so that no test can touch the original.
+std::string CopySample(const TempFolder& folder)
+{
+    for (const char* name : {"Songs.DB", "Songs.MB"})
+        fs::copy_file(FsPath(kSamples + "/" + name), FsPath(folder / name));
+    return folder / "Songs.DB";
+}
+
+using Log = std::vector<std::string>;
+
+}  // namespace
+
+TEST(MainWindowLogic, GoButtonFollowsTheFolderText)
+{
+    FakeView view;
+    MainWindowLogic logic(view, MakeTableComponent());
+    logic.FormCreate();
+    EXPECT_EQ(view.folder, DefaultOutputFolder());
+    const std::pair<std::string, bool> cases[] = {{"", false}, {"a", true}, {"", false}, {"/songs", true}};
+    for (const auto& [text, enabled] : cases) {
+        view.folder = text;
+        logic.ACEdit1Change();
+        EXPECT_EQ(view.goEnabled, enabled) << '"' << text << '"';
+    }
+}
+
+TEST(MainWindowLogic, FolderPickerStartsAtTheTextAndACancelKeepsIt)
+{
+    FakeView view;
+    MainWindowLogic logic(view, MakeTableComponent());
+    view.folder = "/typed";
+    logic.btnBrowseClick();   // cancelled
+    view.folderAnswer = "/picked";
+    logic.btnBrowseClick();
+    EXPECT_EQ(view.log, (Log{"pick folder at /typed", "pick folder at /typed", "folder /picked"}));
+    EXPECT_EQ(view.folder, "/picked");
+}
+
+TEST(MainWindowLogic, OpeningShowsTheTableOnceAndRefusesAnotherWhileOpen)
+{
+    TempFolder scratch;
+    const std::string sample = CopySample(scratch);
+    std::ofstream(FsPath(scratch / "Other.DB")) << "not a Paradox table";
+    FakeView view;
+    MainWindowLogic logic(view, MakeTableComponent());
+
+    logic.dxBarButton1Click();   // cancelled
+    EXPECT_FALSE(logic.Table1().Active());
+    EXPECT_TRUE(view.log.empty());
+
+    // An unreadable file: its error, the table stays closed.
+    view.databaseAnswer = scratch / "Other.DB";
+    logic.dxBarButton1Click();
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_NE(view.errors[0].find("Other.DB"), std::string::npos) << view.errors[0];
+    EXPECT_FALSE(logic.Table1().Active());
+
+    view.errors.clear();
+    view.log.clear();
+    view.databaseAnswer = sample;
+    logic.dxBarButton1Click();
+    EXPECT_TRUE(logic.Table1().Active());
+    EXPECT_EQ(logic.Table1().RecordCount(), 13u);
+    logic.dxBarButton1Click();   // the same file: nothing changes
+    view.databaseAnswer = scratch / "Other.DB";
+    logic.dxBarButton1Click();
+    EXPECT_EQ(view.log, (Log{"reload", "error Table1: Cannot perform this operation on an open dataset"}));
+    EXPECT_EQ(logic.Table1().RecordCount(), 13u);
+}
+
+TEST(MainWindowLogic, AnErrorFromTheViewGoesToTheErrorBoxNotToTheCaller)
+{
+    FakeView view;
+    MainWindowLogic logic(view, MakeTableComponent());
+    view.pickFails = "The dialog could not be shown";
+    EXPECT_NO_THROW(logic.dxBarButton1Click());
+    EXPECT_EQ(view.errors, (std::vector<std::string>{"The dialog could not be shown"}));
+}
+
+TEST(MainWindowLogic, ARunShowsItsSummaryAndFollowsTheTableWhileBusy)
+{
+    TempFolder scratch;
+    const std::string sample = CopySample(scratch);
+    FakeView view;
+    MainWindowLogic logic(view, MakeTableComponent());
+    view.databaseAnswer = sample;
+    logic.dxBarButton1Click();
+    view.shownRows = 13;
+    view.folder = scratch / "out";
+    view.log.clear();
+
+    logic.GoBtnClick();
+    ASSERT_TRUE(view.errors.empty()) << view.errors[0];
+    ASSERT_EQ(view.summaries.size(), 1u);
+    // The sample: one record without lyrics, two songs of one title.
+    const std::string headline = "12 songs written, 1 record without lyrics skipped, 1 name got a number.";
+    EXPECT_EQ(view.summaries[0], headline);
+    // The run ends on its last record, and the grid stands there.
+    EXPECT_EQ(view.log, (Log{"busy", "post edit", "summary " + headline, "focus record 12", "idle"}));
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(FsPath(scratch / "out"))) files += entry.is_regular_file();
+    EXPECT_EQ(files, 12u);
+
+    logic.RunSummaryLinkClick();
+    ASSERT_EQ(view.reports.size(), 1u);
+    EXPECT_EQ(view.reports[0].rfind("Output folder: " + (scratch / "out") + "\n\n", 0), 0u) << view.reports[0];
+    EXPECT_NE(view.reports[0].find("12 songs written.\n1 record without lyrics skipped:\n  record 11: Lobe den Herren\n"),
+              std::string::npos)
+        << view.reports[0];
+}
+
+TEST(MainWindowLogic, AFailedRunSaysWhatItWroteBeforeItsErrorBox)
+{
+    TempFolder scratch;
+    const std::string sample = CopySample(scratch);
+    fs::create_directories(FsPath(scratch / "blocked/Amazing Grace.sng"));
+    FakeView view;
+    MainWindowLogic logic(view, MakeTableComponent());
+    view.databaseAnswer = sample;
+    logic.dxBarButton1Click();
+    view.shownRows = 13;
+    view.folder = scratch / "blocked";
+    view.log.clear();
+
+    logic.GoBtnClick();
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_EQ(view.errors[0].rfind("Cannot create file", 0), 0u) << view.errors[0];
+    ASSERT_EQ(view.summaries.size(), 1u);
+    EXPECT_EQ(view.summaries[0].rfind("Stopped by an error. Before it: ", 0), 0u) << view.summaries[0];
+    // Summary, grid and cursor are done with before the box appears.
+    ASSERT_EQ(view.log.size(), 6u);
+    EXPECT_EQ(view.log[2], "summary " + view.summaries[0]);
+    EXPECT_EQ(view.log[3].rfind("focus record ", 0), 0u) << view.log[3];
+    EXPECT_EQ(view.log[4], "idle");
+    EXPECT_EQ(view.log[5], "error " + view.errors[0]);
+    logic.RunSummaryLinkClick();
+    ASSERT_EQ(view.reports.size(), 1u);
+    EXPECT_NE(view.reports[0].find("The run stopped at an error; this was written before it.\n"), std::string::npos);
+}
+
+TEST(MainWindowLogic, ARefusedPendingEditEndsTheRunBeforeItStarts)
+{
+    TempFolder scratch;
+    FakeView view;
+    MainWindowLogic logic(view, MakeTableComponent());
+    view.folder = scratch / "out";
+    view.pendingEditAccepted = false;
+    logic.GoBtnClick();
+    EXPECT_EQ(view.log, (Log{"busy", "post edit", "error edit refused", "idle"}));
+    EXPECT_FALSE(fs::exists(FsPath(scratch / "out")));
+    EXPECT_TRUE(logic.LastRunReport().empty());
+}
+
+TEST(MainWindowLogic, DeleteAsksFirstAndThenFocusesTheRowThatTookItsPlace)
+{
+    struct Case {
+        const char* what;
+        bool confirmed, succeeds;
+        int rows, row;
+        Log log;
+    };
+    const Case cases[] = {
+        {"declined", false, true, 3, 1, {"confirm delete"}},
+        {"a middle row", true, true, 3, 1, {"confirm delete", "delete row 1", "focus row 1"}},
+        {"the last row", true, true, 3, 2, {"confirm delete", "delete row 2", "focus row 1"}},
+        {"the only row", true, true, 1, 0, {"confirm delete", "delete row 0"}},
+        {"refused by the table", true, false, 3, 1, {"confirm delete", "delete row 1"}},
+    };
+    for (const Case& c : cases) {
+        FakeView view;
+        MainWindowLogic logic(view, MakeTableComponent());
+        view.deleteAnswer = c.confirmed;
+        view.deleteSucceeds = c.succeeds;
+        view.shownRows = c.rows;
+        logic.SongsGridDeleteKey(c.row);
+        EXPECT_EQ(view.log, c.log) << c.what;
+    }
+}
+
+TEST(MainWindowLogic, ANoticeOfTheTableAfterOpeningShowsInTheErrorBox)
+{
+    // An empty table with something to tell once it is open.
+    class TellingSource : public TableSource {
+    public:
+        const std::vector<SongTableField>& Fields() const override { return fields; }
+        size_t RecordCount() const override { return 0; }
+        std::string Text(size_t, size_t) const override { return {}; }
+        std::string TakeNotice() override { return std::exchange(notice, {}); }
+        std::vector<SongTableField> fields = MemoryTableSource::SongFields();
+        std::string notice = "The journal beside the table was set aside";
+    };
+    auto table = std::make_unique<SongTable>("Table1", std::make_unique<TellingSource>());
+    FakeView view;
+    MainWindowLogic logic(view, {std::move(table), [](const std::string&) {}});
+    view.databaseAnswer = "/library/Songs.DB";
+    logic.dxBarButton1Click();
+    EXPECT_EQ(view.log, (Log{"reload", "error The journal beside the table was set aside"}));
+}

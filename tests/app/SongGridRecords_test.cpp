@@ -1,0 +1,135 @@
+// The grid's records without a toolkit: what it reads of the table, and the
+// announcements and error reports around each change, recorded in order.
+#include "app/SongGridRecords.h"
+
+#include "platform/CodePage.h"
+#include "../MemoryTableSource.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class RecordingListener : public SongGridRecords::Listener {
+public:
+    Log log;
+    void BeginReset() override { log.push_back("begin reset"); }
+    void EndReset() override { log.push_back("end reset"); }
+    void BeginReorder() override { log.push_back("begin reorder"); }
+    void EndReorder(int from, int to) override
+    {
+        log.push_back("end reorder " + std::to_string(from) + "->" + std::to_string(to));
+    }
+    void RowChanged(int row) override { log.push_back("row changed " + std::to_string(row)); }
+};
+
+class SongGridRecordsTest : public testing::Test {
+protected:
+    void SetUp() override { SetActiveCodePage(1252); }
+
+    // A table of the given records (Title, Author, Copyright, Words) and the
+    // grid's records over it.
+    void Make(std::vector<MemoryTableSource::Record> rows,
+              std::vector<SongTableField> fields = MemoryTableSource::SongFields())
+    {
+        auto owned = std::make_unique<MemoryTableSource>(std::move(fields), std::move(rows));
+        source = owned.get();
+        table = std::make_unique<SongTable>("Table1", std::move(owned));
+        records = std::make_unique<SongGridRecords>(
+            *table, [this](const std::exception& e) { listener.log.push_back(std::string("error ") + e.what()); },
+            listener);
+    }
+
+    MemoryTableSource* source = nullptr;
+    std::unique_ptr<SongTable> table;
+    RecordingListener listener;
+    std::unique_ptr<SongGridRecords> records;
+};
+
+const std::vector<MemoryTableSource::Record> kThree = {
+    {"Amazing Grace", "Newton", "PD", "words"},
+    {"Doxology", "Ken", "PD", "words"},
+    {"Stille Nacht", "Mohr", "PD", "words"},
+};
+
+}  // namespace
+
+TEST_F(SongGridRecordsTest, ShowsTheBoundColumnsDecodedAndLeavesAMissingOneEmpty)
+{
+    Make({{"Gr\xFC\xDF Gott", "Anon"}}, MemoryTableSource::Columns({"Title", "Author"}));
+    EXPECT_EQ(records->Rows(), 1);
+    EXPECT_STREQ(SongGridRecords::ColumnName(SongGridRecords::Copyright), "Copyright");
+    EXPECT_EQ(records->CellText(0, SongGridRecords::Title), u"Gr\u00FC\u00DF Gott");
+    EXPECT_EQ(records->CellText(0, SongGridRecords::Author), u"Anon");
+    EXPECT_TRUE(records->Bound(SongGridRecords::Author));
+    EXPECT_FALSE(records->Bound(SongGridRecords::Copyright));
+    EXPECT_EQ(records->CellText(0, SongGridRecords::Copyright), u"");
+    EXPECT_EQ(records->FieldWidth(SongGridRecords::Title), 50);
+    EXPECT_EQ(records->FieldWidth(SongGridRecords::Copyright), 0);
+    EXPECT_FALSE(records->Readable(1));
+    EXPECT_TRUE(listener.log.empty());
+}
+
+TEST_F(SongGridRecordsTest, DeletionsAreAnnouncedAsResetsAndRefusalsAnnounceNothing)
+{
+    struct Case {
+        const char* what;
+        bool writable;
+        std::string changeFailure;
+        bool deleted;
+        int rowsAfter;
+        Log log;
+    };
+    const std::string refusal = std::string("error Table1: ") + TableSource::kReadOnlyDataset;
+    const Case cases[] = {
+        {"made", true, "", true, 2, {"begin reset", "end reset"}},
+        {"refused beforehand", false, "", false, 3, {refusal}},
+        {"failed", true, "Disk full", false, 3, {"begin reset", "end reset", "error Disk full"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        listener.log.clear();
+        Make(kThree);
+        source->writable = c.writable;
+        source->changeFailure = c.changeFailure;
+        EXPECT_EQ(records->DeleteRecord(1), c.deleted);
+        EXPECT_EQ(records->Rows(), c.rowsAfter);
+        EXPECT_EQ(listener.log, c.log);
+    }
+    EXPECT_FALSE(records->DeleteRecord(3));   // past the last row: nothing to do
+}
+
+TEST_F(SongGridRecordsTest, AnEditIsPostedAnnouncedAndFollowsItsRecordWhenTheKeyMovesIt)
+{
+    Make(kThree);
+    source->keyField = 0;   // the records stay in title order
+    EXPECT_TRUE(records->PostEdit(0, SongGridRecords::Title, u"Amazing Grace"));   // unchanged: no edit
+    EXPECT_TRUE(listener.log.empty());
+
+    EXPECT_TRUE(records->PostEdit(0, SongGridRecords::Title, u"Zion"));
+    EXPECT_EQ(listener.log, (Log{"begin reorder", "end reorder 0->2", "row changed 2"}));
+    EXPECT_EQ(records->CellText(2, SongGridRecords::Title), u"Zion");
+    EXPECT_EQ(records->RefusedEdits(), 0u);
+}
+
+TEST_F(SongGridRecordsTest, RefusedAndFailedEditsAreCountedAndShowTheTableAsItIs)
+{
+    Make(kThree);
+    source->writable = false;
+    EXPECT_FALSE(records->PostEdit(1, SongGridRecords::Author, u"Bishop Ken"));
+    EXPECT_EQ(listener.log, (Log{std::string("error Table1: ") + TableSource::kReadOnlyDataset}));
+    EXPECT_EQ(records->RefusedEdits(), 1u);
+
+    listener.log.clear();
+    source->writable = true;
+    source->changeFailure = "Disk full";
+    EXPECT_FALSE(records->PostEdit(1, SongGridRecords::Author, u"Bishop Ken"));
+    EXPECT_EQ(listener.log, (Log{"begin reorder", "end reorder 1->1", "begin reset", "end reset", "error Disk full"}));
+    EXPECT_EQ(records->RefusedEdits(), 2u);
+    EXPECT_EQ(records->CellText(1, SongGridRecords::Author), u"Ken");
+}
