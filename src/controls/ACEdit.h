@@ -91,6 +91,3 @@ private:
     bool autoAdd_ = true;
     bool handleAllocated_ = false;
 };
-
-// The exception TACEdit raises itself.
-inline constexpr const char* kCouldNotInitializeAutoComplete = "Could not initialize AutoComplete";

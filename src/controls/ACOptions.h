@@ -54,3 +54,6 @@ constexpr const GUID& ACSourceClass(TACSource source)
     }
     return kNoClass;
 }
+
+// The exception the auto-complete edit raises itself, on every platform.
+inline constexpr const char* kCouldNotInitializeAutoComplete = "Could not initialize AutoComplete";
