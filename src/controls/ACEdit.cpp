@@ -1,6 +1,6 @@
 #include "controls/ACEdit.h"
 
-#include "controls/EnumString.h"
+#include "controls/AutoCompleteBinding.h"
 #include "controls/ExceptionHandler.h"
 #include "controls/QtTextComparer.h"
 #include "controls/ShellClasses.h"
@@ -84,22 +84,10 @@ void TACEdit::RecreateWnd()
 
 void TACEdit::CreateWnd()
 {
-    acObject_.Clear();  // left from an earlier window; the source is kept
     handleAllocated_ = true;
-    if (Failed(CoCreateInstance(CLSID_AutoComplete, nullptr, CLSCTX_INPROC_SERVER, IID_IAutoComplete,
-                                acObject_.PutVoid())))
-        return;  // no engine: a plain edit
-    if (!acSourceObject_) {
-        const ComPtr<IUnknown> source = acSource_ == acsList
-                                            ? ComPtr<IUnknown>(static_cast<IEnumString*>(new TEnumString(acList_)))
-                                            : CreateComObject(ACSourceClass(acSource_));
-        acSourceObject_ = CastInterface<IEnumString>(source);
-    }
-    if (Failed(acObject_->Init(static_cast<QLineEdit*>(this), acSourceObject_.Get(), nullptr, nullptr))) {
-        acObject_.Clear();
-        throw Exception(kCouldNotInitializeAutoComplete);
-    }
-    ApplySettings();
+    // The engine left from an earlier window goes; the source is kept.
+    if (BindAutoComplete(static_cast<QLineEdit*>(this), acSource_, acList_, acObject_, acSourceObject_))
+        ApplySettings();
 }
 
 void TACEdit::ApplySettings()

@@ -1,6 +1,6 @@
 #include "controls/windows/ACEditWin32.h"
 
-#include "controls/EnumString.h"
+#include "controls/AutoCompleteBinding.h"
 #include "controls/ExceptionHandler.h"
 #include "controls/SystemTextComparer.h"
 #include "platform/ComErrors.h"
@@ -149,20 +149,7 @@ void TACEdit::CreateWnd()
 
 void TACEdit::BindEngine()
 {
-    if (Failed(CoCreateInstance(CLSID_AutoComplete, nullptr, CLSCTX_INPROC_SERVER, IID_IAutoComplete,
-                                acObject_.PutVoid())))
-        return;  // no engine: a plain edit
-    if (!acSourceObject_) {
-        const ComPtr<IUnknown> source = acSource_ == acsList
-                                            ? ComPtr<IUnknown>(static_cast<IEnumString*>(new TEnumString(acList_)))
-                                            : CreateComObject(ACSourceClass(acSource_));
-        acSourceObject_ = CastInterface<IEnumString>(source);
-    }
-    if (Failed(acObject_->Init(handle_, acSourceObject_.Get(), nullptr, nullptr))) {
-        acObject_.Clear();
-        throw Exception(kCouldNotInitializeAutoComplete);
-    }
-    ApplySettings();
+    if (BindAutoComplete(handle_, acSource_, acList_, acObject_, acSourceObject_)) ApplySettings();
 }
 
 void TACEdit::ApplySettings()
