@@ -53,14 +53,13 @@ TACEdit::~TACEdit()
 
 void TACEdit::SetACEnabled(bool enabled)
 {
-    if (acObject_) acObject_->Enable(enabled ? 1 : 0);
+    EnableAutoComplete(acObject_, enabled);
     acEnabled_ = enabled;
 }
 
 void TACEdit::SetACOptions(TACOptions options)
 {
-    ComPtr<IAutoComplete2> withOptions;
-    if (acObject_ && acObject_.As(withOptions) == S_OK) withOptions->SetOptions(ACOptionFlags(options));
+    ApplyAutoCompleteOptions(acObject_, options);
     acOptions_ = options;
 }
 

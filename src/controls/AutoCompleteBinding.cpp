@@ -24,3 +24,14 @@ bool BindAutoComplete(HWND edit, TACSource kind, const std::shared_ptr<TTntStrin
     }
     return true;
 }
+
+void EnableAutoComplete(const ComPtr<IAutoComplete>& engine, bool enabled)
+{
+    if (engine) engine->Enable(enabled ? 1 : 0);
+}
+
+void ApplyAutoCompleteOptions(const ComPtr<IAutoComplete>& engine, TACOptions options)
+{
+    ComPtr<IAutoComplete2> withOptions;
+    if (engine && engine.As(withOptions) == S_OK) withOptions->SetOptions(ACOptionFlags(options));
+}

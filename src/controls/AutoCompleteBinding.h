@@ -19,3 +19,9 @@
 // emptied, when the engine refuses the source.
 bool BindAutoComplete(HWND edit, TACSource kind, const std::shared_ptr<TTntStringList>& list,
                       ComPtr<IAutoComplete>& engine, ComPtr<IEnumString>& source);
+
+// Switches completion on or off; nothing without an engine.
+void EnableAutoComplete(const ComPtr<IAutoComplete>& engine, bool enabled);
+// Hands the engine the options' flags where it takes options (IAutoComplete2);
+// nothing without an engine.
+void ApplyAutoCompleteOptions(const ComPtr<IAutoComplete>& engine, TACOptions options);

@@ -56,14 +56,13 @@ TACEdit::~TACEdit()
 
 void TACEdit::SetACEnabled(bool enabled)
 {
-    if (acObject_) acObject_->Enable(enabled ? TRUE : FALSE);
+    EnableAutoComplete(acObject_, enabled);
     acEnabled_ = enabled;
 }
 
 void TACEdit::SetACOptions(TACOptions options)
 {
-    ComPtr<IAutoComplete2> withOptions;
-    if (acObject_ && acObject_.As(withOptions) == S_OK) withOptions->SetOptions(ACOptionFlags(options));
+    ApplyAutoCompleteOptions(acObject_, options);
     acOptions_ = options;
 }
 
