@@ -10,6 +10,7 @@
 #include "app/ImportSummary.h"
 #include "app/TableComponent.h"
 #include "platform/rtf/RichText.h"
+#include "song/CreateSngUnit.h"
 
 #include <cstddef>
 #include <exception>
@@ -91,6 +92,11 @@ public:
     // The summary's link: the last run's full report.
     void RunSummaryLinkClick();
 
+    // Which letters the run's file names keep: the basic set unless the user
+    // asked for every letter of the code page (libraries in other scripts).
+    FileNameLetters Letters() const { return letters_; }
+    void SetLetters(FileNameLetters letters) { letters_ = letters; }
+
     // The report the link shows, empty before the first run.
     const std::string& LastRunReport() const { return lastRunReport_; }
 
@@ -105,6 +111,7 @@ private:
     RichTextConverter richEdit1_;
     std::string openedPath_;   // the file Table1 was last opened with
     std::string lastRunReport_;
+    FileNameLetters letters_ = FileNameLetters::Basic;
 };
 
 // The summary line of a run; `finished` is false when an error ended it.

@@ -4,7 +4,9 @@
 #include "app/MainWindowLogic.h"
 
 #include "app/ImportRun.h"
+#include "platform/CodePage.h"
 #include "platform/SongTable.h"
+#include "../GoldenFiles.h"
 #include "../MemoryTableSource.h"
 #include "../TempFolder.h"
 
@@ -288,4 +290,33 @@ TEST(MainWindowLogic, ANoticeOfTheTableAfterOpeningShowsInTheErrorBox)
     view.databaseAnswer = "/library/Songs.DB";
     logic.dxBarButton1Click();
     EXPECT_EQ(view.log, (Log{"reload", "error The journal beside the table was set aside"}));
+}
+
+TEST(MainWindowLogic, TheLettersSettingDecidesWhatFileNamesKeep)
+{
+    // A French title in Windows-1252: the basic set drops its accent, the
+    // setting for other scripts keeps it.
+    SetActiveCodePage(1252);
+    struct Restore {
+        ~Restore() { SetActiveCodePage(0); }
+    } restore;
+    struct Case {
+        FileNameLetters letters;
+        const char* fileName;
+    };
+    for (const Case c : {Case{FileNameLetters::Basic, "Caf Nio.sng"},
+                         Case{FileNameLetters::AllOfCodePage, "Caf\xC3\xA9 Ni\xC3\xB1o.sng"}}) {
+        TempFolder scratch;
+        auto source = std::make_unique<MemoryTableSource>(
+            MemoryTableSource::SongFields(),
+            std::vector<MemoryTableSource::Record>{{"Caf\xE9 Ni\xF1o", "Anon", "", "{\\rtf1 La la}"}});
+        FakeView view;
+        MainWindowLogic logic(view, {std::make_unique<SongTable>("Table1", std::move(source)), [](const std::string&) {}});
+        view.folder = scratch / "out";
+        logic.SetLetters(c.letters);
+
+        logic.GoBtnClick();
+        ASSERT_TRUE(view.errors.empty()) << view.errors[0];
+        EXPECT_EQ(SortedFileNames(FsPath(scratch / "out")), std::vector<std::string>{c.fileName});
+    }
 }
