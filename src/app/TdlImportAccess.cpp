@@ -4,6 +4,7 @@
 #include "app/SongGrid.h"
 #include "app/SongGridModel.h"
 #include "app/SongSortProxy.h"
+#include "app/WindowTexts.h"
 #include "controls/ACEdit.h"
 #include "controls/ExceptionHandler.h"
 
@@ -95,7 +96,7 @@ TdlImportAccess::~TdlImportAccess()
 
 void TdlImportAccess::BuildToolbar()
 {
-    CustomBar = new QToolBar(QStringLiteral("Custom 1"), this);
+    CustomBar = new QToolBar(QString(kToolbarCaption), this);
     CustomBar->setObjectName(QStringLiteral("Custom1"));
     CustomBar->setMovable(true);
     CustomBar->setFloatable(true);
@@ -107,11 +108,11 @@ void TdlImportAccess::BuildToolbar()
     FitToolbar(*CustomBar, CustomBar->orientation());
     connect(CustomBar, &QToolBar::orientationChanged, CustomBar,
             [bar = CustomBar](Qt::Orientation orientation) { FitToolbar(*bar, orientation); });
-    dxBarButton1 = CustomBar->addAction(OpenDatabaseGlyph(), QStringLiteral("Open Database..."));
+    dxBarButton1 = CustomBar->addAction(OpenDatabaseGlyph(), QString(kOpenDatabaseText));
     // Qt drops a trailing "..." from the button's text unless told otherwise.
     dxBarButton1->setIconText(dxBarButton1->text());
-    dxBarButton1->setToolTip(QStringLiteral("Open Database"));
-    dxBarButton1->setStatusTip(QStringLiteral("Open Database"));
+    dxBarButton1->setToolTip(kOpenDatabaseHint);
+    dxBarButton1->setStatusTip(kOpenDatabaseHint);
     connect(dxBarButton1, &QAction::triggered, this, [this] { dxBarButton1Click(); });
 
     // In the room the button leaves in its row, so no control moves.
@@ -120,7 +121,7 @@ void TdlImportAccess::BuildToolbar()
     RunSummary->setTextFormat(Qt::RichText);
     RunSummary->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     RunSummary->setContentsMargins(kRunSummaryIndent, 0, 0, 0);
-    RunSummary->setToolTip(QStringLiteral("What the last run of \"Create SNG Files!\" did"));
+    RunSummary->setToolTip(kRunSummaryHint);
     connect(RunSummary, &QLabel::linkActivated, this, [this] { RunSummaryLinkClick(); });
     runSummaryAction_ = CustomBar->addWidget(RunSummary);
     runSummaryAction_->setVisible(false);
@@ -147,7 +148,7 @@ void TdlImportAccess::BuildPanel()
     Panel1 = new QWidget(this);
     Panel1->setFixedHeight(kPanelHeight);
 
-    Label11 = new QLabel(QStringLiteral("Output Folder:"), Panel1);
+    Label11 = new QLabel(kOutputFolderLabel, Panel1);
     Label11->move(kLabel11Position);
     Label11->adjustSize();
 
@@ -156,16 +157,16 @@ void TdlImportAccess::BuildPanel()
     ACEdit1->setGeometry(kACEdit1Geometry);
     connect(ACEdit1, &QLineEdit::textChanged, this, [this] { ACEdit1Change(); });
 
-    btnBrowse = new QPushButton(QStringLiteral("..."), Panel1);
+    btnBrowse = new QPushButton(kBrowseText, Panel1);
     btnBrowse->setGeometry(kBrowseGeometry);
     connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
 
-    GoBtn = new QPushButton(QStringLiteral("Create SNG Files!"), Panel1);
+    GoBtn = new QPushButton(kGoText, Panel1);
     GoBtn->setGeometry(kGoGeometry);
     GoBtn->setDefault(false);
     connect(GoBtn, &QPushButton::clicked, this, [this] { GoBtnClick(); });
 
-    Label17 = new QLabel(QStringLiteral("Careful: Existing songs in the output folder will be overwritten!"), Panel1);
+    Label17 = new QLabel(kOverwriteWarning, Panel1);
     QFont bold = Label17->font();
     bold.setBold(true);
     Label17->setFont(bold);
@@ -226,7 +227,7 @@ void TdlImportAccess::SetBusy(bool busy)
 void TdlImportAccess::ShowRunSummary(const std::string& headline)
 {
     RunSummary->setText(QString::fromStdString(headline).toHtmlEscaped() +
-                        QStringLiteral(" <a href=\"details\">Details...</a>"));
+                        QStringLiteral(" <a href=\"details\">") + kRunSummaryLinkText + QStringLiteral("</a>"));
     runSummaryAction_->setVisible(true);
 }
 

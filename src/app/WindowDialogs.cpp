@@ -13,13 +13,9 @@
 
 namespace {
 
-constexpr const char* kDatabaseFilter = "Easyworship Database (Songs.DB)";
-// What a name typed without extension gets, as EasyWorship's dialog did.
-constexpr const char* kDatabaseDefaultSuffix = "mdb";
 // EasyWorship's data folder ("C:\Program Files\Softouch\EasyWorship\data")
 // below the C: drive of a Wine prefix, where a Linux user who ran it keeps it.
 constexpr const char* kEasyWorshipDataInDriveC = "drive_c/Program Files/Softouch/EasyWorship/data";
-constexpr const char* kConfirmTitle = "Confirm";
 // Room for a report's first lines and the output folder's usual length.
 constexpr QSize kReportDialogSize(600, 320);
 
