@@ -1,0 +1,126 @@
+#include "app/windows/ReportWindow.h"
+
+#include "app/WindowTexts.h"
+#include "app/windows/WideText.h"
+
+#include <string>
+
+namespace {
+
+// Room for a report's first lines and the output folder's usual length, at
+// 96 pixels per inch (as the Qt window's box).
+constexpr SIZE kClientSize{600, 320};
+constexpr int kMargin = 8;
+constexpr SIZE kButtonSize{75, 25};
+constexpr int kTextId = 100;
+
+struct ReportState {
+    HWND text = nullptr;
+    HWND ok = nullptr;
+    bool closed = false;
+};
+
+// The edit control wants "\r\n" between lines.
+std::wstring WithWindowsLineBreaks(const std::wstring& text)
+{
+    std::wstring result;
+    for (wchar_t c : text) {
+        if (c == L'\n') result += L'\r';
+        result += c;
+    }
+    return result;
+}
+
+void Arrange(HWND window, ReportState& state)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    const int buttonTop = client.bottom - kMargin - kButtonSize.cy;
+    MoveWindow(state.text, kMargin, kMargin, client.right - 2 * kMargin, buttonTop - 2 * kMargin, TRUE);
+    MoveWindow(state.ok, client.right - kMargin - kButtonSize.cx, buttonTop, kButtonSize.cx, kButtonSize.cy, TRUE);
+}
+
+LRESULT CALLBACK ReportProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* state = reinterpret_cast<ReportState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+    case WM_SIZE:
+        if (state) Arrange(window, *state);
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) DestroyWindow(window);
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:
+        if (state) state->closed = true;
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void RegisterReportClass(HINSTANCE instance)
+{
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    if (GetClassInfoExW(instance, kReportWindowClass, &windowClass)) return;
+    windowClass.lpfnWndProc = ReportProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kReportWindowClass;
+    RegisterClassExW(&windowClass);
+}
+
+}  // namespace
+
+void ShowReportWindow(HWND owner, const std::string& report, HFONT font)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    RegisterReportClass(instance);
+    const DWORD style = WS_OVERLAPPEDWINDOW & ~(WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    RECT frame{0, 0, kClientSize.cx, kClientSize.cy};
+    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
+    RECT ownerFrame{};
+    GetWindowRect(owner, &ownerFrame);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    const int left = ownerFrame.left + (ownerFrame.right - ownerFrame.left - width) / 2;
+    const int top = ownerFrame.top + (ownerFrame.bottom - ownerFrame.top - height) / 2;
+
+    ReportState state;
+    HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kReportWindowClass, Wide(kReportTitle).c_str(),
+                                  style, left, top, width, height, owner, nullptr, instance, nullptr);
+    if (window == nullptr) return;
+    state.text = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", WithWindowsLineBreaks(Wide(report)).c_str(),
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
+                                     ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                                 0, 0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), instance, nullptr);
+    state.ok = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
+                               window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
+    SendMessageW(state.text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(state.ok, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    Arrange(window, state);
+
+    // Modal, as a dialog box is: the owner takes no input until the box goes.
+    EnableWindow(owner, FALSE);
+    ShowWindow(window, SW_SHOW);
+    SetFocus(state.ok);
+    MSG message;
+    while (!state.closed && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageW(window, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    EnableWindow(owner, TRUE);
+    SetActiveWindow(owner);
+    if (!state.closed) {
+        // The program is ending: the box goes now, and the WM_QUIT taken from
+        // the queue goes back to the program's own loop.
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
+        PostQuitMessage(static_cast<int>(message.wParam));
+    }
+}

@@ -1,0 +1,110 @@
+#include "app/windows/WindowDialogsWin32.h"
+
+#include "app/WindowTexts.h"
+#include "app/windows/WideText.h"
+#include "platform/Env.h"
+
+#include <commdlg.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <vector>
+
+namespace {
+
+// The longest path the open dialog hands back; the system's own limit for
+// names that do not start with "\\?\".
+constexpr DWORD kPathCapacity = 32768;
+
+std::string KnownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) folder = Utf8(path);
+    CoTaskMemFree(path);
+    return folder;
+}
+
+// Whether a 32-bit program runs on 64-bit Windows, where Program Files has
+// a twin for 32-bit programs. IsWow64Process exists from XP SP2 on.
+bool IsOn64BitWindows()
+{
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+// Selects the starting folder once the browser is up.
+int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM, LPARAM start)
+{
+    if (message == BFFM_INITIALIZED && start != 0) SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, start);
+    return 0;
+}
+
+}  // namespace
+
+std::string PickFolderWithShell(HWND owner, const std::string& typed)
+{
+    const std::wstring start = Wide(typed);
+    const bool startExists = !typed.empty() && DefaultEnv().FolderExists(typed);
+    BROWSEINFOW browse = {};
+    browse.hwndOwner = owner;
+    browse.pidlRoot = nullptr;   // the desktop
+    browse.lpszTitle = nullptr;
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
+    browse.lpfn = BrowseCallback;
+    browse.lParam = startExists ? reinterpret_cast<LPARAM>(start.c_str()) : 0;
+
+    const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    PIDLIST_ABSOLUTE picked = SHBrowseForFolderW(&browse);
+    SetErrorMode(oldMode);
+    if (picked == nullptr) return {};
+    std::vector<wchar_t> path(MAX_PATH + 1, L'\0');
+    const bool isPath = SHGetPathFromIDListW(picked, path.data());
+    CoTaskMemFree(picked);
+    return isPath ? Utf8(path.data()) : std::string();
+}
+
+EasyWorshipRoots EasyWorshipRootsOfThisMachine()
+{
+    EasyWorshipRoots roots;
+    roots.programFiles = KnownFolder(FOLDERID_ProgramFiles);
+    if (IsOn64BitWindows()) roots.programFilesX86 = KnownFolder(FOLDERID_ProgramFilesX86);
+    roots.publicDocuments = KnownFolder(FOLDERID_PublicDocuments);
+    return roots;
+}
+
+DatabaseDialogSetup DatabaseDialogForThisMachine()
+{
+    DatabaseDialogSetup setup;
+    setup.filter = Wide(kDatabaseFilter) + L'\0' + Wide(kDatabaseFilterPattern) + L'\0';
+    setup.defaultExtension = Wide(kDatabaseDefaultSuffix);
+    setup.startFolder = Wide(DatabaseStartFolder(DefaultEnv(), EasyWorshipRootsOfThisMachine()));
+    // The table must exist (a typed name of a missing file is refused by the
+    // dialog itself); the read-only box would promise what opening cannot.
+    setup.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
+    return setup;
+}
+
+std::string PickDatabaseWithSystemDialog(HWND owner)
+{
+    const DatabaseDialogSetup setup = DatabaseDialogForThisMachine();
+    std::vector<wchar_t> path(kPathCapacity, L'\0');
+    OPENFILENAMEW dialog = {};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = owner;
+    // The string ends in its own terminator and the one c_str adds.
+    dialog.lpstrFilter = setup.filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = kPathCapacity;
+    dialog.lpstrInitialDir = setup.startFolder.empty() ? nullptr : setup.startFolder.c_str();
+    dialog.lpstrDefExt = setup.defaultExtension.c_str();
+    dialog.Flags = setup.flags;
+    if (!GetOpenFileNameW(&dialog)) return {};
+    return Utf8(path.data());
+}
+
+WindowDialogsWin32 SystemWindowDialogs()
+{
+    return {PickFolderWithShell, PickDatabaseWithSystemDialog};
+}

@@ -1,0 +1,47 @@
+// The dialogs of the Windows main window that wait for the user, behind
+// functions so that tests can answer them. Paths are UTF-8; an empty answer
+// is a cancel. The delete confirmation and the error box are the system's
+// message box, which tests answer as a user would.
+#pragma once
+
+#include "app/DatabaseStartFolder.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+struct WindowDialogsWin32 {
+    // The shell's folder browser, starting at `typed` (the edit's text).
+    std::function<std::string(HWND owner, const std::string& typed)> pickFolder;
+    // The open dialog for EasyWorship's song table.
+    std::function<std::string(HWND owner)> pickDatabase;
+};
+
+// The real dialogs: PickFolderWithShell and PickDatabaseWithSystemDialog.
+WindowDialogsWin32 SystemWindowDialogs();
+
+// The shell's folder browser: no title, the desktop as root, file-system
+// folders only, resizable, no button for new folders; `typed` selected when
+// it is an existing folder. Critical-error pop-ups of the system (a drive
+// without a disk) are suppressed while it is open.
+std::string PickFolderWithShell(HWND owner, const std::string& typed);
+
+// How the open dialog is set up; its strings live as long as this object.
+struct DatabaseDialogSetup {
+    // "<text>\0<pattern>\0\0": the one filter entry.
+    std::wstring filter;
+    std::wstring defaultExtension;
+    // Empty when no EasyWorship data folder exists: the system chooses.
+    std::wstring startFolder;
+    DWORD flags = 0;
+};
+// The open dialog's setup for this machine: EasyWorship's filter and default
+// extension, starting in DatabaseStartFolder of this machine's system folders.
+DatabaseDialogSetup DatabaseDialogForThisMachine();
+// The roots DatabaseStartFolder looks below, as this system names them; the
+// "(x86)" folder only on 64-bit Windows (a 32-bit program on it is redirected).
+EasyWorshipRoots EasyWorshipRootsOfThisMachine();
+
+// The system's open dialog with DatabaseDialogForThisMachine.
+std::string PickDatabaseWithSystemDialog(HWND owner);
