@@ -15,6 +15,7 @@
 #include "app/windows/WindowDialogsWin32.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
