@@ -33,6 +33,17 @@ bool IsOn64BitWindows()
     return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
 }
 
+// Program Files of 64-bit programs, seen from a 32-bit one: the shell does
+// not name it to 32-bit programs (FOLDERID_ProgramFilesX64 is refused to
+// them), the system's environment does, from Windows 7 on.
+std::string NativeProgramFiles()
+{
+    std::vector<wchar_t> folder(MAX_PATH + 1, L'\0');
+    const DWORD length = GetEnvironmentVariableW(L"ProgramW6432", folder.data(), static_cast<DWORD>(folder.size()));
+    if (length == 0 || length >= folder.size()) return {};
+    return Utf8(std::wstring_view(folder.data(), length));
+}
+
 // Selects the starting folder once the browser is up.
 int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM, LPARAM start)
 {
@@ -67,8 +78,14 @@ std::string PickFolderWithShell(HWND owner, const std::string& typed)
 EasyWorshipRoots EasyWorshipRootsOfThisMachine()
 {
     EasyWorshipRoots roots;
-    roots.programFiles = KnownFolder(FOLDERID_ProgramFiles);
-    if (IsOn64BitWindows()) roots.programFilesX86 = KnownFolder(FOLDERID_ProgramFilesX86);
+    // A 32-bit program on 64-bit Windows is told "Program Files (x86)" when
+    // it asks for Program Files; the native folder has a name of its own.
+    if (IsOn64BitWindows()) {
+        roots.programFiles = NativeProgramFiles();
+        roots.programFilesX86 = KnownFolder(FOLDERID_ProgramFilesX86);
+    } else {
+        roots.programFiles = KnownFolder(FOLDERID_ProgramFiles);
+    }
     roots.publicDocuments = KnownFolder(FOLDERID_PublicDocuments);
     return roots;
 }

@@ -40,7 +40,7 @@ struct DatabaseDialogSetup {
 // extension, starting in DatabaseStartFolder of this machine's system folders.
 DatabaseDialogSetup DatabaseDialogForThisMachine();
 // The roots DatabaseStartFolder looks below, as this system names them; the
-// "(x86)" folder only on 64-bit Windows (a 32-bit program on it is redirected).
+// "(x86)" twin of Program Files only on 64-bit Windows.
 EasyWorshipRoots EasyWorshipRootsOfThisMachine();
 
 // The system's open dialog with DatabaseDialogForThisMachine.
