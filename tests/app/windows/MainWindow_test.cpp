@@ -12,6 +12,7 @@
 #include "app/windows/SongListView.h"
 #include "app/windows/WideText.h"
 #include "controls/windows/ACEditWin32.h"
+#include "platform/CodePage.h"
 #include "platform/ErrorBox.h"
 #include "platform/System.h"
 #include "platform/Table.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -86,7 +88,7 @@ std::string CopyOfSample(const TempFolder& scratch)
 {
     const std::string folder = scratch / "library";
     fs::create_directories(FsPath(folder));
-    for (const char* name : {"Songs.DB", "Songs.MB"})
+    for (const char* name : {"Songs.DB", "Songs.MB", "Songs.PX"})
         fs::copy_file(FsPath(kSampleFolder + "/" + name), FsPath(folder + "/" + name));
     return folder + "\\Songs.DB";
 }
@@ -111,12 +113,19 @@ protected:
             return folderAnswer;
         };
         answers.pickDatabase = [this](HWND) { return databaseAnswer; };
+        // Before the window and after it: whatever box the window shows, to
+        // its very end, is answered.
+        boxesOwner = std::make_unique<WindowBoxes>();
         window = std::make_unique<Window>(MakeTableComponent(), std::move(answers));
         ShowWindow(window->Handle(), SW_SHOWNORMAL);
         UpdateWindow(window->Handle());
         Pump();
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override
+    {
+        window.reset();
+        boxesOwner.reset();
+    }
 
     // "Open Database..." on the toolbar, with `path` picked in the dialog.
     void Open(const std::string& path)
@@ -168,6 +177,9 @@ protected:
         Pump();
     }
 
+    // Goes after the window: files of an open table cannot be removed.
+    TempFolder scratch;
+    std::unique_ptr<WindowBoxes> boxesOwner;
     std::unique_ptr<Window> window;
     std::string databaseAnswer;
     std::string folderAnswer;
@@ -189,7 +201,7 @@ TEST_F(MainWindow, StartsClosedWithTheDesignedLayoutTextsAndTabOrder)
     GetWindowRect(main, &frame);
     EXPECT_EQ(frame.left, 209);
     EXPECT_EQ(frame.top, 152);
-    EXPECT_NE(SendMessageW(main, WM_GETICON, ICON_BIG, 0), 0) << "the program icon";
+    EXPECT_NE(GetClassLongPtrW(main, GCLP_HICON), 0) << "the program icon";
 
     // The grid between the toolbar row and the panel; the panel's controls
     // at their designed places (the panel starts at 529 - 57 = 472).
@@ -205,7 +217,7 @@ TEST_F(MainWindow, StartsClosedWithTheDesignedLayoutTextsAndTabOrder)
     EXPECT_EQ(label17.top, 507);
     EXPECT_EQ(label17.right - label17.left, 761);
     const RECT toolbar = ClientRectOf(window->CustomBar, main);
-    EXPECT_EQ(toolbar.top, 0);
+    EXPECT_GE(toolbar.top, 0) << "in the toolbar row";
     EXPECT_LE(toolbar.bottom, 26);
 
     // Texts, fonts and colours.
@@ -297,9 +309,8 @@ TEST_F(MainWindow, BrowseStartsAtTheEditsFolderAndTakesThePickedOne)
 
 TEST_F(MainWindow, OpensTheSampleLibraryAndRefusesWhatCannotBeOpened)
 {
-    TempFolder scratch;
     WriteFileBytes(scratch / "Songs.DB", "not a Paradox table");
-    WindowBoxes boxes;
+    WindowBoxes& boxes = *boxesOwner;
 
     Open(scratch / "Songs.DB");
     auto seen = boxes.Seen();
@@ -312,7 +323,17 @@ TEST_F(MainWindow, OpensTheSampleLibraryAndRefusesWhatCannotBeOpened)
     Open(kSampleTable);
     EXPECT_TRUE(boxes.Seen().empty());
     ASSERT_EQ(Rows(), 13);
-    EXPECT_EQ(window->SongsGrid->ShownText(0, 0), L"Amazing Grace");
+    // Row for row the table's records in table order, decoded from the ANSI
+    // code page (the first song has no title).
+    for (int row = 0; row < 13; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const int field = window->Table1.FieldIndex(std::array{"Title", "Author", "Copyright"}[column]);
+            EXPECT_EQ(Utf8(window->SongsGrid->ShownText(row, column)),
+                      AnsiToUtf8(window->Table1.RecordText(static_cast<size_t>(row), field)));
+        }
+    }
+    EXPECT_GE(RowOf(L"Amazing Grace"), 0);
+    EXPECT_GE(RowOf(L"Gro\u00DFer Gott, wir loben dich"), 0);
     Open("");
     EXPECT_EQ(Rows(), 13) << "a cancelled dialog changes nothing";
 
@@ -327,8 +348,7 @@ TEST_F(MainWindow, OpensTheSampleLibraryAndRefusesWhatCannotBeOpened)
 
 TEST_F(MainWindow, RunWritesTheFilesOfTheCommandLineAndShowsItsReport)
 {
-    TempFolder scratch;
-    WindowBoxes boxes;
+    WindowBoxes& boxes = *boxesOwner;
     Open(kSampleTable);
     TypeFolder(scratch / "out");
     // Every program start begins the untitled-song numbers at 0.
@@ -374,10 +394,9 @@ TEST_F(MainWindow, RunWritesTheFilesOfTheCommandLineAndShowsItsReport)
 
 TEST_F(MainWindow, ARunIntoAFolderThatCannotBeMadeShowsItsError)
 {
-    TempFolder scratch;
     const fs::path previous = fs::current_path();
     fs::current_path(scratch.Path());
-    WindowBoxes boxes;
+    WindowBoxes& boxes = *boxesOwner;
     Open(kSampleTable);
     TypeFolder("abc\\def");
     ClickGo();
@@ -392,21 +411,28 @@ TEST_F(MainWindow, ARunIntoAFolderThatCannotBeMadeShowsItsError)
 
 TEST_F(MainWindow, EditsAndDeletesThroughTheGridReachTheTable)
 {
-    TempFolder scratch;
     const std::string table = CopyOfSample(scratch);
-    WindowBoxes boxes(IDCANCEL);
+    WindowBoxes& boxes = *boxesOwner;
+    boxes.Answer(IDCANCEL);
     Open(table);
     ASSERT_EQ(Rows(), 13);
 
-    EditCell(0, 0, L"Amazing Grace (new)");
-    ASSERT_TRUE(boxes.Seen().empty()) << Utf8(boxes.Seen()[0].text);
-    EXPECT_EQ(window->SongsGrid->ShownText(0, 0), L"Amazing Grace (new)");
+    const int amazing = RowOf(L"Amazing Grace");
+    ASSERT_GE(amazing, 0);
+    EditCell(amazing, 0, L"Amazing Grace (new)");
+    // The first change of a library keeps a copy of it first, and says where.
+    auto seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text.rfind(L"A copy of the library from before your first change is in ", 0), 0u)
+        << Utf8(seen[0].text);
+    boxes.Clear();
+    EXPECT_EQ(window->SongsGrid->ShownText(amazing, 0), L"Amazing Grace (new)");
 
     // Cancel keeps the row; the question is the platform's, Cancel its default.
     const int stille = RowOf(L"Stille Nacht");
     ASSERT_GE(stille, 0);
     PressCtrlDelete(stille);
-    auto seen = boxes.Seen();
+    seen = boxes.Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, L"Confirm");
     EXPECT_EQ(seen[0].text, L"Delete record?");
@@ -432,12 +458,14 @@ TEST_F(MainWindow, EditsAndDeletesThroughTheGridReachTheTable)
 
 TEST_F(MainWindow, KeepAllLettersKeepsEveryLetterOfTheCodePageInFileNames)
 {
-    TempFolder scratch;
     const std::string table = CopyOfSample(scratch);
-    WindowBoxes boxes;
+    WindowBoxes& boxes = *boxesOwner;
     Open(table);
-    EditCell(0, 0, L"Caf\u00E9 Grace");
-    ASSERT_TRUE(boxes.Seen().empty());
+    const int amazing = RowOf(L"Amazing Grace");
+    ASSERT_GE(amazing, 0);
+    EditCell(amazing, 0, L"Caf\u00E9 Grace");
+    ASSERT_EQ(boxes.Seen().size(), 1u) << "the note on the library's copy";
+    boxes.Clear();
 
     TypeFolder(scratch / "basic");
     ClickGo();

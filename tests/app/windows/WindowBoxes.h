@@ -81,7 +81,11 @@ private:
     void Take(HWND window)
     {
         if (!IsWindowVisible(window) || handled_.count(window)) return;
+        // Reading a window's text sends it a message: only the boxes are
+        // read, whose thread is in their modal loop and answers. (The main
+        // window's thread may be waiting for this one to end.)
         const std::wstring windowClass = ClassOf(window);
+        if (windowClass != L"#32770" && windowClass != kReportWindowClass) return;
         SeenBox box{windowClass, WindowText(window), {}, 0};
         if (windowClass == L"#32770") {
             box.text = MessageOf(window);
@@ -89,13 +93,14 @@ private:
                 HWND control = GetDlgItem(window, button);
                 if (control && (GetWindowLongW(control, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) box.defaultButton = button;
             }
-            PostMessageW(window, WM_COMMAND, MAKEWPARAM(answer_, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(window, answer_)));
+            // A box without the answer's button (an error box has OK alone)
+            // gets the button it has.
+            const int answer = GetDlgItem(window, answer_) ? answer_.load() : IDOK;
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(window, answer)));
         } else if (windowClass == kReportWindowClass) {
             box.text = WindowText(FindWindowExW(window, nullptr, L"Edit", nullptr));
             PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        } else {
-            return;
         }
         handled_.insert(window);
         std::lock_guard<std::mutex> lock(mutex_);
