@@ -7,6 +7,7 @@
 
 #include "app/windows/SongListView.h"
 #include "app/windows/WideText.h"
+#include "controls/windows/ACEditWin32.h"
 #include "platform/System.h"
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include <ole2.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,7 +34,8 @@ void Pump()
     }
 }
 
-// The whole window, frame included, as the system draws it.
+// The whole window, frame included, as the screen shows it (Wine's
+// PrintWindow leaves the child windows out). The window must be on top.
 bool SaveWindow(HWND window, const std::wstring& path)
 {
     RECT frame;
@@ -50,14 +53,15 @@ bool SaveWindow(HWND window, const std::wstring& path)
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HGDIOBJ old = SelectObject(memory, bitmap);
-    const bool printed = PrintWindow(window, memory, 0);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    const bool printed = BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY);
     GdiFlush();
     const DWORD imageSize = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
     BITMAPFILEHEADER file = {};
     file.bfType = 0x4D42;   // "BM"
     file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
     file.bfSize = file.bfOffBits + imageSize;
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(std::filesystem::path(path), std::ios::binary);
     out.write(reinterpret_cast<const char*>(&file), sizeof(file));
     out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
     out.write(static_cast<const char*>(bits), imageSize);
