@@ -4,6 +4,7 @@
 #include "app/SongGrid.h"
 #include "app/SongGridModel.h"
 #include "app/SongSortProxy.h"
+#include "app/WindowTexts.h"
 #include "controls/ACEdit.h"
 #include "controls/ExceptionHandler.h"
 
@@ -107,14 +108,24 @@ void TdlImportAccess::BuildToolbar()
     FitToolbar(*CustomBar, CustomBar->orientation());
     connect(CustomBar, &QToolBar::orientationChanged, CustomBar,
             [bar = CustomBar](Qt::Orientation orientation) { FitToolbar(*bar, orientation); });
-    dxBarButton1 = CustomBar->addAction(OpenDatabaseGlyph(), QStringLiteral("Open Database..."));
+    dxBarButton1 = CustomBar->addAction(OpenDatabaseGlyph(), kOpenDatabaseCaption);
     // Qt drops a trailing "..." from the button's text unless told otherwise.
     dxBarButton1->setIconText(dxBarButton1->text());
-    dxBarButton1->setToolTip(QStringLiteral("Open Database"));
-    dxBarButton1->setStatusTip(QStringLiteral("Open Database"));
+    dxBarButton1->setToolTip(kOpenDatabaseHint);
+    dxBarButton1->setStatusTip(kOpenDatabaseHint);
     connect(dxBarButton1, &QAction::triggered, this, [this] { dxBarButton1Click(); });
 
-    // In the room the button leaves in its row, so no control moves.
+    // The command line's option for libraries in other scripts, in the
+    // toolbar's row so that no control of the window moves.
+    KeepLetters = CustomBar->addAction(QString::fromUtf8(kKeepLettersCaption));
+    KeepLetters->setCheckable(true);
+    KeepLetters->setToolTip(QString::fromUtf8(kKeepLettersHint));
+    KeepLetters->setStatusTip(QString::fromUtf8(kKeepLettersHint));
+    connect(KeepLetters, &QAction::toggled, this, [this](bool keep) {
+        logic.SetLetters(keep ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic);
+    });
+
+    // In the room the buttons leave in their row, so no control moves.
     RunSummary = new QLabel(CustomBar);
     RunSummary->setObjectName(QStringLiteral("RunSummary"));
     RunSummary->setTextFormat(Qt::RichText);
@@ -226,7 +237,7 @@ void TdlImportAccess::SetBusy(bool busy)
 void TdlImportAccess::ShowRunSummary(const std::string& headline)
 {
     RunSummary->setText(QString::fromStdString(headline).toHtmlEscaped() +
-                        QStringLiteral(" <a href=\"details\">Details...</a>"));
+                        QStringLiteral(" <a href=\"details\">%1</a>").arg(kRunSummaryLink));
     runSummaryAction_->setVisible(true);
 }
 

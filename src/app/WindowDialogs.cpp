@@ -13,13 +13,9 @@
 
 namespace {
 
-constexpr const char* kDatabaseFilter = "Easyworship Database (Songs.DB)";
-// What a name typed without extension gets, as EasyWorship's dialog did.
-constexpr const char* kDatabaseDefaultSuffix = "mdb";
 // EasyWorship's data folder ("C:\Program Files\Softouch\EasyWorship\data")
 // below the C: drive of a Wine prefix, where a Linux user who ran it keeps it.
 constexpr const char* kEasyWorshipDataInDriveC = "drive_c/Program Files/Softouch/EasyWorship/data";
-constexpr const char* kConfirmTitle = "Confirm";
 // Room for a report's first lines and the output folder's usual length.
 constexpr QSize kReportDialogSize(600, 320);
 
@@ -65,8 +61,8 @@ std::unique_ptr<QFileDialog> MakeDatabaseDialog(QWidget* owner)
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     // Qt's filters match without regard to case, so SONGS.DB shows as well.
-    dialog->setNameFilter(kDatabaseFilter);
-    dialog->setDefaultSuffix(kDatabaseDefaultSuffix);
+    dialog->setNameFilter(kDatabaseFilterName);
+    dialog->setDefaultSuffix(kDatabaseDefaultExtension);
     dialog->setDirectory(DatabaseStartFolder());
     dialog->setWindowModality(Qt::WindowModal);
     return dialog;

@@ -2,6 +2,8 @@
 // answer them. Each returns the user's answer; an empty text is a cancel.
 #pragma once
 
+#include "app/WindowTexts.h"
+
 #include <QString>
 
 #include <functional>
@@ -37,7 +39,3 @@ std::unique_ptr<QFileDialog> MakeDatabaseDialog(QWidget* owner);
 // The box with a run's full report: read-only text that scrolls, however
 // many records it names, and an OK button.
 std::unique_ptr<QDialog> MakeReportDialog(QWidget* owner, const QString& report);
-inline constexpr const char* kReportTitle = "Import report";
-
-// The delete confirmation's text.
-inline constexpr const char* kDeleteRecordQuestion = "Delete record?";

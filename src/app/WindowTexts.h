@@ -1,0 +1,27 @@
+// The texts both windows show (the Qt window on Linux, the native one on
+// Windows), kept in one place so the two say the same.
+#pragma once
+
+// The toolbar's button and its hint.
+inline constexpr const char* kOpenDatabaseCaption = "Open Database...";
+inline constexpr const char* kOpenDatabaseHint = "Open Database";
+
+// The option that keeps every letter of the code page in file names (the
+// command line's --keep-letters), for libraries in other scripts.
+inline constexpr const char* kKeepLettersCaption = "Keep All Letters";
+inline constexpr const char* kKeepLettersHint =
+    "File names keep every letter of the code page (for libraries in other scripts)";
+
+// The open dialog: its one filter, and what a name typed without extension
+// gets, as EasyWorship's dialog did.
+inline constexpr const char* kDatabaseFilterName = "Easyworship Database (Songs.DB)";
+inline constexpr const char* kDatabaseFilterPattern = "Songs.DB";
+inline constexpr const char* kDatabaseDefaultExtension = "mdb";
+
+// The delete confirmation.
+inline constexpr const char* kConfirmTitle = "Confirm";
+inline constexpr const char* kDeleteRecordQuestion = "Delete record?";
+
+// The box with a run's full report, and the run summary's link to it.
+inline constexpr const char* kReportTitle = "Import report";
+inline constexpr const char* kRunSummaryLink = "Details...";
