@@ -128,9 +128,10 @@ std::vector<std::wstring> TitlesInFile(const std::string& path)
 
 class SongListViewTest : public testing::Test {
 protected:
-    void SetUp() override
+    // One top-level window for every test: under Wine without a window
+    // manager each top-level window's destruction waits two seconds.
+    static void SetUpTestSuite()
     {
-        SetActiveCodePage(1252);
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = HostProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -138,14 +139,23 @@ protected:
         RegisterClassW(&windowClass);
         window = CreateWindowExW(0, L"TessalineSongListTest", L"Songs", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 840,
                                  520, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(window, nullptr);
         SetForegroundWindow(window);
+    }
+    static void TearDownTestSuite()
+    {
+        if (window) DestroyWindow(window);
+        window = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(window, nullptr);
+        SetActiveCodePage(1252);
     }
     void TearDown() override
     {
         notifyTarget = nullptr;
         grid.reset();
-        if (window) DestroyWindow(window);
         HoldControl(false);
         PumpPending();
     }
@@ -164,6 +174,8 @@ protected:
     // A grid over records in memory (Title, Author, Copyright, Words).
     MemoryTableSource& ShowRecords(std::vector<MemoryTableSource::Record> records)
     {
+        notifyTarget = nullptr;
+        grid.reset();   // before the table it shows
         auto source = std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(), std::move(records));
         MemoryTableSource& memory = *source;
         table = std::make_unique<SongTable>("Table1", std::move(source));
@@ -220,7 +232,7 @@ protected:
         return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
     }
 
-    HWND window = nullptr;
+    static inline HWND window = nullptr;
     std::unique_ptr<SongTable> table;
     std::unique_ptr<SongListView> grid;
     std::vector<std::string> errors;
