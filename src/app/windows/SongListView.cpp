@@ -263,6 +263,9 @@ bool SongListView::HandleNotify(const NMHDR& header, LRESULT& result)
             SortByColumn(reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem);
             result = 0;
             break;
+        case LVN_ODFINDITEMW:
+            result = -1;   // typing edits instead (ListMessage's WM_CHAR)
+            break;
         case NM_CLICK:
         case NM_DBLCLK: {
             int row = -1, column = 0;
@@ -372,6 +375,16 @@ bool SongListView::ListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     case WM_KEYDOWN:
         if ((wParam == VK_DELETE && GetKeyState(VK_CONTROL) < 0) || wParam == VK_F2) {
             KeyDown(wParam);
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_CHAR:
+        // Typing starts editing the current cell with what was typed, as in
+        // the Qt grid (instead of the list view's search by first letters).
+        if (wParam >= L' ' && wParam != 0x7F && GetKeyState(VK_CONTROL) >= 0 && FocusedShownRow() >= 0) {
+            EditCell(FocusedShownRow(), currentColumn_);
+            if (edit_ != nullptr) SendMessageW(edit_, WM_CHAR, wParam, lParam);
             result = 0;
             return true;
         }

@@ -370,7 +370,7 @@ TEST_F(SongListViewTest, EditsPostOnEnterOrLeavingAndAreDroppedByEscape)
     }
 }
 
-TEST_F(SongListViewTest, DoubleClickAndF2OpenTheEditorOnTheCellWithTheFieldWidthAsLimit)
+TEST_F(SongListViewTest, DoubleClickF2AndTypingOpenTheEditorOnTheCellWithTheFieldWidthAsLimit)
 {
     MemoryTableSource& memory = ShowRecords(kFour);
     RECT cell{};
@@ -403,6 +403,15 @@ TEST_F(SongListViewTest, DoubleClickAndF2OpenTheEditorOnTheCellWithTheFieldWidth
     EXPECT_TRUE(grid->PostPendingEdit());
     EXPECT_EQ(memory.records[1][kCopyright], "9");
     EXPECT_EQ(Editor(), nullptr);
+
+    // Typing in the grid starts editing that cell with what was typed.
+    SendMessageW(grid->Handle(), WM_CHAR, L'Y', 1);
+    editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    SendMessageW(editor, WM_CHAR, L'2', 1);
+    Press(editor, VK_RETURN);
+    EXPECT_EQ(memory.records[1][kCopyright], "Y2");
+    EXPECT_EQ(grid->FocusedShownRow(), 1);
 }
 
 TEST_F(SongListViewTest, ARefusedOrFailedEditIsReportedAndTheCellShowsTheTable)
