@@ -97,7 +97,7 @@ void FillArrow(HDC dc, int centreX, int top, bool up, COLORREF color)
 }  // namespace
 
 SongListView::SongListView(HWND parent, int id, SongTable& table, SongGridRecords::ErrorReporter report)
-    : parent_(parent), records_(table, report, *this), report_(std::move(report))
+    : parent_(parent), table_(table), records_(table, report, *this), report_(std::move(report))
 {
     INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&classes);
@@ -292,11 +292,17 @@ bool SongListView::CellAt(POINT point, int& shownRow, int& column) const
     return shownRow >= 0 && column >= 0 && column < SongGridRecords::kColumnCount;
 }
 
-LRESULT SongListView::CustomDrawRow(NMLVCUSTOMDRAW& draw) const
+LRESULT SongListView::CustomDrawRow(NMLVCUSTOMDRAW& draw)
 {
     switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
-        return CDRF_NOTIFYITEMDRAW;
+        // A pass of its own for each cell would lock and check the table's
+        // files some sixty times a repaint.
+        if (!paintPass_) paintPass_.emplace(table_);
+        return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+    case CDDS_POSTPAINT:
+        paintPass_.reset();
+        return CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT:
         draw.clrTextBk = draw.nmcd.dwItemSpec % 2 == 0 ? kEvenRowColor : kOddRowColor;
         return CDRF_NEWFONT;
@@ -548,8 +554,13 @@ void SongListView::SortRows()
     };
     std::vector<Key> keys;
     keys.reserve(static_cast<size_t>(records_.Rows()));
-    for (size_t record = 0; record < static_cast<size_t>(records_.Rows()); ++record)
-        keys.push_back({ReadCell(record, sortColumn_), record});
+    {
+        // One pass for the whole column: a pass of its own for each cell
+        // would lock and check the table's files 10,000 times.
+        const SongTable::ReadPass pass = table_.BeginReadPass();
+        for (size_t record = 0; record < static_cast<size_t>(records_.Rows()); ++record)
+            keys.push_back({ReadCell(record, sortColumn_), record});
+    }
     const TextComparer compare = SystemCaseInsensitiveComparer();
     // Stable both ways: equal texts stay in table order.
     std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
