@@ -58,8 +58,10 @@ public:
     // The text shown in a cell, as the list view draws it (UTF-16).
     std::wstring ShownText(int shownRow, int column) const;
 
-    // Starts editing a cell in place, as a double click or F2 does; Enter
-    // posts the edit, Escape drops it.
+    // Starts editing a cell in place, as a double click or F2 does (typing
+    // in the grid starts it too, with what was typed); Enter or leaving the
+    // cell posts the edit, Escape drops it. A column the table lacks is not
+    // edited.
     void EditCell(int shownRow, int column);
     // Sorts by `column` as a click on its header does.
     void SortByColumn(int column);
