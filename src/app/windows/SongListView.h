@@ -11,14 +11,18 @@
 #pragma once
 
 #include "app/SongGridRecords.h"
+#include "platform/SongTable.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
-
-class SongTable;
 
 class SongListView : private SongGridRecords::Listener {
 public:
@@ -54,8 +58,10 @@ public:
     // The text shown in a cell, as the list view draws it (UTF-16).
     std::wstring ShownText(int shownRow, int column) const;
 
-    // Starts editing a cell in place, as a double click or F2 does; Enter
-    // posts the edit, Escape drops it.
+    // Starts editing a cell in place, as a double click or F2 does (typing
+    // in the grid starts it too, with what was typed); Enter or leaving the
+    // cell posts the edit, Escape drops it. A column the table lacks is not
+    // edited.
     void EditCell(int shownRow, int column);
     // Sorts by `column` as a click on its header does.
     void SortByColumn(int column);
@@ -73,9 +79,61 @@ private:
     void EndReorder(int from, int to) override;
     void RowChanged(int row) override;
 
+    void AddColumns();
+    // The list view's own messages and its header's notifications; true
+    // when handled, with the result in `result`.
+    bool ListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void KeyDown(WPARAM key);
+    LRESULT CustomDrawRow(NMLVCUSTOMDRAW& draw);
+    LRESULT CustomDrawHeader(const NMCUSTOMDRAW& draw) const;
+    void PaintHeaderItem(const NMCUSTOMDRAW& draw) const;
+    void FillDisplayInfo(NMLVDISPINFOW& info);
+    // The cell at a point of the list view's client area; false when none.
+    bool CellAt(POINT point, int& shownRow, int& column) const;
+
+    // A cell's text for showing or sorting: empty when the record cannot be
+    // read, whose error is reported once, after painting.
+    std::u16string ReadCell(size_t record, int column);
+    void ReportUnreadable(size_t record, int column, const std::exception& error);
+    void FollowOtherPrograms();
+    void ReportQueued();
+
+    // Rebuilds order_ by the sorted column (table order when none).
+    void SortRows();
+    void ShowSortArrow() const;
+    int ShownRowOfRecord(size_t record) const;
+
+    // Closes the cell editor without posting it.
+    void CloseEdit();
+
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
     HWND parent_;
     HWND handle_ = nullptr;
+    SongTable& table_;
     SongGridRecords records_;
+    SongGridRecords::ErrorReporter report_;
+    WNDPROC baseListProc_ = nullptr;
     // Shown row -> table record; empty while the rows are in table order.
     std::vector<size_t> order_;
+    int sortColumn_ = -1;   // none: table order
+    bool sortDescending_ = false;
+
+    // The cell editor, when one is open, and the cell it edits.
+    HWND edit_ = nullptr;
+    WNDPROC baseEditProc_ = nullptr;
+    size_t editRecord_ = 0;
+    int editColumn_ = 0;
+    // The column F2 edits: the one last clicked or edited.
+    int currentColumn_ = 0;
+
+    // The cells of one repaint are read in one pass over the table.
+    std::optional<SongTable::ReadPass> paintPass_;
+    // The text handed to the list view for the cell it asked for last.
+    std::wstring displayText_;
+    // A cell that cannot be read is reported once, not at every repaint.
+    std::set<std::pair<size_t, int>> reported_;
+    std::vector<std::string> queuedReports_;
+    bool reloadQueued_ = false;
 };
