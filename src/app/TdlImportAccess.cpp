@@ -96,7 +96,7 @@ TdlImportAccess::~TdlImportAccess()
 
 void TdlImportAccess::BuildToolbar()
 {
-    CustomBar = new QToolBar(QString(kToolbarCaption), this);
+    CustomBar = new QToolBar(QStringLiteral("Custom 1"), this);
     CustomBar->setObjectName(QStringLiteral("Custom1"));
     CustomBar->setMovable(true);
     CustomBar->setFloatable(true);
@@ -108,20 +108,30 @@ void TdlImportAccess::BuildToolbar()
     FitToolbar(*CustomBar, CustomBar->orientation());
     connect(CustomBar, &QToolBar::orientationChanged, CustomBar,
             [bar = CustomBar](Qt::Orientation orientation) { FitToolbar(*bar, orientation); });
-    dxBarButton1 = CustomBar->addAction(OpenDatabaseGlyph(), QString(kOpenDatabaseText));
+    dxBarButton1 = CustomBar->addAction(OpenDatabaseGlyph(), kOpenDatabaseCaption);
     // Qt drops a trailing "..." from the button's text unless told otherwise.
     dxBarButton1->setIconText(dxBarButton1->text());
     dxBarButton1->setToolTip(kOpenDatabaseHint);
     dxBarButton1->setStatusTip(kOpenDatabaseHint);
     connect(dxBarButton1, &QAction::triggered, this, [this] { dxBarButton1Click(); });
 
-    // In the room the button leaves in its row, so no control moves.
+    // The command line's option for libraries in other scripts, in the
+    // toolbar's row so that no control of the window moves.
+    KeepLetters = CustomBar->addAction(QString::fromUtf8(kKeepLettersCaption));
+    KeepLetters->setCheckable(true);
+    KeepLetters->setToolTip(QString::fromUtf8(kKeepLettersHint));
+    KeepLetters->setStatusTip(QString::fromUtf8(kKeepLettersHint));
+    connect(KeepLetters, &QAction::toggled, this, [this](bool keep) {
+        logic.SetLetters(keep ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic);
+    });
+
+    // In the room the buttons leave in their row, so no control moves.
     RunSummary = new QLabel(CustomBar);
     RunSummary->setObjectName(QStringLiteral("RunSummary"));
     RunSummary->setTextFormat(Qt::RichText);
     RunSummary->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     RunSummary->setContentsMargins(kRunSummaryIndent, 0, 0, 0);
-    RunSummary->setToolTip(kRunSummaryHint);
+    RunSummary->setToolTip(QStringLiteral("What the last run of \"Create SNG Files!\" did"));
     connect(RunSummary, &QLabel::linkActivated, this, [this] { RunSummaryLinkClick(); });
     runSummaryAction_ = CustomBar->addWidget(RunSummary);
     runSummaryAction_->setVisible(false);
@@ -148,7 +158,7 @@ void TdlImportAccess::BuildPanel()
     Panel1 = new QWidget(this);
     Panel1->setFixedHeight(kPanelHeight);
 
-    Label11 = new QLabel(kOutputFolderLabel, Panel1);
+    Label11 = new QLabel(QStringLiteral("Output Folder:"), Panel1);
     Label11->move(kLabel11Position);
     Label11->adjustSize();
 
@@ -157,16 +167,16 @@ void TdlImportAccess::BuildPanel()
     ACEdit1->setGeometry(kACEdit1Geometry);
     connect(ACEdit1, &QLineEdit::textChanged, this, [this] { ACEdit1Change(); });
 
-    btnBrowse = new QPushButton(kBrowseText, Panel1);
+    btnBrowse = new QPushButton(QStringLiteral("..."), Panel1);
     btnBrowse->setGeometry(kBrowseGeometry);
     connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
 
-    GoBtn = new QPushButton(kGoText, Panel1);
+    GoBtn = new QPushButton(QStringLiteral("Create SNG Files!"), Panel1);
     GoBtn->setGeometry(kGoGeometry);
     GoBtn->setDefault(false);
     connect(GoBtn, &QPushButton::clicked, this, [this] { GoBtnClick(); });
 
-    Label17 = new QLabel(kOverwriteWarning, Panel1);
+    Label17 = new QLabel(QStringLiteral("Careful: Existing songs in the output folder will be overwritten!"), Panel1);
     QFont bold = Label17->font();
     bold.setBold(true);
     Label17->setFont(bold);
@@ -227,7 +237,7 @@ void TdlImportAccess::SetBusy(bool busy)
 void TdlImportAccess::ShowRunSummary(const std::string& headline)
 {
     RunSummary->setText(QString::fromStdString(headline).toHtmlEscaped() +
-                        QStringLiteral(" <a href=\"details\">") + kRunSummaryLinkText + QStringLiteral("</a>"));
+                        QStringLiteral(" <a href=\"details\">%1</a>").arg(kRunSummaryLink));
     runSummaryAction_->setVisible(true);
 }
 

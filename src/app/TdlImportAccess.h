@@ -54,6 +54,8 @@ public:
     WindowDialogs dialogs;
     QToolBar* CustomBar = nullptr;   // "Custom 1"
     QAction* dxBarButton1 = nullptr;
+    // Checked: file names keep every letter of the code page.
+    QAction* KeepLetters = nullptr;
     // Beside the button: what the last run did, in one line, with a link to
     // its full report. Hidden until the first run.
     QLabel* RunSummary = nullptr;

@@ -61,8 +61,8 @@ std::unique_ptr<QFileDialog> MakeDatabaseDialog(QWidget* owner)
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     // Qt's filters match without regard to case, so SONGS.DB shows as well.
-    dialog->setNameFilter(kDatabaseFilter);
-    dialog->setDefaultSuffix(kDatabaseDefaultSuffix);
+    dialog->setNameFilter(kDatabaseFilterName);
+    dialog->setDefaultSuffix(kDatabaseDefaultExtension);
     dialog->setDirectory(DatabaseStartFolder());
     dialog->setWindowModality(Qt::WindowModal);
     return dialog;

@@ -1,6 +1,5 @@
 #include "controls/ACEdit.h"
 
-#include "controls/AutoCompleteBinding.h"
 #include "controls/ExceptionHandler.h"
 #include "controls/QtTextComparer.h"
 #include "controls/ShellClasses.h"
@@ -38,36 +37,16 @@ void Guarded(Work work)
 
 }  // namespace
 
-TACEdit::TACEdit(QWidget* owner)
-    : QLineEdit(owner), acList_(std::make_shared<TTntStringList>(QtCaseInsensitiveComparer()))
+TACEdit::TACEdit(QWidget* owner) : QLineEdit(owner), ACEditCompletion(QtCaseInsensitiveComparer())
 {
     (void)unitInitialised;
 }
 
-TACEdit::~TACEdit()
-{
-    acObject_.Clear();
-    acSourceObject_.Clear();
-    acList_.reset();
-}
-
-void TACEdit::SetACEnabled(bool enabled)
-{
-    EnableAutoComplete(acObject_, enabled);
-    acEnabled_ = enabled;
-}
-
-void TACEdit::SetACOptions(TACOptions options)
-{
-    ApplyAutoCompleteOptions(acObject_, options);
-    acOptions_ = options;
-}
+TACEdit::~TACEdit() = default;
 
 void TACEdit::SetACSource(TACSource source)
 {
-    if (source == acSource_) return;
-    acSource_ = source;
-    if (HandleAllocated()) RecreateWnd();
+    if (StoreACSource(source) && HandleAllocated()) RecreateWnd();
 }
 
 void TACEdit::HandleNeeded()
@@ -84,58 +63,26 @@ void TACEdit::RecreateWnd()
 void TACEdit::CreateWnd()
 {
     handleAllocated_ = true;
-    // The engine left from an earlier window goes; the source is kept.
-    if (BindAutoComplete(static_cast<QLineEdit*>(this), acSource_, acList_, acObject_, acSourceObject_))
-        ApplySettings();
-}
-
-void TACEdit::ApplySettings()
-{
-    SetACEnabled(acEnabled_);
-    SetACOptions(acOptions_);
+    Bind(static_cast<QLineEdit*>(this));
 }
 
 void TACEdit::DestroyWnd()
 {
-    if (acObject_) {
-        acObject_.Clear();
-        acSourceObject_.Clear();
-    }
+    Unbind();
     handleAllocated_ = false;
 }
 
 void TACEdit::DoExit()
 {
     const QString typed = text();
-    if (acSource_ == acsList && autoAdd_ && !typed.isEmpty())
-        acList_->Add(std::u16string_view(reinterpret_cast<const char16_t*>(typed.utf16()),
-                                         static_cast<std::size_t>(typed.size())));
+    AddOnExit(std::u16string_view(reinterpret_cast<const char16_t*>(typed.utf16()), static_cast<std::size_t>(typed.size())));
     if (OnExit) OnExit();
 }
 
 void TACEdit::KeyDown(int& key, Qt::KeyboardModifiers modifiers)
 {
-    if (acSource_ == acsList && key == Qt::Key_Delete) DeleteSuggestion();
+    if (key == Qt::Key_Delete) DeleteKey();
     if (OnKeyDown) OnKeyDown(key, modifiers);
-}
-
-void TACEdit::DeleteSuggestion()
-{
-    const TTntStringList& list = *acList_;
-    bool anyText = false;
-    for (int i = 0; i < list.Count() && !anyText; ++i) anyText = !list.Strings(i).empty();
-    if (!anyText || !acObject_) return;
-    ComPtr<IAutoCompleteDropDown> dropDown;
-    if (Failed(acObject_.As(dropDown))) return;
-    DWORD flags = 0;
-    char16_t* highlighted = nullptr;
-    if (Succeeded(dropDown->GetDropDownStatus(&flags, &highlighted)) && flags == ACDD_VISIBLE) {
-        int index = 0;
-        if (acList_->Find(highlighted ? std::u16string_view(highlighted) : std::u16string_view(), index))
-            acList_->Delete(index);
-        dropDown->ResetEnumerator();
-    }
-    CoTaskMemFree(highlighted);
 }
 
 void TACEdit::showEvent(QShowEvent* event)

@@ -12,17 +12,13 @@
 // one when ACSource changes while it has one.
 #pragma once
 
-#include "controls/ACOptions.h"
-#include "controls/TntStringList.h"
-#include "platform/ComAutoComplete.h"
-#include "platform/ComPtr.h"
+#include "controls/ACEditCompletion.h"
 
 #include <QLineEdit>
 
 #include <functional>
-#include <memory>
 
-class TACEdit : public QLineEdit {
+class TACEdit : public QLineEdit, public ACEditCompletion {
 public:
     // ACList empty and ordered by the user's locale (Qt's collation, without
     // regard to case); ACEnabled true, ACOptions [acAutoSuggest,
@@ -30,35 +26,14 @@ public:
     explicit TACEdit(QWidget* owner = nullptr);
     ~TACEdit() override;
 
-    // The control's own list; callers may add, delete or clear through it.
-    TTntStringList& ACList() { return *acList_; }
-    // Copies the strings of `list` into ACList by the list's rules (a null
-    // list raises EConvertError and changes nothing).
-    void SetACList(const TTntStringList* list) { acList_->Assign(list); }
-
-    // While an engine is bound every write reaches it, equal value or not;
-    // without one the value is only stored, for the next window to apply.
-    bool ACEnabled() const { return acEnabled_; }
-    void SetACEnabled(bool enabled);
-    TACOptions ACOptions() const { return acOptions_; }
-    void SetACOptions(TACOptions options);
-
     // A different kind is stored and, while the control has a window,
     // rebuilds the binding by making the window anew; an equal one does nothing.
-    TACSource ACSource() const { return acSource_; }
     void SetACSource(TACSource source);
-
-    bool AutoAdd() const { return autoAdd_; }
-    void SetAutoAdd(bool autoAdd) { autoAdd_ = autoAdd; }
 
     bool HandleAllocated() const { return handleAllocated_; }
     // Makes the window now if the control has none; raises what window
     // creation raises.
     void HandleNeeded();
-
-    // The bound engine and the string source handed to it; null when empty.
-    IAutoComplete* ACObject() const { return acObject_.Get(); }
-    IEnumString* ACSourceObject() const { return acSourceObject_.Get(); }
 
     // Raised when the focus moves from this control to another of the window,
     // after a list-mode text has been added to ACList.
@@ -79,15 +54,6 @@ protected:
 
 private:
     void RecreateWnd();
-    void ApplySettings();
-    void DeleteSuggestion();
 
-    ComPtr<IEnumString> acSourceObject_;
-    ComPtr<IAutoComplete> acObject_;
-    std::shared_ptr<TTntStringList> acList_;
-    bool acEnabled_ = true;
-    TACOptions acOptions_ = kDefaultACOptions;
-    TACSource acSource_ = acsList;
-    bool autoAdd_ = true;
     bool handleAllocated_ = false;
 };

@@ -42,15 +42,26 @@ TEST_F(WindowTest, StartsClosedWithTheDefaultFolderAndTheDesignedLayout)
     EXPECT_EQ(window->CustomBar->windowTitle(), "Custom 1");
     EXPECT_TRUE(window->CustomBar->isMovable());
     EXPECT_TRUE(window->CustomBar->isFloatable());
-    // One button; beside it the run summary, hidden until a run.
-    ASSERT_EQ(window->CustomBar->actions().size(), 2);
+    // The button, the letters option; beside them the run summary, hidden
+    // until a run.
+    ASSERT_EQ(window->CustomBar->actions().size(), 3);
     EXPECT_EQ(window->CustomBar->actions()[0], window->dxBarButton1);
-    EXPECT_EQ(window->CustomBar->widgetForAction(window->CustomBar->actions()[1]), window->RunSummary);
+    EXPECT_EQ(window->CustomBar->actions()[1], window->KeepLetters);
+    EXPECT_EQ(window->CustomBar->widgetForAction(window->CustomBar->actions()[2]), window->RunSummary);
     EXPECT_FALSE(window->RunSummary->isVisible());
     EXPECT_EQ(window->dxBarButton1->text(), "Open Database...");
     EXPECT_EQ(window->dxBarButton1->iconText(), "Open Database...");   // what the button shows
     EXPECT_EQ(window->dxBarButton1->toolTip(), "Open Database");
     EXPECT_EQ(window->CustomBar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    // The letters option starts off, as the command line's, and sets the run's letters.
+    EXPECT_EQ(window->KeepLetters->text(), "Keep All Letters");
+    EXPECT_TRUE(window->KeepLetters->isCheckable());
+    EXPECT_FALSE(window->KeepLetters->isChecked());
+    EXPECT_EQ(window->logic.Letters(), FileNameLetters::Basic);
+    window->KeepLetters->trigger();
+    EXPECT_EQ(window->logic.Letters(), FileNameLetters::AllOfCodePage);
+    window->KeepLetters->trigger();
+    EXPECT_EQ(window->logic.Letters(), FileNameLetters::Basic);
     EXPECT_TRUE(window->dxBarButton1->icon().availableSizes().contains(QSize(16, 16)));
     const QRect grid = window->SongsGrid->geometry();
     const QRect panel = window->Panel1->geometry();

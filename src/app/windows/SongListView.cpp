@@ -97,7 +97,7 @@ void FillArrow(HDC dc, int centreX, int top, bool up, COLORREF color)
 }  // namespace
 
 SongListView::SongListView(HWND parent, int id, SongTable& table, SongGridRecords::ErrorReporter report)
-    : parent_(parent), records_(table, report, *this), report_(std::move(report))
+    : parent_(parent), table_(table), records_(table, report, *this), report_(std::move(report))
 {
     INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&classes);
@@ -263,6 +263,9 @@ bool SongListView::HandleNotify(const NMHDR& header, LRESULT& result)
             SortByColumn(reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem);
             result = 0;
             break;
+        case LVN_ODFINDITEMW:
+            result = -1;   // typing edits instead (ListMessage's WM_CHAR)
+            break;
         case NM_CLICK:
         case NM_DBLCLK: {
             int row = -1, column = 0;
@@ -289,11 +292,17 @@ bool SongListView::CellAt(POINT point, int& shownRow, int& column) const
     return shownRow >= 0 && column >= 0 && column < SongGridRecords::kColumnCount;
 }
 
-LRESULT SongListView::CustomDrawRow(NMLVCUSTOMDRAW& draw) const
+LRESULT SongListView::CustomDrawRow(NMLVCUSTOMDRAW& draw)
 {
     switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
-        return CDRF_NOTIFYITEMDRAW;
+        // A pass of its own for each cell would lock and check the table's
+        // files some sixty times a repaint.
+        if (!paintPass_) paintPass_.emplace(table_);
+        return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+    case CDDS_POSTPAINT:
+        paintPass_.reset();
+        return CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT:
         draw.clrTextBk = draw.nmcd.dwItemSpec % 2 == 0 ? kEvenRowColor : kOddRowColor;
         return CDRF_NEWFONT;
@@ -372,6 +381,16 @@ bool SongListView::ListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     case WM_KEYDOWN:
         if ((wParam == VK_DELETE && GetKeyState(VK_CONTROL) < 0) || wParam == VK_F2) {
             KeyDown(wParam);
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_CHAR:
+        // Typing starts editing the current cell with what was typed, as in
+        // the Qt grid (instead of the list view's search by first letters).
+        if (wParam >= L' ' && wParam != 0x7F && GetKeyState(VK_CONTROL) >= 0 && FocusedShownRow() >= 0) {
+            EditCell(FocusedShownRow(), currentColumn_);
+            if (edit_ != nullptr) SendMessageW(edit_, WM_CHAR, wParam, lParam);
             result = 0;
             return true;
         }
@@ -535,8 +554,13 @@ void SongListView::SortRows()
     };
     std::vector<Key> keys;
     keys.reserve(static_cast<size_t>(records_.Rows()));
-    for (size_t record = 0; record < static_cast<size_t>(records_.Rows()); ++record)
-        keys.push_back({ReadCell(record, sortColumn_), record});
+    {
+        // One pass for the whole column: a pass of its own for each cell
+        // would lock and check the table's files 10,000 times.
+        const SongTable::ReadPass pass = table_.BeginReadPass();
+        for (size_t record = 0; record < static_cast<size_t>(records_.Rows()); ++record)
+            keys.push_back({ReadCell(record, sortColumn_), record});
+    }
     const TextComparer compare = SystemCaseInsensitiveComparer();
     // Stable both ways: equal texts stay in table order.
     std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {

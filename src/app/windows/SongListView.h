@@ -11,18 +11,18 @@
 #pragma once
 
 #include "app/SongGridRecords.h"
+#include "platform/SongTable.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-class SongTable;
 
 class SongListView : private SongGridRecords::Listener {
 public:
@@ -58,8 +58,10 @@ public:
     // The text shown in a cell, as the list view draws it (UTF-16).
     std::wstring ShownText(int shownRow, int column) const;
 
-    // Starts editing a cell in place, as a double click or F2 does; Enter
-    // posts the edit, Escape drops it.
+    // Starts editing a cell in place, as a double click or F2 does (typing
+    // in the grid starts it too, with what was typed); Enter or leaving the
+    // cell posts the edit, Escape drops it. A column the table lacks is not
+    // edited.
     void EditCell(int shownRow, int column);
     // Sorts by `column` as a click on its header does.
     void SortByColumn(int column);
@@ -82,7 +84,7 @@ private:
     // when handled, with the result in `result`.
     bool ListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void KeyDown(WPARAM key);
-    LRESULT CustomDrawRow(NMLVCUSTOMDRAW& draw) const;
+    LRESULT CustomDrawRow(NMLVCUSTOMDRAW& draw);
     LRESULT CustomDrawHeader(const NMCUSTOMDRAW& draw) const;
     void PaintHeaderItem(const NMCUSTOMDRAW& draw) const;
     void FillDisplayInfo(NMLVDISPINFOW& info);
@@ -109,6 +111,7 @@ private:
 
     HWND parent_;
     HWND handle_ = nullptr;
+    SongTable& table_;
     SongGridRecords records_;
     SongGridRecords::ErrorReporter report_;
     WNDPROC baseListProc_ = nullptr;
@@ -125,6 +128,8 @@ private:
     // The column F2 edits: the one last clicked or edited.
     int currentColumn_ = 0;
 
+    // The cells of one repaint are read in one pass over the table.
+    std::optional<SongTable::ReadPass> paintPass_;
     // The text handed to the list view for the cell it asked for last.
     std::wstring displayText_;
     // A cell that cannot be read is reported once, not at every repaint.

@@ -118,10 +118,10 @@ std::wstring AsWide(const std::u16string& text) { return std::wstring(text.begin
 
 // The texts the toolbar's buttons and tips point to; the toolbar keeps the
 // pointers, so they live as long as the program.
-const std::wstring& OpenDatabaseText() { static const std::wstring text = Wide(kOpenDatabaseText); return text; }
-const std::wstring& KeepAllLettersText() { static const std::wstring text = Wide(kKeepAllLettersText); return text; }
+const std::wstring& OpenDatabaseText() { static const std::wstring text = Wide(kOpenDatabaseCaption); return text; }
+const std::wstring& KeepAllLettersText() { static const std::wstring text = Wide(kKeepLettersCaption); return text; }
 const std::wstring& OpenDatabaseHint() { static const std::wstring text = Wide(kOpenDatabaseHint); return text; }
-const std::wstring& KeepAllLettersHint() { static const std::wstring text = Wide(kKeepAllLettersHint); return text; }
+const std::wstring& KeepAllLettersHint() { static const std::wstring text = Wide(kKeepLettersHint); return text; }
 
 void RegisterMainWindowClass(HINSTANCE instance, WNDPROC procedure)
 {
@@ -454,7 +454,7 @@ void TdlImportAccessWin32::SetBusy(bool busy)
 void TdlImportAccessWin32::ShowRunSummary(const std::string& headline)
 {
     if (RunSummary == nullptr) return;
-    SetWindowTextW(RunSummary, (Wide(headline) + L" <a>" + Wide(kRunSummaryLinkText) + L"</a>").c_str());
+    SetWindowTextW(RunSummary, (Wide(headline) + L" <a>" + Wide(kRunSummaryLink) + L"</a>").c_str());
     ShowWindow(RunSummary, SW_SHOWNA);
     Arrange();
 }

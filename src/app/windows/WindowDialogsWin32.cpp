@@ -93,8 +93,8 @@ EasyWorshipRoots EasyWorshipRootsOfThisMachine()
 DatabaseDialogSetup DatabaseDialogForThisMachine()
 {
     DatabaseDialogSetup setup;
-    setup.filter = Wide(kDatabaseFilter) + L'\0' + Wide(kDatabaseFilterPattern) + L'\0';
-    setup.defaultExtension = Wide(kDatabaseDefaultSuffix);
+    setup.filter = Wide(kDatabaseFilterName) + L'\0' + Wide(kDatabaseFilterPattern) + L'\0';
+    setup.defaultExtension = Wide(kDatabaseDefaultExtension);
     setup.startFolder = Wide(DatabaseStartFolder(DefaultEnv(), EasyWorshipRootsOfThisMachine()));
     // The table must exist (a typed name of a missing file is refused by the
     // dialog itself); the read-only box would promise what opening cannot.

@@ -1,6 +1,5 @@
 #include "controls/windows/ACEditWin32.h"
 
-#include "controls/AutoCompleteBinding.h"
 #include "controls/ExceptionHandler.h"
 #include "controls/SystemTextComparer.h"
 #include "platform/ComErrors.h"
@@ -40,37 +39,20 @@ const wchar_t* Wide(const char16_t* text)
 
 }  // namespace
 
-TACEdit::TACEdit(HWND parent, int id)
-    : parent_(parent), id_(id), acList_(std::make_shared<TTntStringList>(SystemCaseInsensitiveComparer()))
+TACEdit::TACEdit(HWND parent, int id) : ACEditCompletion(SystemCaseInsensitiveComparer()), parent_(parent), id_(id)
 {
     (void)unitInitialised;
 }
 
 TACEdit::~TACEdit()
 {
-    acObject_.Clear();
-    acSourceObject_.Clear();
-    acList_.reset();
+    Unbind();
     if (handle_) DestroyWindow(std::exchange(handle_, nullptr));
-}
-
-void TACEdit::SetACEnabled(bool enabled)
-{
-    EnableAutoComplete(acObject_, enabled);
-    acEnabled_ = enabled;
-}
-
-void TACEdit::SetACOptions(TACOptions options)
-{
-    ApplyAutoCompleteOptions(acObject_, options);
-    acOptions_ = options;
 }
 
 void TACEdit::SetACSource(TACSource source)
 {
-    if (source == acSource_) return;
-    acSource_ = source;
-    if (HandleAllocated()) RecreateWnd();
+    if (StoreACSource(source) && HandleAllocated()) RecreateWnd();
 }
 
 void TACEdit::SetBounds(const RECT& bounds)
@@ -125,7 +107,6 @@ void TACEdit::RecreateWnd()
 
 void TACEdit::CreateWnd()
 {
-    acObject_.Clear();  // left from an earlier window; the source is kept
     handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
                               bounds_.left, bounds_.top, bounds_.right - bounds_.left, bounds_.bottom - bounds_.top,
                               parent_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr),
@@ -143,60 +124,25 @@ void TACEdit::CreateWnd()
                                                                 reinterpret_cast<LONG_PTR>(&TACEdit::EditProc))));
         }
     } subclassLast{*this};
-    BindEngine();
-}
-
-void TACEdit::BindEngine()
-{
-    if (BindAutoComplete(handle_, acSource_, acList_, acObject_, acSourceObject_)) ApplySettings();
-}
-
-void TACEdit::ApplySettings()
-{
-    SetACEnabled(acEnabled_);
-    SetACOptions(acOptions_);
+    Bind(handle_);
 }
 
 void TACEdit::DestroyWnd()
 {
-    if (acObject_) {
-        acObject_.Clear();
-        acSourceObject_.Clear();
-    }
+    Unbind();
     if (handle_) DestroyWindow(std::exchange(handle_, nullptr));
 }
 
 void TACEdit::DoExit()
 {
-    const std::u16string typed = Text();
-    if (acSource_ == acsList && autoAdd_ && !typed.empty()) acList_->Add(typed);
+    AddOnExit(Text());
     if (OnExit) OnExit();
 }
 
 void TACEdit::KeyDown(WPARAM& key)
 {
-    if (acSource_ == acsList && key == VK_DELETE) DeleteSuggestion();
+    if (key == VK_DELETE) DeleteKey();
     if (OnKeyDown) OnKeyDown(key);
-}
-
-void TACEdit::DeleteSuggestion()
-{
-    const TTntStringList& list = *acList_;
-    bool anyText = false;
-    for (int i = 0; i < list.Count() && !anyText; ++i) anyText = !list.Strings(i).empty();
-    if (!anyText || !acObject_) return;
-    ComPtr<IAutoCompleteDropDown> dropDown;
-    if (Failed(acObject_.As(dropDown))) return;
-    DWORD flags = 0;
-    LPWSTR highlighted = nullptr;
-    if (Succeeded(dropDown->GetDropDownStatus(&flags, &highlighted)) && flags == ACDD_VISIBLE) {
-        int index = 0;
-        const auto text = highlighted ? std::u16string_view(reinterpret_cast<const char16_t*>(highlighted))
-                                      : std::u16string_view();
-        if (acList_->Find(text, index)) acList_->Delete(index);
-        dropDown->ResetEnumerator();
-    }
-    CoTaskMemFree(highlighted);
 }
 
 LRESULT CALLBACK TACEdit::EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

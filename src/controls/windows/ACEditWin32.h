@@ -15,18 +15,14 @@
 // that edit is destroyed, so a new source needs a new edit).
 #pragma once
 
-#include "controls/ACOptions.h"
-#include "controls/TntStringList.h"
-#include "platform/ComAutoComplete.h"
-#include "platform/ComPtr.h"
+#include "controls/ACEditCompletion.h"
 
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 
-class TACEdit {
+class TACEdit : public ACEditCompletion {
 public:
     // ACList empty and ordered by the user's locale as the system sorts,
     // without regard to case; ACEnabled true, ACOptions [acAutoSuggest,
@@ -37,27 +33,10 @@ public:
     TACEdit(const TACEdit&) = delete;
     TACEdit& operator=(const TACEdit&) = delete;
 
-    // The control's own list; callers may add, delete or clear through it.
-    TTntStringList& ACList() { return *acList_; }
-    // Copies the strings of `list` into ACList by the list's rules (a null
-    // list raises EConvertError and changes nothing).
-    void SetACList(const TTntStringList* list) { acList_->Assign(list); }
-
-    // While an engine is bound every write reaches it, equal value or not;
-    // without one the value is only stored, for the next window to apply.
-    bool ACEnabled() const { return acEnabled_; }
-    void SetACEnabled(bool enabled);
-    TACOptions ACOptions() const { return acOptions_; }
-    void SetACOptions(TACOptions options);
-
     // A different kind is stored and, while the control has a window,
     // rebuilds the binding by making the window anew (text, place, font and
     // tab position are kept); an equal one does nothing.
-    TACSource ACSource() const { return acSource_; }
     void SetACSource(TACSource source);
-
-    bool AutoAdd() const { return autoAdd_; }
-    void SetAutoAdd(bool autoAdd) { autoAdd_ = autoAdd; }
 
     // Where the edit sits in its parent, in the parent's client coordinates.
     void SetBounds(const RECT& bounds);
@@ -74,10 +53,6 @@ public:
     std::u16string Text() const;
     void SetText(std::u16string_view text);
 
-    // The bound engine and the string source handed to it; null when empty.
-    IAutoComplete* ACObject() const { return acObject_.Get(); }
-    IEnumString* ACSourceObject() const { return acSourceObject_.Get(); }
-
     // Raised when the focus moves from the edit to another control of the
     // same top-level window, after a list-mode text has been added to ACList.
     std::function<void()> OnExit;
@@ -90,11 +65,8 @@ private:
     void CreateWnd();
     void DestroyWnd();
     void RecreateWnd();
-    void BindEngine();
-    void ApplySettings();
     void DoExit();
     void KeyDown(WPARAM& key);
-    void DeleteSuggestion();
 
     // The edit's window procedure, over the engine's and the system's.
     static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -103,11 +75,4 @@ private:
     int id_;
     RECT bounds_{0, 0, 200, 24};
     HWND handle_ = nullptr;
-    ComPtr<IEnumString> acSourceObject_;
-    ComPtr<IAutoComplete> acObject_;
-    std::shared_ptr<TTntStringList> acList_;
-    bool acEnabled_ = true;
-    TACOptions acOptions_ = kDefaultACOptions;
-    TACSource acSource_ = acsList;
-    bool autoAdd_ = true;
 };
