@@ -9,6 +9,7 @@
 ;   VERSION_NUMERIC  the same with four numbers, as Windows' file details want it
 ;   FILES            an include with the macros TESSALINE_INSTALL_FILES and
 ;                    TESSALINE_REMOVE_FILES: the files of the package, one list
+;                    (the window, tessaline.exe, among them)
 ;   OUTFILE          where the installer goes
 ;
 ; Silent use: setup.exe /S [/AllUsers | /CurrentUser] [/D=C:\folder] (/D= last,
@@ -20,6 +21,9 @@ SetCompressor /SOLID lzma
 !define PRODUCT "Tessaline"
 !define UNINSTALLER "uninstall.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+!define PROGRAM "tessaline.exe"
+; In the Start menu of everyone or of the installing user, by install mode.
+!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -80,11 +84,15 @@ Section "Tessaline"
   SetOutPath "$INSTDIR"
   !insertmacro TESSALINE_INSTALL_FILES
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+  ; The install mode chose the shell's context, so $SMPROGRAMS is the Start
+  ; menu of all users or of this one.
+  CreateShortCut "${SHORTCUT}" "$INSTDIR\${PROGRAM}" "" "$INSTDIR\${PROGRAM}" 0
 
   ; SHCTX is HKLM when installed for all users, HKCU when just for one.
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "The ${PRODUCT} authors"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${PROGRAM},0"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
@@ -117,10 +125,15 @@ Section "Uninstall"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
 
+  ; The shortcut lies in the Start menu of the installation's own mode.
   ${If} $RemoveEntryFromMachine == 1
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    SetShellVarContext all
+    Delete "${SHORTCUT}"
   ${EndIf}
   ${If} $RemoveEntryFromUser == 1
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    SetShellVarContext current
+    Delete "${SHORTCUT}"
   ${EndIf}
 SectionEnd

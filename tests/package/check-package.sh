@@ -5,11 +5,12 @@
 #     programs stripped 32-bit Windows executables;
 #   - the installer, run silently once for all users and once just for the
 #     current user into two folders, installs the zip's very files, an
-#     uninstaller and an Add/Remove Programs entry in HKLM or HKCU;
+#     uninstaller, an Add/Remove Programs entry in HKLM or HKCU and a Start
+#     menu shortcut to the window in that mode's Start menu;
 #   - each installed tessaline-convert.exe converts the sample library to the
 #     golden song files;
-#   - each silent uninstall removes its own files and its own entry, leaves the
-#     other installation alone and leaves a file it did not install.
+#   - each silent uninstall removes its own files, entry and shortcut, leaves
+#     the other installation alone and leaves a file it did not install.
 # Uses $WINEPREFIX when set (one Wine start for the whole test run), else
 # build-windows/wine.
 set -euo pipefail
@@ -17,7 +18,8 @@ cd "$(dirname "$0")/../.."
 source=$PWD
 
 export WINEPREFIX=${WINEPREFIX:-$source/build-windows/wine}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu builder: Wine would copy the shortcuts into this Linux user's menus.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine writes Linux file names in the locale's encoding: without a UTF-8
 # locale (a bare root shell has none) "Großer Gott" cannot be created.
 export LC_ALL=C.UTF-8
@@ -27,7 +29,7 @@ name=Tessaline-$version-windows-x86
 zip=dist/$name.zip
 setup=dist/$name-setup.exe
 # The programs of the package: scripts/package-windows' list, with README.txt.
-expected=(README.txt tessaline-convert.exe)
+expected=(README.txt tessaline.exe tessaline-convert.exe)
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessaline'
 
 failures=0
@@ -96,8 +98,18 @@ wait_for_uninstall() {
   return 1
 }
 
+# The Start menu's programs folder of all users or of the current one, as a
+# Linux path.
+start_menu() {
+  local windows
+  windows=$(wine cmd /c echo "%$1%" </dev/null 2>/dev/null | tr -d '\r')
+  printf '%s/Microsoft/Windows/Start Menu/Programs' "$(winepath -u "$windows" 2>/dev/null)"
+}
+
 modes=(AllUsers CurrentUser)
 declare -A root=([AllUsers]=HKLM [CurrentUser]=HKCU)
+declare -A shortcut=([AllUsers]="$(start_menu ProgramData)/Tessaline.lnk"
+                     [CurrentUser]="$(start_menu APPDATA)/Tessaline.lnk")
 installed=("${expected[@]}" uninstall.exe)
 
 for mode in "${modes[@]}"; do
@@ -124,6 +136,14 @@ for mode in "${modes[@]}"; do
     fail "$mode: the entry in ${root[$mode]} names '$location' and '$uninstall', expected the folder $(windows_path "$folder")"
   fi
 
+  # A shell link names its target in the Windows path's letters.
+  if [ -f "${shortcut[$mode]}" ] &&
+     grep -aqF "$(windows_path "$folder")\tessaline.exe" <(tr -d '\0' <"${shortcut[$mode]}"); then
+    pass "$mode: the Start menu has a shortcut to the installed window"
+  else
+    fail "$mode: no shortcut to $(windows_path "$folder")\tessaline.exe at ${shortcut[$mode]}"
+  fi
+
   out=$scratch/songs-$mode
   wine "$folder/tessaline-convert.exe" --code-page 1252 "$(windows_path "$source/samples/Songs.DB")" \
     "$(windows_path "$out")" >"$scratch/convert.txt" 2>&1 || fail "$mode: the conversion failed: $(cat "$scratch/convert.txt")"
@@ -147,6 +167,7 @@ for mode in "${modes[@]}"; do
   wait_for_uninstall "${root[$mode]}" "$folder" ||
     fail "$mode: uninstall.exe or the entry in ${root[$mode]} is still there after a minute"
 
+  [ ! -e "${shortcut[$mode]}" ] || fail "$mode: the uninstall left the Start menu shortcut"
   left=$(ls -A "$folder" 2>/dev/null || true)
   if [ "$mode" = CurrentUser ] && [ "$left" = notes.txt ]; then
     pass "$mode: the uninstall removed what it installed and left notes.txt and its folder"
