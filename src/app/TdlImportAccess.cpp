@@ -96,7 +96,7 @@ TdlImportAccess::~TdlImportAccess()
 
 void TdlImportAccess::BuildToolbar()
 {
-    CustomBar = new QToolBar(QStringLiteral("Custom 1"), this);
+    CustomBar = new QToolBar(kToolbarCaption, this);
     CustomBar->setObjectName(QStringLiteral("Custom1"));
     CustomBar->setMovable(true);
     CustomBar->setFloatable(true);
@@ -131,7 +131,7 @@ void TdlImportAccess::BuildToolbar()
     RunSummary->setTextFormat(Qt::RichText);
     RunSummary->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     RunSummary->setContentsMargins(kRunSummaryIndent, 0, 0, 0);
-    RunSummary->setToolTip(QStringLiteral("What the last run of \"Create SNG Files!\" did"));
+    RunSummary->setToolTip(kRunSummaryHint);
     connect(RunSummary, &QLabel::linkActivated, this, [this] { RunSummaryLinkClick(); });
     runSummaryAction_ = CustomBar->addWidget(RunSummary);
     runSummaryAction_->setVisible(false);
@@ -158,7 +158,7 @@ void TdlImportAccess::BuildPanel()
     Panel1 = new QWidget(this);
     Panel1->setFixedHeight(kPanelHeight);
 
-    Label11 = new QLabel(QStringLiteral("Output Folder:"), Panel1);
+    Label11 = new QLabel(kOutputFolderLabel, Panel1);
     Label11->move(kLabel11Position);
     Label11->adjustSize();
 
@@ -167,16 +167,16 @@ void TdlImportAccess::BuildPanel()
     ACEdit1->setGeometry(kACEdit1Geometry);
     connect(ACEdit1, &QLineEdit::textChanged, this, [this] { ACEdit1Change(); });
 
-    btnBrowse = new QPushButton(QStringLiteral("..."), Panel1);
+    btnBrowse = new QPushButton(kBrowseText, Panel1);
     btnBrowse->setGeometry(kBrowseGeometry);
     connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
 
-    GoBtn = new QPushButton(QStringLiteral("Create SNG Files!"), Panel1);
+    GoBtn = new QPushButton(kGoText, Panel1);
     GoBtn->setGeometry(kGoGeometry);
     GoBtn->setDefault(false);
     connect(GoBtn, &QPushButton::clicked, this, [this] { GoBtnClick(); });
 
-    Label17 = new QLabel(QStringLiteral("Careful: Existing songs in the output folder will be overwritten!"), Panel1);
+    Label17 = new QLabel(kOverwriteWarning, Panel1);
     QFont bold = Label17->font();
     bold.setBold(true);
     Label17->setFont(bold);
