@@ -1,5 +1,6 @@
 #include "app/windows/SongListView.h"
 
+#include "app/windows/WindowDpi.h"
 #include "controls/ExceptionHandler.h"
 #include "controls/SystemTextComparer.h"
 #include "platform/ComErrors.h"
@@ -22,7 +23,6 @@ constexpr COLORREF kHeaderTextColor = RGB(0, 0, 0);
 
 // The columns' designed widths, in pixels at the designed 96 DPI.
 constexpr std::array<int, SongGridRecords::kColumnCount> kColumnWidths = {278, 224, 271};
-constexpr int kDesignDpi = 96;
 
 // Space between a header section's edge and its text or sort arrow.
 constexpr int kHeaderPadding = 6;
@@ -58,23 +58,6 @@ std::u16string WindowText(HWND window)
         GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size() + 1));
     text.resize(static_cast<size_t>(std::max(copied, 0)));
     return text;
-}
-
-// The window's DPI: Windows 10's per-monitor value where the system has it,
-// else the screen's (older systems have one DPI for every window).
-int WindowDpi(HWND window)
-{
-    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-    if (HMODULE user = GetModuleHandleW(L"user32.dll")) {
-        const auto function = reinterpret_cast<GetDpiForWindowFunction>(
-            reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")));
-        if (function != nullptr)
-            if (const UINT dpi = function(window); dpi != 0) return static_cast<int>(dpi);
-    }
-    HDC screen = GetDC(window);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(window, screen);
-    return dpi > 0 ? dpi : kDesignDpi;
 }
 
 void FillColor(HDC dc, const RECT& area, COLORREF color)
@@ -130,17 +113,23 @@ SongListView::~SongListView()
 
 void SongListView::AddColumns()
 {
-    const int dpi = WindowDpi(handle_);
     for (int column = 0; column < SongGridRecords::kColumnCount; ++column) {
         const std::string name = SongGridRecords::ColumnName(column);
         std::wstring title(name.begin(), name.end());   // the names are ASCII
         LVCOLUMNW header{};
-        header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        header.cx = MulDiv(kColumnWidths[static_cast<size_t>(column)], dpi, kDesignDpi);
+        header.mask = LVCF_TEXT | LVCF_SUBITEM;
         header.pszText = title.data();
         header.iSubItem = column;
         SendMessageW(handle_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&header));
     }
+    SetDpi(DpiOfWindow(handle_));
+}
+
+void SongListView::SetDpi(UINT dpi)
+{
+    for (int column = 0; column < SongGridRecords::kColumnCount; ++column)
+        SendMessageW(handle_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
+                     ScaledToDpi(kColumnWidths[static_cast<size_t>(column)], dpi));
 }
 
 void SongListView::SetBounds(const RECT& bounds)

@@ -35,6 +35,9 @@ public:
 
     HWND Handle() const { return handle_; }
     void SetBounds(const RECT& bounds);
+    // Gives the columns their designed widths at `dpi` (the window moved to
+    // a monitor of another DPI); widths the user dragged are not kept.
+    void SetDpi(UINT dpi);
 
     // The parent's WM_NOTIFY for this control; returns true when handled,
     // with the message's result in `result`.

@@ -6,6 +6,7 @@
 #include "app/windows/Resources.h"
 #include "app/windows/SongListView.h"
 #include "app/windows/WideText.h"
+#include "app/windows/WindowDpi.h"
 #include "controls/windows/ACEditWin32.h"
 #include "platform/ErrorBox.h"
 
@@ -48,33 +49,6 @@ constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 
 // WM_DPICHANGED, for headers older than Windows 8.1's.
 constexpr UINT kDpiChangedMessage = 0x02E0;
-
-// A function of the system that older Windows lacks (Windows 7 is the oldest
-// we run on), or null.
-template <class Function>
-Function SystemFunction(const wchar_t* module, const char* name)
-{
-    const FARPROC found = GetProcAddress(GetModuleHandleW(module), name);
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
-}
-
-UINT ScreenDpi()
-{
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
-}
-
-// The window's own DPI where the system knows one per window (Windows 10
-// 1607 and later), else the screen's.
-UINT DpiOfWindow(HWND window)
-{
-    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = SystemFunction<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
-    const UINT dpi = getDpiForWindow ? getDpiForWindow(window) : 0;
-    return dpi != 0 ? dpi : ScreenDpi();
-}
 
 // The frame around a client area of `size` at `dpi`.
 SIZE FrameSize(SIZE client, UINT dpi)
@@ -178,7 +152,7 @@ TdlImportAccessWin32::~TdlImportAccessWin32()
 
 int TdlImportAccessWin32::Scale(int designed) const
 {
-    return MulDiv(designed, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+    return ScaledToDpi(designed, dpi_);
 }
 
 void TdlImportAccessWin32::CreateControls()
@@ -303,6 +277,7 @@ void TdlImportAccessWin32::DpiChanged(UINT dpi, const RECT& suggested)
     dpi_ = dpi;
     MakeFonts();
     ApplyFonts();
+    SongsGrid->SetDpi(dpi);
     SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Arrange();

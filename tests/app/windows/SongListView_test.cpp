@@ -269,6 +269,14 @@ TEST_F(SongListViewTest, ShowsTheRecordsInTableOrderUnderTheBoundColumnNames)
         EXPECT_EQ(std::wstring(text), W(SongGridRecords::ColumnName(column)));
         EXPECT_EQ(header.cx, MulDiv(designed[column], dpi, 96)) << "column " << column << " at " << dpi << " DPI";
     }
+    // On a monitor of twice the DPI the columns are twice as wide, and back.
+    for (const UINT moved : {2u * static_cast<UINT>(dpi), static_cast<UINT>(dpi)}) {
+        grid->SetDpi(moved);
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(SendMessageW(grid->Handle(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0),
+                      MulDiv(designed[column], static_cast<int>(moved), 96))
+                << "column " << column << " at " << moved << " DPI";
+    }
     const auto style = GetWindowLongW(grid->Handle(), GWL_STYLE);
     EXPECT_TRUE(style & LVS_OWNERDATA);
     EXPECT_TRUE(style & LVS_SINGLESEL);
