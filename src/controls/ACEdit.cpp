@@ -24,17 +24,6 @@ const bool unitInitialised = [] {
     return true;
 }();
 
-// Runs an event's work; Qt's event loop must not see an exception.
-template <class Work>
-void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        HandleApplicationException(error);
-    }
-}
-
 }  // namespace
 
 TACEdit::TACEdit(QWidget* owner) : QLineEdit(owner), ACEditCompletion(QtCaseInsensitiveComparer())

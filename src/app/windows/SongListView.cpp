@@ -38,17 +38,6 @@ constexpr UINT kReportQueuedMessage = WM_APP + 0x161;   // unreadable cells to r
 constexpr UINT kReloadMessage = WM_APP + 0x162;         // another program changed the table
 constexpr UINT kCommitEditMessage = WM_APP + 0x163;     // the cell editor lost the focus (lParam: the editor)
 
-// A window procedure must not let an exception out.
-template <class Work>
-void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        HandleApplicationException(error);
-    }
-}
-
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 std::u16string WindowText(HWND window)

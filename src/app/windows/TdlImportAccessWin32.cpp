@@ -7,6 +7,7 @@
 #include "app/windows/SongListView.h"
 #include "app/windows/WideText.h"
 #include "app/windows/WindowDpi.h"
+#include "controls/ExceptionHandler.h"
 #include "controls/windows/ACEditWin32.h"
 #include "platform/ErrorBox.h"
 
@@ -133,6 +134,9 @@ TdlImportAccessWin32::TdlImportAccessWin32(TableComponent table, WindowDialogsWi
     CreateControls();
     ApplyFonts();
     Arrange();
+    // A -mwindows program has no standard error: what the edit and the grid
+    // catch in their window procedures goes to the error box.
+    SetApplicationExceptionHandler([this](const std::exception& error) { ShowError(error); });
     FormCreate();
 }
 
@@ -140,6 +144,7 @@ TdlImportAccessWin32::~TdlImportAccessWin32()
 {
     // The children go with the window while their objects still live; the
     // window stops forwarding to this object first.
+    SetApplicationExceptionHandler(nullptr);
     SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
     DestroyWindow(handle_);
     ACEdit1.reset();
@@ -408,13 +413,13 @@ bool TdlImportAccessWin32::ConfirmDelete()
                        MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDOK;
 }
 
-void TdlImportAccessWin32::ShowError(const std::exception& error)
+void TdlImportAccessWin32::ShowError(const std::exception& error) { ShowErrorBox(handle_, error); }
+
+void ShowErrorBox(HWND owner, const std::exception& error)
 {
-    // The platform's default handler: the title is formed from the program's
-    // file name, the text gets its full stop.
     std::vector<wchar_t> program(32768, L'\0');
     GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
-    MessageBoxW(handle_, Wide(ErrorBoxMessage(error.what())).c_str(), Wide(ApplicationTitle(Utf8(program.data()))).c_str(),
+    MessageBoxW(owner, Wide(ErrorBoxMessage(error.what())).c_str(), Wide(ApplicationTitle(Utf8(program.data()))).c_str(),
                 MB_ICONERROR | MB_OK);
 }
 

@@ -46,7 +46,8 @@ public:
     // default output folder, at its designed place and size for the DPI of
     // the monitor it appears on. Needs COM (OleInitialize) and the common
     // controls on this thread. Throws std::runtime_error when the system
-    // refuses to make the window.
+    // refuses to make the window. While it lives, errors the controls catch
+    // in their own event handling show in its error box.
     explicit TdlImportAccessWin32(TableComponent table = MakeTableComponent(),
                                   WindowDialogsWin32 dialogs = SystemWindowDialogs());
     ~TdlImportAccessWin32() override;
@@ -124,6 +125,11 @@ private:
     bool busy_ = false;
     bool quitWhenClosed_ = false;
 };
+
+// The platform's default error box: error icon, OK, titled with the
+// application title formed from the program's file name, the message with
+// its full stop. `owner` may be null.
+void ShowErrorBox(HWND owner, const std::exception& error);
 
 // Runs the thread's message loop until WM_QUIT; Tab, Enter and the arrow keys
 // work among `window`'s controls as in a dialog. Returns WM_QUIT's code.

@@ -4,8 +4,6 @@
 // nothing is saved at exit.
 #include "app/windows/TdlImportAccessWin32.h"
 
-#include "app/windows/WideText.h"
-
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
@@ -28,7 +26,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         SetFocus(window.GoBtn);
         exitCode = RunMessageLoop(window.Handle());
     } catch (const std::exception& error) {
-        MessageBoxW(nullptr, Wide(error.what()).c_str(), L"Tessaline", MB_ICONERROR | MB_OK);
+        ShowErrorBox(nullptr, error);
         exitCode = 1;
     }
     OleUninitialize();

@@ -21,17 +21,6 @@ const bool unitInitialised = [] {
 constexpr const wchar_t* kControlProperty = L"Tessaline.TACEdit";
 constexpr const wchar_t* kBaseProcProperty = L"Tessaline.TACEdit.BaseProc";
 
-// Runs an event's work; a window procedure must not let an exception out.
-template <class Work>
-void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        HandleApplicationException(error);
-    }
-}
-
 const wchar_t* Wide(const char16_t* text)
 {
     return reinterpret_cast<const wchar_t*>(text);

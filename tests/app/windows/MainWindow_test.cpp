@@ -13,6 +13,7 @@
 #include "app/windows/WideText.h"
 #include "controls/windows/ACEditWin32.h"
 #include "platform/CodePage.h"
+#include "controls/ExceptionHandler.h"
 #include "platform/ErrorBox.h"
 #include "platform/System.h"
 #include "platform/Table.h"
@@ -407,6 +408,18 @@ TEST_F(MainWindow, ARunIntoAFolderThatCannotBeMadeShowsItsError)
     EXPECT_EQ(seen[0].text, L"Unable to create directory.");
     EXPECT_EQ(Rows(), 13);
     EXPECT_TRUE(IsWindowVisible(window->RunSummary)) << "a stopped run says so too";
+}
+
+TEST_F(MainWindow, ErrorsTheControlsCatchShowInTheErrorBox)
+{
+    // What an edit's or the grid's window procedure catches goes to the
+    // application's handler: a program without a console shows it.
+    WindowBoxes& boxes = *boxesOwner;
+    Guarded([] { throw std::runtime_error("The drop-down failed"); });
+    const auto seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, ErrorTitle());
+    EXPECT_EQ(seen[0].text, L"The drop-down failed.");
 }
 
 TEST_F(MainWindow, EditsAndDeletesThroughTheGridReachTheTable)
