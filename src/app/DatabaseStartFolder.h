@@ -18,6 +18,7 @@ struct EasyWorshipRoots {
 // The first folder that exists of: <programFiles>\Softouch\EasyWorship\data,
 // the same below programFilesX86, then the profiles' data folders
 // <publicDocuments>\Softouch\Easyworship\<profile>\v6.1\Databases\Data, the
-// profile "Default" first and then the others in the order of their names. Empty when none exists (the dialog then
-// starts where the system chooses). Never throws.
+// profile "Default" first and then the others in the order of their names.
+// Empty when none exists (the dialog then starts where the system chooses).
+// Never throws.
 std::string DatabaseStartFolder(Env& env, const EasyWorshipRoots& roots);
