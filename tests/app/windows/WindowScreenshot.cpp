@@ -57,6 +57,8 @@ bool SaveWindow(HWND window, const std::wstring& path)
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HGDIOBJ old = SelectObject(memory, bitmap);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    // Wine hands the painted surface to the X server a moment later.
+    Pump();
     const bool printed = BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
     GdiFlush();
     const DWORD imageSize = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
