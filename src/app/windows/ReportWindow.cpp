@@ -2,6 +2,7 @@
 
 #include "app/WindowTexts.h"
 #include "app/windows/WideText.h"
+#include "app/windows/WindowDpi.h"
 
 #include <string>
 
@@ -17,6 +18,7 @@ constexpr int kTextId = 100;
 struct ReportState {
     HWND text = nullptr;
     HWND ok = nullptr;
+    UINT dpi = USER_DEFAULT_SCREEN_DPI;   // the owner's, which the sizes follow
     bool closed = false;
 };
 
@@ -35,9 +37,11 @@ void Arrange(HWND window, ReportState& state)
 {
     RECT client;
     GetClientRect(window, &client);
-    const int buttonTop = client.bottom - kMargin - kButtonSize.cy;
-    MoveWindow(state.text, kMargin, kMargin, client.right - 2 * kMargin, buttonTop - 2 * kMargin, TRUE);
-    MoveWindow(state.ok, client.right - kMargin - kButtonSize.cx, buttonTop, kButtonSize.cx, kButtonSize.cy, TRUE);
+    const int margin = ScaledToDpi(kMargin, state.dpi);
+    const SIZE button{ScaledToDpi(kButtonSize.cx, state.dpi), ScaledToDpi(kButtonSize.cy, state.dpi)};
+    const int buttonTop = client.bottom - margin - button.cy;
+    MoveWindow(state.text, margin, margin, client.right - 2 * margin, buttonTop - 2 * margin, TRUE);
+    MoveWindow(state.ok, client.right - margin - button.cx, buttonTop, button.cx, button.cy, TRUE);
 }
 
 LRESULT CALLBACK ReportProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -81,7 +85,9 @@ void ShowReportWindow(HWND owner, const std::string& report, HFONT font)
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterReportClass(instance);
     const DWORD style = WS_OVERLAPPEDWINDOW & ~(WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
-    RECT frame{0, 0, kClientSize.cx, kClientSize.cy};
+    ReportState state;
+    state.dpi = DpiOfWindow(owner);
+    RECT frame{0, 0, ScaledToDpi(kClientSize.cx, state.dpi), ScaledToDpi(kClientSize.cy, state.dpi)};
     AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
     RECT ownerFrame{};
     GetWindowRect(owner, &ownerFrame);
@@ -89,7 +95,6 @@ void ShowReportWindow(HWND owner, const std::string& report, HFONT font)
     const int left = ownerFrame.left + (ownerFrame.right - ownerFrame.left - width) / 2;
     const int top = ownerFrame.top + (ownerFrame.bottom - ownerFrame.top - height) / 2;
 
-    ReportState state;
     HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kReportWindowClass, Wide(kReportTitle).c_str(),
                                   style, left, top, width, height, owner, nullptr, instance, nullptr);
     if (window == nullptr) return;
