@@ -8,6 +8,7 @@
 #include "platform/SongTable.h"
 #include "../GoldenFiles.h"
 #include "../MemoryTableSource.h"
+#include "../SampleLibrary.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -93,14 +94,6 @@ public:
     void FocusRecord(size_t record) override { log.push_back("focus record " + std::to_string(record)); }
 };
 
-// The sample library, copied so that no test can touch the original.
-std::string CopySample(const TempFolder& folder)
-{
-    for (const char* name : {"Songs.DB", "Songs.MB"})
-        fs::copy_file(FsPath(kSamples + "/" + name), FsPath(folder / name));
-    return folder / "Songs.DB";
-}
-
 using Log = std::vector<std::string>;
 
 }  // namespace
@@ -134,7 +127,7 @@ TEST(MainWindowLogic, FolderPickerStartsAtTheTextAndACancelKeepsIt)
 TEST(MainWindowLogic, OpeningShowsTheTableOnceAndRefusesAnotherWhileOpen)
 {
     TempFolder scratch;
-    const std::string sample = CopySample(scratch);
+    const std::string sample = CopySampleLibrary(kSamples, scratch.Path());
     std::ofstream(FsPath(scratch / "Other.DB")) << "not a Paradox table";
     FakeView view;
     MainWindowLogic logic(view, MakeTableComponent());
@@ -175,7 +168,7 @@ TEST(MainWindowLogic, AnErrorFromTheViewGoesToTheErrorBoxNotToTheCaller)
 TEST(MainWindowLogic, ARunShowsItsSummaryAndFollowsTheTableWhileBusy)
 {
     TempFolder scratch;
-    const std::string sample = CopySample(scratch);
+    const std::string sample = CopySampleLibrary(kSamples, scratch.Path());
     FakeView view;
     MainWindowLogic logic(view, MakeTableComponent());
     view.databaseAnswer = sample;
@@ -207,7 +200,7 @@ TEST(MainWindowLogic, ARunShowsItsSummaryAndFollowsTheTableWhileBusy)
 TEST(MainWindowLogic, AFailedRunSaysWhatItWroteBeforeItsErrorBox)
 {
     TempFolder scratch;
-    const std::string sample = CopySample(scratch);
+    const std::string sample = CopySampleLibrary(kSamples, scratch.Path());
     fs::create_directories(FsPath(scratch / "blocked/Amazing Grace.sng"));
     FakeView view;
     MainWindowLogic logic(view, MakeTableComponent());

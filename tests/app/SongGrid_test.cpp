@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 #include "platform/System.h"
 #include "platform/Table.h"
+#include "../SampleLibrary.h"
 #include "../TempFolder.h"
 
 #include <QAbstractItemModelTester>
@@ -288,20 +289,12 @@ TEST_F(GridTest, AnUnreadableRecordIsReportedOnceAndTheOthersShow)
     ExpectUsable();
 }
 
-// A copy of the bundled sample library in `folder`; returns its table's path.
-std::string CopySampleLibrary(const TempFolder& folder)
-{
-    for (const char* ext : {".DB", ".MB", ".PX"})
-        fs::copy_file(TESSALINE_SOURCE "/samples/Songs" + std::string(ext), folder / ("Songs" + std::string(ext)));
-    return folder / "Songs.DB";
-}
-
 // The same through the program's own table, on a copy of the sample library:
 // the changes reach EasyWorship's files and the next run uses them.
 TEST_F(GridTest, EditsAndDeletionsReachTheSongTableItself)
 {
     TempFolder library, out;
-    const std::string table = CopySampleLibrary(library);
+    const std::string table = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
     MakeWindow();
     Open(table);
     ASSERT_EQ(ShownRows(), 13);
@@ -395,7 +388,7 @@ TEST_F(GridTest, ATableThatClosesItselfAfterAFailedChangeLeavesAnEmptyGrid)
 TEST_F(GridTest, AClosedTableShowsAgainWhenItsFileIsOpenedAgain)
 {
     TempFolder library;
-    const std::string table = CopySampleLibrary(library);
+    const std::string table = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
     MakeWindow();
     Open(table);
     ASSERT_EQ(ShownRows(), 13);

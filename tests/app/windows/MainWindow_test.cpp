@@ -18,6 +18,7 @@
 #include "platform/System.h"
 #include "platform/Table.h"
 #include "../../GoldenFiles.h"
+#include "../../SampleLibrary.h"
 #include "../../TempFolder.h"
 
 #include <windows.h>
@@ -82,16 +83,6 @@ std::wstring ErrorTitle()
     std::vector<wchar_t> program(32768, L'\0');
     GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
     return Wide(ApplicationTitle(Utf8(program.data())));
-}
-
-// A copy of the sample library that the test may change.
-std::string CopyOfSample(const TempFolder& scratch)
-{
-    const std::string folder = scratch / "library";
-    fs::create_directories(FsPath(folder));
-    for (const char* name : {"Songs.DB", "Songs.MB", "Songs.PX"})
-        fs::copy_file(FsPath(kSampleFolder + "/" + name), FsPath(folder + "/" + name));
-    return folder + "\\Songs.DB";
 }
 
 std::vector<std::string> TitlesIn(const std::string& table)
@@ -424,7 +415,7 @@ TEST_F(MainWindow, ErrorsTheControlsCatchShowInTheErrorBox)
 
 TEST_F(MainWindow, EditsAndDeletesThroughTheGridReachTheTable)
 {
-    const std::string table = CopyOfSample(scratch);
+    const std::string table = CopySampleLibrary(kSampleFolder, FsPath(scratch / "library"));
     WindowBoxes& boxes = *boxesOwner;
     boxes.Answer(IDCANCEL);
     Open(table);
@@ -471,7 +462,7 @@ TEST_F(MainWindow, EditsAndDeletesThroughTheGridReachTheTable)
 
 TEST_F(MainWindow, KeepAllLettersKeepsEveryLetterOfTheCodePageInFileNames)
 {
-    const std::string table = CopyOfSample(scratch);
+    const std::string table = CopySampleLibrary(kSampleFolder, FsPath(scratch / "library"));
     WindowBoxes& boxes = *boxesOwner;
     Open(table);
     const int amazing = RowOf(L"Amazing Grace");

@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/Table.h"
 #include "../../MemoryTableSource.h"
+#include "../../SampleLibrary.h"
 #include "../../TempFolder.h"
 
 #include <windows.h>
@@ -96,15 +97,6 @@ std::wstring Decoded(const std::string& ansi)
 {
     const std::u16string text = AnsiToUtf16(ansi);
     return std::wstring(text.begin(), text.end());
-}
-
-// A copy of the bundled sample library in `folder`; returns its table's path.
-std::string CopySampleLibrary(const TempFolder& folder)
-{
-    for (const char* ext : {".DB", ".MB", ".PX"})
-        fs::copy_file(FsPath(TESSALINE_SOURCE "/samples/Songs" + std::string(ext)),
-                      folder.Path() / ("Songs" + std::string(ext)));
-    return folder / "Songs.DB";
 }
 
 std::vector<std::wstring> Sorted(std::vector<std::wstring> texts)
@@ -597,7 +589,7 @@ TEST_F(SongListViewTest, RowsAndHeaderAreDrawnInEasyWorshipsColours)
 TEST_F(SongListViewTest, TheSampleLibraryShowsItsThirteenSongs)
 {
     TempFolder library;
-    const std::string path = CopySampleLibrary(library);
+    const std::string path = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
     TTable songs("Table1");
     songs.Open(path);
     Show(songs);
@@ -609,7 +601,7 @@ TEST_F(SongListViewTest, TheSampleLibraryShowsItsThirteenSongs)
 TEST_F(SongListViewTest, EditsAndDeletionsReachTheLibraryFiles)
 {
     TempFolder library;
-    const std::string path = CopySampleLibrary(library);
+    const std::string path = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
     TTable songs("Table1");
     songs.Open(path);
     Show(songs);
@@ -641,7 +633,7 @@ TEST_F(SongListViewTest, EditsAndDeletionsReachTheLibraryFiles)
 TEST_F(SongListViewTest, AChangeByAnotherProgramIsShownAfterTheNextPaint)
 {
     TempFolder library;
-    const std::string path = CopySampleLibrary(library);
+    const std::string path = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
     TTable songs("Table1");
     songs.Open(path);
     Show(songs);
