@@ -1,23 +1,6 @@
-# Cross build for 32-bit Windows with Debian's mingw-w64 (scripts/setup-windows).
-# The posix thread model, because std::thread and std::mutex need it (the
-# default alternative is win32); the runtime is linked statically, so each
-# .exe stands alone without a DLL beside it.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 32-bit Windows. Its programs run under 32-bit Wine, which
+# starts only where the kernel runs 32-bit programs (scripts/starts-program).
 set(CMAKE_SYSTEM_PROCESSOR x86)
-
 set(TESSALINE_MINGW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${TESSALINE_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${TESSALINE_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${TESSALINE_MINGW_TRIPLE}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${TESSALINE_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-# ctest, and the build's test discovery, start the Windows programs through
-# Wine in the build's own prefix (cmake/wine-run makes it on first use).
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${CMAKE_BINARY_DIR}/wine)
+set(TESSALINE_WINE_ARCH win32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)

@@ -17,6 +17,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source=$PWD
 
+# The package holds the 32-bit programs and a 32-bit installer: 32-bit Wine,
+# which starts only where the kernel runs 32-bit programs.
+source cmake/wine-select win32
 export WINEPREFIX=${WINEPREFIX:-$source/build-windows/wine}
 # No menu builder: Wine would copy the shortcuts into this Linux user's menus.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -103,7 +106,7 @@ wait_for_uninstall() {
 start_menu() {
   local windows
   windows=$(wine cmd /c echo "%$1%" </dev/null 2>/dev/null | tr -d '\r')
-  printf '%s/Microsoft/Windows/Start Menu/Programs' "$(winepath -u "$windows" 2>/dev/null)"
+  printf '%s/Microsoft/Windows/Start Menu/Programs' "$(wine winepath.exe -u "$windows" 2>/dev/null)"
 }
 
 modes=(AllUsers CurrentUser)
