@@ -83,9 +83,9 @@ int main()
         TTable songs("Table1");
         auto start = Clock::now();
         songs.Open(table);
-        auto grid = std::make_unique<SongListView>(window, 1, songs, [](const std::exception& error) {
-            std::fprintf(stderr, "error: %s\n", error.what());
-        });
+        auto grid = std::make_unique<SongListView>(
+            window, 1, songs, [](const std::exception& error) { std::fprintf(stderr, "error: %s\n", error.what()); },
+            [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
         notifyTarget = grid.get();
         grid->SetBounds(RECT{0, 0, 800, 440});
         UpdateWindow(grid->Handle());

@@ -4,7 +4,13 @@
 ; (into the user's own programs folder, no administrator needed), writes an
 ; uninstaller and an entry in "Apps" / "Programs and Features".
 ;
+;
+; The x86 and the x64 installer share a name, an uninstall entry, a folder and
+; a Start menu shortcut: one of them is installed at a time in each mode, and
+; installing replaces what is there of the other (see RemoveEarlierInstallation).
+;
 ; Defined by the script on makensis' command line:
+;   ARCH             x86 or x64, the programs' architecture
 ;   VERSION          the programs' version ("1.00")
 ;   VERSION_NUMERIC  the same with four numbers, as Windows' file details want it
 ;   FILES            an include with the macros TESSALINE_INSTALL_FILES and
@@ -15,7 +21,19 @@
 ; Silent use: setup.exe /S [/AllUsers | /CurrentUser] [/D=C:\folder] (/D= last,
 ; without quotes); uninstall.exe /S.
 
-Unicode true
+!if "${ARCH}" == "x64"
+  ; A 64-bit installer (32-bit Windows refuses it with its own message):
+  ; it installs into the 64-bit Program Files and writes the registry's
+  ; 64-bit view, as 64-bit programs are installed.
+  Target amd64-unicode
+  !define MULTIUSER_USE_PROGRAMFILES64
+  !define REGISTRY_VIEW 64
+!else if "${ARCH}" == "x86"
+  Unicode true
+  !define REGISTRY_VIEW default
+!else
+  !error "ARCH must be x86 or x64"
+!endif
 SetCompressor /SOLID lzma
 
 !define PRODUCT "Tessaline"
@@ -70,6 +88,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "The ${PRODUCT} authors"
 Var FolderFromCommandLine
 
 Function .onInit
+  SetRegView ${REGISTRY_VIEW}
   StrCpy $FolderFromCommandLine $INSTDIR
   !insertmacro MULTIUSER_INIT
 FunctionEnd
@@ -80,7 +99,38 @@ Function KeepFolderFromCommandLine
   ${EndIf}
 FunctionEnd
 
+;-- Replacing an earlier installation -----------------------------------------
+; An installation of Tessaline in this mode's entry (HKLM for everyone, HKCU
+; for one user), in the registry's view VIEW, is uninstalled first by its own
+; uninstaller, whichever its architecture: the x86 one writes HKLM's 32-bit
+; view, the x64 one the 64-bit view, and both the one HKCU entry. Otherwise
+; switching between them would leave the other's files and entry behind, or
+; let one installer take over the other's entry. An entry whose uninstaller
+; is gone (its folder deleted by hand) names nothing: it goes.
+!macro REMOVE_INSTALLATION_IN_VIEW VIEW
+  SetRegView ${VIEW}
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+    ${If} ${FileExists} "$0\${UNINSTALLER}"
+      ; _?= runs it in place and waits for it; it cannot remove itself and
+      ; its folder then, so that is done here.
+      ExecWait '"$0\${UNINSTALLER}" /S _?=$0'
+      Delete "$0\${UNINSTALLER}"
+      RMDir "$0"
+    ${EndIf}
+    DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  ${EndIf}
+!macroend
+
+Function RemoveEarlierInstallation
+  ; On 32-bit Windows both views are the one registry.
+  !insertmacro REMOVE_INSTALLATION_IN_VIEW 32
+  !insertmacro REMOVE_INSTALLATION_IN_VIEW 64
+  SetRegView ${REGISTRY_VIEW}
+FunctionEnd
+
 Section "Tessaline"
+  Call RemoveEarlierInstallation
   SetOutPath "$INSTDIR"
   !insertmacro TESSALINE_INSTALL_FILES
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
@@ -102,21 +152,18 @@ Section "Tessaline"
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
-; The uninstaller removes the entry that names its own folder, in HKLM or
-; HKCU, and so never the entry of another installation of Tessaline.
-Var RemoveEntryFromMachine
-Var RemoveEntryFromUser
-
-Function un.onInit
-  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+; The uninstaller removes the entries that name its own folder, in HKLM (in
+; either view) or HKCU, and so never the entry of another installation of
+; Tessaline; with an entry goes the shortcut in that mode's Start menu.
+!macro REMOVE_ENTRY_OF_THIS_FOLDER ROOT CONTEXT VIEW
+  SetRegView ${VIEW}
+  ReadRegStr $0 ${ROOT} "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 == $INSTDIR
-    StrCpy $RemoveEntryFromMachine 1
+    DeleteRegKey ${ROOT} "${UNINSTALL_KEY}"
+    SetShellVarContext ${CONTEXT}
+    Delete "${SHORTCUT}"
   ${EndIf}
-  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
-  ${If} $0 == $INSTDIR
-    StrCpy $RemoveEntryFromUser 1
-  ${EndIf}
-FunctionEnd
+!macroend
 
 Section "Uninstall"
   ; Only the files this installer put there: whatever else the folder holds
@@ -125,15 +172,7 @@ Section "Uninstall"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
 
-  ; The shortcut lies in the Start menu of the installation's own mode.
-  ${If} $RemoveEntryFromMachine == 1
-    DeleteRegKey HKLM "${UNINSTALL_KEY}"
-    SetShellVarContext all
-    Delete "${SHORTCUT}"
-  ${EndIf}
-  ${If} $RemoveEntryFromUser == 1
-    DeleteRegKey HKCU "${UNINSTALL_KEY}"
-    SetShellVarContext current
-    Delete "${SHORTCUT}"
-  ${EndIf}
+  !insertmacro REMOVE_ENTRY_OF_THIS_FOLDER HKLM all 32
+  !insertmacro REMOVE_ENTRY_OF_THIS_FOLDER HKLM all 64
+  !insertmacro REMOVE_ENTRY_OF_THIS_FOLDER HKCU current ${REGISTRY_VIEW}
 SectionEnd

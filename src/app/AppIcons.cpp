@@ -100,12 +100,13 @@ QIcon ProgramIcon()
     return icon;
 }
 
-QImage RenderOpenDatabaseGlyph()
+QImage RenderOpenDatabaseGlyph(int size)
 {
     // A drum of three discs, drawn pixel-aligned for crispness at 16 x 16.
-    QImage image = Transparent(kGlyphSize);
+    QImage image = Transparent(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(qreal(size) / kGlyphSize, qreal(size) / kGlyphSize);
     const QColor outline(40, 70, 120);
     QLinearGradient body(2, 0, 14, 0);
     body.setColorAt(0, QColor(120, 170, 230));
@@ -127,4 +128,10 @@ QImage RenderOpenDatabaseGlyph()
     return image;
 }
 
-QIcon OpenDatabaseGlyph() { return QIcon(QPixmap::fromImage(RenderOpenDatabaseGlyph())); }
+QIcon OpenDatabaseGlyph()
+{
+    QIcon icon;
+    for (int size : {kGlyphSize, kGlyphSize * 3 / 2, kGlyphSize * 2})
+        icon.addPixmap(QPixmap::fromImage(RenderOpenDatabaseGlyph(size)));
+    return icon;
+}

@@ -1,6 +1,6 @@
 // The program's pictures, drawn here rather than shipped as files: the
 // program icon (a song sheet with a note, and the arrow of the conversion)
-// and the 16 x 16 glyph of "Open Database..." (a database drum).
+// and the glyph of "Open Database..." (a database drum), designed at 16 x 16.
 #pragma once
 
 #include <QIcon>
@@ -11,7 +11,9 @@ QImage RenderProgramIcon(int size);
 // The icon in the sizes a window manager asks for.
 QIcon ProgramIcon();
 
-// The toolbar glyph, ImageList1's only picture.
+// The toolbar glyph, ImageList1's only picture, at `size` x `size` pixels
+// (drawn for 16, scaled for more, as a window at a higher DPI shows it).
 inline constexpr int kGlyphSize = 16;
-QImage RenderOpenDatabaseGlyph();
+QImage RenderOpenDatabaseGlyph(int size = kGlyphSize);
+// The glyph in the sizes of 100 %, 150 % and 200 %.
 QIcon OpenDatabaseGlyph();

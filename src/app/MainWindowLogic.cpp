@@ -89,8 +89,12 @@ void MainWindowLogic::dxBarButton1Click()
         view_.ReloadGrid();
         // Something the files needed that the user should know of, such as
         // a journal that was not applied to them.
-        if (const std::string notice = Table1().TakeNotice(); !notice.empty())
-            view_.ShowError(std::runtime_error(notice));
+        if (const TableNotice notice = Table1().TakeNotice(); !notice.text.empty()) {
+            if (notice.kind == TableNotice::Kind::Information)
+                view_.ShowInformation(notice.text);
+            else
+                view_.ShowError(std::runtime_error(notice.text));
+        }
     });
 }
 

@@ -36,6 +36,9 @@ public:
     virtual bool ConfirmDelete() = 0;
     // The error box for `error` (platform/ErrorBox.h forms its title and text).
     virtual void ShowError(const std::exception& error) = 0;
+    // The box for good news the user should read (where the copy of the
+    // library went), titled as the window is.
+    virtual void ShowInformation(const std::string& text) = 0;
     // The box with a run's full report.
     virtual void ShowReport(const std::string& report) = 0;
 
@@ -78,7 +81,7 @@ public:
     void btnBrowseClick();
     // Opens the picked song table. Another file while one is open is refused
     // (the table's error) and the grid stays; the same file again changes
-    // nothing unless the table closed itself meanwhile. A notice the table
+    // nothing unless the table closed itself meanwhile. A warning the table
     // has after opening (a journal set aside) shows in the error box.
     void dxBarButton1Click();
     // Commits the pending edit (a refused one ends the handler), then runs

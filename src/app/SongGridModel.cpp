@@ -29,8 +29,8 @@ int RowAfterMove(int row, int from, int to)
 
 }  // namespace
 
-SongGridModel::SongGridModel(SongTable& table, ErrorReporter report, QObject* parent)
-    : QAbstractTableModel(parent), report_(report), records_(table, std::move(report), *this)
+SongGridModel::SongGridModel(SongTable& table, ErrorReporter report, InformationReporter inform, QObject* parent)
+    : QAbstractTableModel(parent), report_(report), records_(table, std::move(report), std::move(inform), *this)
 {
 }
 

@@ -34,10 +34,12 @@ public:
     // column is not bound.
     static constexpr int kFieldWidthRole = Qt::UserRole + 1;
 
-    // Shows what a refused or failed change, or an unreadable cell, raised.
-    using ErrorReporter = std::function<void(const std::exception&)>;
+    // Shows what a refused or failed change, or an unreadable cell, raised;
+    // and good news of a change (where the copy of the library went).
+    using ErrorReporter = SongGridRecords::ErrorReporter;
+    using InformationReporter = SongGridRecords::InformationReporter;
 
-    SongGridModel(SongTable& table, ErrorReporter report, QObject* parent = nullptr);
+    SongGridModel(SongTable& table, ErrorReporter report, InformationReporter inform, QObject* parent = nullptr);
 
     // Binds the columns again and shows the table's records as they are now
     // (after the table was opened, or changed behind the model's back).

@@ -13,8 +13,9 @@ constexpr int kUnbound = -1;
 
 }  // namespace
 
-SongGridRecords::SongGridRecords(SongTable& table, ErrorReporter report, Listener& listener)
-    : table_(table), report_(std::move(report)), listener_(listener)
+SongGridRecords::SongGridRecords(SongTable& table, ErrorReporter report, InformationReporter inform,
+                                 Listener& listener)
+    : table_(table), report_(std::move(report)), inform_(std::move(inform)), listener_(listener)
 {
     BindColumns();
 }
@@ -81,7 +82,12 @@ void SongGridRecords::Report(std::exception_ptr error) const
 
 void SongGridRecords::TellNotice()
 {
-    if (const std::string notice = table_.TakeNotice(); !notice.empty()) report_(std::runtime_error(notice));
+    const TableNotice notice = table_.TakeNotice();
+    if (notice.text.empty()) return;
+    if (notice.kind == TableNotice::Kind::Information)
+        inform_(notice.text);
+    else
+        report_(std::runtime_error(notice.text));
 }
 
 bool SongGridRecords::DeleteRecord(int row)

@@ -4,8 +4,10 @@
 // support. The toolkit's grid announces changes through the Listener (the
 // Qt model turns them into its model signals) and reads cells from here.
 //
-// Errors never leave a change: they go to the reporter (the window's error
-// box), together with what the table has to tell afterwards.
+// Errors never leave a change: they go to the error reporter (the window's
+// error box). What the table has to tell afterwards goes there too when it
+// is a warning, and to the information reporter when it is good news (where
+// the copy of the library went).
 #pragma once
 
 #include <array>
@@ -39,8 +41,9 @@ public:
     };
 
     using ErrorReporter = std::function<void(const std::exception&)>;
+    using InformationReporter = std::function<void(const std::string&)>;
 
-    SongGridRecords(SongTable& table, ErrorReporter report, Listener& listener);
+    SongGridRecords(SongTable& table, ErrorReporter report, InformationReporter inform, Listener& listener);
 
     // The name of the table column `column` is bound to; it heads the column.
     static const char* ColumnName(int column);
@@ -86,6 +89,7 @@ private:
 
     SongTable& table_;
     ErrorReporter report_;
+    InformationReporter inform_;
     Listener& listener_;
     std::array<int, kColumnCount> fields_{};   // the table's column per grid column, -1 when missing
     int rows_ = 0;

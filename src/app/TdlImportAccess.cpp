@@ -7,6 +7,7 @@
 #include "app/WindowTexts.h"
 #include "controls/ACEdit.h"
 #include "controls/ExceptionHandler.h"
+#include "platform/ErrorBox.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -140,9 +141,11 @@ void TdlImportAccess::BuildToolbar()
 
 void TdlImportAccess::BuildGrid()
 {
-    // The grid's errors go where every handler's go: the error box.
+    // The grid's errors go where every handler's go: the error box; its good
+    // news to the information box.
     SongsGridView = new SongGridModel(
-        Table1, [](const std::exception& error) { HandleApplicationException(error); }, this);
+        Table1, [](const std::exception& error) { HandleApplicationException(error); },
+        [this](const std::string& text) { ShowInformation(text); }, this);
     DataSource1 = new SongSortProxy(this);
     DataSource1->setSourceModel(SongsGridView);
     SongsGrid = new SongGrid(this);
@@ -220,6 +223,11 @@ std::string TdlImportAccess::PickDatabase() { return dialogs.pickDatabase(this).
 bool TdlImportAccess::ConfirmDelete() { return dialogs.confirmDelete(this); }
 
 void TdlImportAccess::ShowError(const std::exception& error) { HandleApplicationException(error); }
+
+void TdlImportAccess::ShowInformation(const std::string& text)
+{
+    dialogs.showInformation(this, QString::fromStdString(ErrorBoxMessage(text)));
+}
 
 void TdlImportAccess::ShowReport(const std::string& report)
 {

@@ -81,6 +81,7 @@ private:
     std::string PickDatabase() override;
     bool ConfirmDelete() override;
     void ShowError(const std::exception& error) override;
+    void ShowInformation(const std::string& text) override;
     void ShowReport(const std::string& report) override;
     void SetBusy(bool busy) override;
     void ShowRunSummary(const std::string& headline) override;

@@ -97,5 +97,8 @@ WindowDialogs QtWindowDialogs()
                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
     };
     dialogs.showReport = [](QWidget* owner, const QString& report) { MakeReportDialog(owner, report)->exec(); };
+    dialogs.showInformation = [](QWidget* owner, const QString& text) {
+        QMessageBox::information(owner, owner->windowTitle(), text);
+    };
     return dialogs;
 }

@@ -22,6 +22,9 @@ struct WindowDialogs {
     std::function<bool(QWidget* owner)> confirmDelete;
     // Shows what the last run did, in full.
     std::function<void(QWidget* owner, const QString& report)> showReport;
+    // Good news the user should read (where the copy of the library went):
+    // the information icon, OK, titled as the window is.
+    std::function<void(QWidget* owner, const QString& text)> showInformation;
 };
 
 // The real dialogs.

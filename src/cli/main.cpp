@@ -113,8 +113,8 @@ int main(int argc, char** argv)
     try {
         TTable table("Table1");
         table.Open(options.table);
-        if (const std::string notice = table.TakeNotice(); !notice.empty())
-            std::cerr << kProgramName << ": " << ErrorBoxMessage(notice) << '\n';
+        if (const TableNotice notice = table.TakeNotice(); !notice.text.empty())
+            std::cerr << kProgramName << ": " << ErrorBoxMessage(notice.text) << '\n';
         if (options.action == ConvertOptions::Action::List) {
             ListSongs(table);
             return 0;

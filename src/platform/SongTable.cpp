@@ -26,7 +26,7 @@ SongTable::ReadPass SongTable::BeginReadPass() { return ReadPass(*this); }
 
 uint64_t SongTable::Generation() const { return source_ ? source_->Generation() : 0; }
 
-std::string SongTable::TakeNotice() { return source_ ? source_->TakeNotice() : std::string(); }
+TableNotice SongTable::TakeNotice() { return source_ ? source_->TakeNotice() : TableNotice{}; }
 
 void SongTable::ForgetShownRecords() { shown_.clear(); }
 

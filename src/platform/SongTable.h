@@ -78,7 +78,7 @@ public:
     // What the user should be told about the files since the last call: a
     // journal of an unfinished change that was not applied, where the copy
     // of the library from before the first change went. Empty when nothing.
-    std::string TakeNotice();
+    TableNotice TakeNotice();
 
     // For the grid: random access in table order, without moving the position.
     size_t RecordCount() const;

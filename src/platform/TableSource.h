@@ -13,6 +13,15 @@
 #include <string>
 #include <vector>
 
+// Something the user should be told about the files: good news (where the
+// copy of the library from before the first change went) or a warning (a
+// journal of an unfinished change that was set aside, not applied).
+struct TableNotice {
+    enum class Kind { Information, Warning };
+    Kind kind = Kind::Information;
+    std::string text;   // empty when there is nothing to tell
+};
+
 // One column, as the grid's field list shows it.
 struct SongTableField {
     std::string name;  // ANSI bytes as stored
@@ -51,7 +60,7 @@ public:
     // Something the user should be told about the files since the last
     // call (a journal that was not applied, where the copy of the library
     // from before the first change went); empty when nothing.
-    virtual std::string TakeNotice() { return {}; }
+    virtual TableNotice TakeNotice() { return {}; }
 
     // Empty when the grid may change this source, else the reason it may not
     // (without the component's name). A source that cannot be written keeps

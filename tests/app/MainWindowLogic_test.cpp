@@ -69,6 +69,7 @@ public:
         errors.push_back(error.what());
         log.push_back(std::string("error ") + error.what());
     }
+    void ShowInformation(const std::string& text) override { log.push_back("information " + text); }
     void ShowReport(const std::string& report) override { reports.push_back(report); }
     void SetBusy(bool busy) override { log.push_back(busy ? "busy" : "idle"); }
     void ShowRunSummary(const std::string& headline) override
@@ -265,24 +266,37 @@ TEST(MainWindowLogic, DeleteAsksFirstAndThenFocusesTheRowThatTookItsPlace)
     }
 }
 
-TEST(MainWindowLogic, ANoticeOfTheTableAfterOpeningShowsInTheErrorBox)
+TEST(MainWindowLogic, ANoticeOfTheTableAfterOpeningShowsInTheBoxOfItsKind)
 {
     // An empty table with something to tell once it is open.
     class TellingSource : public TableSource {
     public:
+        explicit TellingSource(TableNotice toTell) : notice(std::move(toTell)) {}
         const std::vector<SongTableField>& Fields() const override { return fields; }
         size_t RecordCount() const override { return 0; }
         std::string Text(size_t, size_t) const override { return {}; }
-        std::string TakeNotice() override { return std::exchange(notice, {}); }
+        TableNotice TakeNotice() override { return std::exchange(notice, {}); }
         std::vector<SongTableField> fields = MemoryTableSource::SongFields();
-        std::string notice = "The journal beside the table was set aside";
+        TableNotice notice;
     };
-    auto table = std::make_unique<SongTable>("Table1", std::make_unique<TellingSource>());
-    FakeView view;
-    MainWindowLogic logic(view, {std::move(table), [](const std::string&) {}});
-    view.databaseAnswer = "/library/Songs.DB";
-    logic.dxBarButton1Click();
-    EXPECT_EQ(view.log, (Log{"reload", "error The journal beside the table was set aside"}));
+    struct Case {
+        TableNotice notice;
+        Log log;
+    };
+    const Case cases[] = {
+        {{TableNotice::Kind::Warning, "The journal beside the table was set aside"},
+         {"reload", "error The journal beside the table was set aside"}},
+        {{TableNotice::Kind::Information, "A copy of the library is in \"Backups\""},
+         {"reload", "information A copy of the library is in \"Backups\""}},
+    };
+    for (const Case& c : cases) {
+        auto table = std::make_unique<SongTable>("Table1", std::make_unique<TellingSource>(c.notice));
+        FakeView view;
+        MainWindowLogic logic(view, {std::move(table), [](const std::string&) {}});
+        view.databaseAnswer = "/library/Songs.DB";
+        logic.dxBarButton1Click();
+        EXPECT_EQ(view.log, c.log);
+    }
 }
 
 TEST(MainWindowLogic, TheLettersSettingDecidesWhatFileNamesKeep)

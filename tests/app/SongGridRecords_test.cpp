@@ -42,7 +42,7 @@ protected:
         table = std::make_unique<SongTable>("Table1", std::move(owned));
         records = std::make_unique<SongGridRecords>(
             *table, [this](const std::exception& e) { listener.log.push_back(std::string("error ") + e.what()); },
-            listener);
+            [this](const std::string& text) { listener.log.push_back("information " + text); }, listener);
     }
 
     MemoryTableSource* source = nullptr;

@@ -73,7 +73,8 @@ TEST(SongGridModelContract, EditsThatMoveRecordsDeletionsAndFailuresKeepTheContr
     MemoryTableSource& memory = *source;
     SongTable table("Table1", std::move(source));
     std::vector<std::string> errors;
-    SongGridModel model(table, [&](const std::exception& e) { errors.push_back(e.what()); });
+    SongGridModel model(table, [&](const std::exception& e) { errors.push_back(e.what()); },
+                        [&](const std::string& text) { errors.push_back("information " + text); });
     ContractWatch watch({&model});
     const auto titles = [&] {
         QStringList shown;
@@ -311,10 +312,13 @@ TEST_F(GridTest, EditsAndDeletionsReachTheSongTableItself)
     window->ACEdit1->setText(QString::fromStdString(out.Path().string()));
     RandSeed = 0;
     window->GoBtnClick();   // posts the open edit first
-    // The first change of the run tells where the copy of the library went.
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith("A copy of the library from before your first change is in")) << boxes[0].text.toStdString();
-    boxes.clear();
+    // The first change of the run tells where the copy of the library went:
+    // good news, in an information box titled as the window is.
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    ASSERT_EQ(informationShown.size(), 1u);
+    EXPECT_EQ(informationShown[0].title, window->windowTitle());
+    EXPECT_TRUE(informationShown[0].text.startsWith("A copy of the library from before your first change is in"))
+        << informationShown[0].text.toStdString();
     EXPECT_TRUE(fs::exists(out / "Amazing Grace \xC3\xBC.sng"));
     EXPECT_FALSE(fs::exists(out / "Amazing Grace.sng"));
 

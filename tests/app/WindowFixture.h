@@ -70,6 +70,9 @@ protected:
             return deleteAnswer;
         };
         dialogs.showReport = [this](QWidget*, const QString& report) { reportsShown.push_back(report); };
+        dialogs.showInformation = [this](QWidget* owner, const QString& text) {
+            informationShown.push_back({owner->windowTitle(), text});
+        };
         window = std::make_unique<TdlImportAccess>(overMemory ? MemoryComponent(memory) : MakeTableComponent(),
                                                    std::move(dialogs));
         window->show();
@@ -105,4 +108,5 @@ protected:
     bool deleteAnswer = false;
     int deleteQuestions = 0;
     std::vector<QString> reportsShown;
+    std::vector<ShownBox> informationShown;
 };

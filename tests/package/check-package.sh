@@ -1,26 +1,41 @@
 #!/usr/bin/env bash
-# Checks the Windows package that scripts/package-windows made in dist/, the
+# Checks a Windows package that scripts/package-windows made in dist/, the
 # way a church volunteer would use it, under Wine:
+#
+#   tests/package/check-package.sh x64|x86
+#
 #   - the zip holds exactly the programs and README.txt (CRLF line ends), the
-#     programs stripped 32-bit Windows executables;
+#     programs stripped Windows executables of the package's architecture;
 #   - the installer, run silently once for all users and once just for the
 #     current user into two folders, installs the zip's very files, an
-#     uninstaller, an Add/Remove Programs entry in HKLM or HKCU and a Start
-#     menu shortcut to the window in that mode's Start menu;
+#     uninstaller, an Add/Remove Programs entry in HKLM (in the registry view
+#     of the package's architecture) or HKCU and a Start menu shortcut to the
+#     window in that mode's Start menu;
 #   - each installed tessaline-convert.exe converts the sample library to the
 #     golden song files;
 #   - each silent uninstall removes its own files, entry and shortcut, leaves
-#     the other installation alone and leaves a file it did not install.
-# Uses $WINEPREFIX when set (one Wine start for the whole test run), else
-# build-windows/wine.
+#     the other installation alone and leaves a file it did not install;
+#   - x64 only: installing it for all users over an x86 installation replaces
+#     that (its files, entry and shortcut go) and uninstalls cleanly. Where
+#     32-bit programs do not start, the x86 installation is stood in for by
+#     an x64 one whose entry is moved to the 32-bit view, where an x86
+#     installer writes it.
+# x64 runs under 64-bit Wine on every machine; x86 needs 32-bit Wine, which
+# starts only where the kernel runs 32-bit programs. Uses $WINEPREFIX when
+# set, else the Windows build's own prefix (build-windows-x64/wine or
+# build-windows/wine).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source=$PWD
 
-# The package holds the 32-bit programs and a 32-bit installer: 32-bit Wine,
-# which starts only where the kernel runs 32-bit programs.
-source cmake/wine-select win32
-export WINEPREFIX=${WINEPREFIX:-$source/build-windows/wine}
+arch=${1:-}
+case "$arch" in
+  x64) wine_arch=win64 build=build-windows-x64 view=64 format=pei-x86-64 objdump=x86_64-w64-mingw32-objdump ;;
+  x86) wine_arch=win32 build=build-windows view=32 format=pei-i386 objdump=i686-w64-mingw32-objdump ;;
+  *) echo "usage: check-package.sh x64|x86" >&2; exit 2 ;;
+esac
+source cmake/wine-select "$wine_arch"
+export WINEPREFIX=${WINEPREFIX:-$source/$build/wine}
 # No menu builder: Wine would copy the shortcuts into this Linux user's menus.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine writes Linux file names in the locale's encoding: without a UTF-8
@@ -28,7 +43,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LC_ALL=C.UTF-8
 
 version=$(sed -n 's/.*kVersionText = "Tessaline \([^"]*\)".*/\1/p' src/app/Version.h)
-name=Tessaline-$version-windows-x86
+name=Tessaline-$version-windows-$arch
 zip=dist/$name.zip
 setup=dist/$name-setup.exe
 # The programs of the package: scripts/package-windows' list, with README.txt.
@@ -72,22 +87,23 @@ else
 fi
 
 for exe in "$scratch"/zip/*.exe; do
-  headers=$(i686-w64-mingw32-objdump -h "$exe")
-  if grep -q 'file format pei-i386' <<<"$headers" && ! grep -q '\.debug_' <<<"$headers"; then
-    pass "$(basename "$exe") is a stripped 32-bit Windows program"
+  headers=$("$objdump" -h "$exe")
+  if grep -q "file format $format" <<<"$headers" && ! grep -q '\.debug_' <<<"$headers"; then
+    pass "$(basename "$exe") is a stripped $arch Windows program"
   else
-    fail "$(basename "$exe") is not a stripped 32-bit Windows program"
+    fail "$(basename "$exe") is not a stripped $arch Windows program ($format)"
   fi
 done
 
 # -- Install, convert, uninstall ---------------------------------------------
-# A value of the uninstall entry in HKLM or HKCU, empty when there is none; the
-# 32-bit view, where a 32-bit installer writes on 64-bit Windows too.
+# A value of the uninstall entry in HKLM or HKCU, empty when there is none; in
+# the registry view VIEW, else in the package's own (the 32-bit view is where
+# a 32-bit installer writes on 64-bit Windows).
 entry_value() {
-  wine reg query "$1\\$uninstall_key" /v "$2" /reg:32 2>/dev/null | tr -d '\r' |
+  wine reg query "$1\\$uninstall_key" /v "$2" "/reg:${3:-$view}" 2>/dev/null | tr -d '\r' |
     sed -n "s/^ *$2 *REG_SZ *//p"
 }
-entry_location() { entry_value "$1" InstallLocation; }
+entry_location() { entry_value "$1" InstallLocation "${2:-}"; }
 
 # The uninstaller hands over to a copy of itself in the temporary folder and
 # returns at once. It removes its own file before its entry, so wait until
@@ -187,10 +203,66 @@ for mode in "${modes[@]}"; do
     fi
   done
 done
-if [ -z "$(entry_location HKLM)$(entry_location HKCU)" ]; then
+# Both views of HKLM: the x64 package must not leave one in the other either.
+no_entry_left() { [ -z "$(entry_location HKLM 32)$(entry_location HKLM 64)$(entry_location HKCU)" ]; }
+if no_entry_left; then
   pass "no uninstall entry is left"
 else
   fail "an uninstall entry is left"
+fi
+
+# -- x64 over x86 ------------------------------------------------------------
+# The x86 installation is stood in for on every machine, so that this runs
+# where 32-bit programs do not start too: the x64 package installed for all
+# users, its entry then moved to HKLM's 32-bit view, where the x86 installer
+# writes it. What the x64 installer acts on is that entry and the uninstaller
+# it names.
+if [ "$arch" = x64 ]; then
+  # For everyone, without a folder given, it goes to the 64-bit Program Files.
+  program_files=$(wine cmd /c echo "%ProgramW6432%" </dev/null 2>/dev/null | tr -d '\r')
+  wine "$setup" /S /AllUsers || fail "x64 default folder: the install failed"
+  if [ "$(entry_location HKLM 64)" = "$program_files\Tessaline" ]; then
+    pass "x64 for all users: installs into $program_files\Tessaline"
+  else
+    fail "x64 for all users: installed into '$(entry_location HKLM 64)', expected $program_files\Tessaline"
+  fi
+  default_folder=$(wine winepath.exe -u "$program_files\Tessaline" 2>/dev/null)
+  wine "$default_folder/uninstall.exe" /S || fail "x64 default folder: the uninstall failed"
+  wait_for_uninstall HKLM "$default_folder" || fail "x64 default folder: the uninstall did not end within a minute"
+
+  old=$scratch/Tessaline-x86 new=$scratch/Tessaline-x64
+  key="HKLM\\$uninstall_key"
+  wine "$setup" /S /AllUsers "/D=$(windows_path "$old")" || fail "x86 stand-in: the install failed"
+  for value in DisplayName InstallLocation UninstallString; do
+    wine reg add "$key" /v "$value" /d "$(entry_value HKLM "$value" 64)" /reg:32 /f >/dev/null 2>&1
+  done
+  wine reg delete "$key" /reg:64 /f >/dev/null 2>&1
+  if [ "$(entry_location HKLM 32)" = "$(windows_path "$old")" ] && [ -z "$(entry_location HKLM 64)" ]; then
+    pass "x86 stand-in: installed for all users, its entry in the 32-bit view"
+  else
+    fail "x86 stand-in: the entry names '$(entry_location HKLM 32)' (32-bit view) and '$(entry_location HKLM 64)' (64-bit view)"
+  fi
+
+  wine "$setup" /S /AllUsers "/D=$(windows_path "$new")" || fail "x64 over x86: the install failed"
+  if [ ! -e "$old" ] && [ -z "$(entry_location HKLM 32)" ] &&
+     [ "$(entry_location HKLM 64)" = "$(windows_path "$new")" ]; then
+    pass "x64 over x86: the x86 installation is gone (folder and entry), the x64 entry names the new folder"
+  else
+    fail "x64 over x86: the old folder holds '$(ls -A "$old" 2>/dev/null | tr '\n' ' ')', entries name '$(entry_location HKLM 32)' (32-bit view) and '$(entry_location HKLM 64)' (64-bit view)"
+  fi
+  if grep -aqF "$(windows_path "$new")\tessaline.exe" <(tr -d '\0' <"${shortcut[AllUsers]}" 2>/dev/null); then
+    pass "x64 over x86: the Start menu shortcut opens the x64 window"
+  else
+    fail "x64 over x86: no shortcut to $(windows_path "$new")\tessaline.exe"
+  fi
+
+  wine "$new/uninstall.exe" /S || fail "x64 over x86: the silent uninstall failed with status $?"
+  wait_for_uninstall HKLM "$new" || fail "x64 over x86: the uninstall did not end within a minute"
+  if no_entry_left && [ ! -e "$new" ] && [ ! -e "${shortcut[AllUsers]}" ]; then
+    pass "x64 over x86: uninstalling leaves nothing behind, of either"
+  else
+    fail "x64 over x86: after uninstalling, an entry, the folder or the shortcut is left"
+  fi
 fi
 
 if ((failures)); then

@@ -16,8 +16,12 @@ constexpr SIZE kButtonSize{75, 25};
 constexpr int kTextId = 100;
 
 struct ReportState {
+    HWND window = nullptr;
     HWND text = nullptr;
     HWND ok = nullptr;
+    std::wstring report;   // with Windows' line breaks
+    HFONT font = nullptr;
+    DWORD scrollBars = 0;   // the text's WS_VSCROLL and WS_HSCROLL
     UINT dpi = USER_DEFAULT_SCREEN_DPI;   // the owner's, which the sizes follow
     bool closed = false;
 };
@@ -33,14 +37,68 @@ std::wstring WithWindowsLineBreaks(const std::wstring& text)
     return result;
 }
 
-void Arrange(HWND window, ReportState& state)
+// The scroll bars the report needs in a text box of `box` pixels: a bar
+// only where the text does not fit, so that a report of four lines does not
+// sit between two empty bars (an edit control shows the bars its style
+// names, needed or not). One bar takes room from the other direction.
+DWORD ScrollBarsFor(const ReportState& state, SIZE box)
+{
+    HDC dc = GetDC(state.window);
+    const HGDIOBJ old = SelectObject(dc, state.font);
+    RECT extent{0, 0, 0, 0};
+    DrawTextW(dc, state.report.c_str(), static_cast<int>(state.report.size()), &extent,
+              DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(state.window, dc);
+
+    // The client edge and the edit's own margins, about a character's width.
+    const int frame = 2 * GetSystemMetrics(SM_CXEDGE) + metrics.tmAveCharWidth;
+    int width = box.cx - frame, height = box.cy - 2 * GetSystemMetrics(SM_CYEDGE);
+    const int barWidth = ScaledToDpi(GetSystemMetrics(SM_CXVSCROLL), state.dpi);
+    const int barHeight = ScaledToDpi(GetSystemMetrics(SM_CYHSCROLL), state.dpi);
+    DWORD bars = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!(bars & WS_VSCROLL) && extent.bottom > height) {
+            bars |= WS_VSCROLL;
+            width -= barWidth;
+        }
+        if (!(bars & WS_HSCROLL) && extent.right > width) {
+            bars |= WS_HSCROLL;
+            height -= barHeight;
+        }
+    }
+    return bars;
+}
+
+// The text box, made anew whenever the bars it needs change: an edit
+// control keeps the bars it was made with.
+void MakeText(ReportState& state, DWORD bars)
+{
+    if (state.text && bars == state.scrollBars) return;
+    if (state.text) DestroyWindow(state.text);
+    state.scrollBars = bars;
+    state.text = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", state.report.c_str(),
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | bars | ES_MULTILINE | ES_READONLY |
+                                     ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                                 0, 0, 0, 0, state.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)),
+                                 GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(state.text, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
+    // First in the tab order, as it was made.
+    SetWindowPos(state.text, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Arrange(ReportState& state)
 {
     RECT client;
-    GetClientRect(window, &client);
+    GetClientRect(state.window, &client);
     const int margin = ScaledToDpi(kMargin, state.dpi);
     const SIZE button{ScaledToDpi(kButtonSize.cx, state.dpi), ScaledToDpi(kButtonSize.cy, state.dpi)};
     const int buttonTop = client.bottom - margin - button.cy;
-    MoveWindow(state.text, margin, margin, client.right - 2 * margin, buttonTop - 2 * margin, TRUE);
+    const SIZE text{client.right - 2 * margin, buttonTop - 2 * margin};
+    MakeText(state, ScrollBarsFor(state, text));
+    MoveWindow(state.text, margin, margin, text.cx, text.cy, TRUE);
     MoveWindow(state.ok, client.right - margin - button.cx, buttonTop, button.cx, button.cy, TRUE);
 }
 
@@ -49,7 +107,7 @@ LRESULT CALLBACK ReportProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     auto* state = reinterpret_cast<ReportState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
     case WM_SIZE:
-        if (state) Arrange(window, *state);
+        if (state) Arrange(*state);
         return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) DestroyWindow(window);
@@ -98,16 +156,14 @@ void ShowReportWindow(HWND owner, const std::string& report, HFONT font)
     HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kReportWindowClass, Wide(kReportTitle).c_str(),
                                   style, left, top, width, height, owner, nullptr, instance, nullptr);
     if (window == nullptr) return;
-    state.text = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", WithWindowsLineBreaks(Wide(report)).c_str(),
-                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
-                                     ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-                                 0, 0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), instance, nullptr);
+    state.window = window;
+    state.report = WithWindowsLineBreaks(Wide(report));
+    state.font = font;
     state.ok = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
                                window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
-    SendMessageW(state.text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageW(state.ok, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
-    Arrange(window, state);
+    Arrange(state);
 
     // Modal, as a dialog box is: the owner takes no input until the box goes.
     EnableWindow(owner, FALSE);

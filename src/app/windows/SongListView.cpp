@@ -68,8 +68,9 @@ void FillArrow(HDC dc, int centreX, int top, bool up, COLORREF color)
 
 }  // namespace
 
-SongListView::SongListView(HWND parent, int id, SongTable& table, SongGridRecords::ErrorReporter report)
-    : parent_(parent), table_(table), records_(table, report, *this), report_(std::move(report))
+SongListView::SongListView(HWND parent, int id, SongTable& table, SongGridRecords::ErrorReporter report,
+                           SongGridRecords::InformationReporter inform)
+    : parent_(parent), table_(table), records_(table, report, std::move(inform), *this), report_(std::move(report))
 {
     INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&classes);

@@ -63,6 +63,32 @@ SIZE FrameSize(SIZE client, UINT dpi)
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
+// `frame` moved, and shrunk where it must, into `area`: at a high DPI the
+// designed size and place run off a small screen.
+RECT FittedInto(const RECT& frame, const RECT& area)
+{
+    const LONG width = std::min(frame.right - frame.left, area.right - area.left);
+    const LONG height = std::min(frame.bottom - frame.top, area.bottom - area.top);
+    const LONG left = std::clamp(frame.left, area.left, area.right - width);
+    const LONG top = std::clamp(frame.top, area.top, area.bottom - height);
+    return {left, top, left + width, top + height};
+}
+
+// Keeps the window inside the work area of the monitor it is on (the screen
+// without the taskbar).
+void FitToWorkArea(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    RECT frame;
+    GetWindowRect(window, &frame);
+    const RECT fitted = FittedInto(frame, monitor.rcWork);
+    if (!EqualRect(&fitted, &frame))
+        SetWindowPos(window, nullptr, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HFONT MakeFont(const wchar_t* face, int pixels, int weight)
 {
     return CreateFontW(-pixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -130,6 +156,7 @@ TdlImportAccessWin32::TdlImportAccessWin32(TableComponent table, WindowDialogsWi
         const SIZE scaled = FrameSize({Scale(kClientSize.cx), Scale(kClientSize.cy)}, dpi_);
         SetWindowPos(handle_, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    FitToWorkArea(handle_);
     MakeFonts();
     CreateControls();
     ApplyFonts();
@@ -173,8 +200,9 @@ void TdlImportAccessWin32::CreateControls()
     ACEdit1->HandleNeeded();
     btnBrowse = CreateWindowExW(0, WC_BUTTONW, Wide(kBrowseText).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                 0, 0, 0, 0, handle_, IdOf(kBrowseId), instance, nullptr);
-    SongsGrid = std::make_unique<SongListView>(handle_, kGridId, Table1,
-                                               [this](const std::exception& error) { ShowError(error); });
+    SongsGrid = std::make_unique<SongListView>(
+        handle_, kGridId, Table1, [this](const std::exception& error) { ShowError(error); },
+        [this](const std::string& text) { ShowInformation(text); });
     SongsGrid->OnDeleteKey = [this](int shownRow) { SongsGridDeleteKey(shownRow); };
     SetWindowPos(SongsGrid->Handle(), btnBrowse, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
@@ -197,13 +225,7 @@ void TdlImportAccessWin32::CreateToolbar()
                                     CCS_NOPARENTALIGN | CCS_NODIVIDER,
                                 0, 0, 0, 0, handle_, IdOf(kToolbarId), instance, nullptr);
     SendMessageW(CustomBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    glyphs_ = ImageList_Create(kGlyphSize, kGlyphSize, ILC_COLOR32 | ILC_MASK, 1, 0);
-    if (HICON glyph = static_cast<HICON>(
-            LoadImageW(instance, MAKEINTRESOURCEW(kOpenDatabaseGlyphId), IMAGE_ICON, kGlyphSize, kGlyphSize, 0))) {
-        ImageList_AddIcon(glyphs_, glyph);
-        DestroyIcon(glyph);
-    }
-    SendMessageW(CustomBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(glyphs_));
+    LoadGlyphs();
     TBBUTTON buttons[2] = {};
     buttons[0].iBitmap = ImageList_GetImageCount(glyphs_) > 0 ? 0 : I_IMAGENONE;
     buttons[0].idCommand = kOpenDatabaseCommand;
@@ -216,6 +238,22 @@ void TdlImportAccessWin32::CreateToolbar()
     buttons[1].fsStyle = BTNS_CHECK | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
     buttons[1].iString = reinterpret_cast<INT_PTR>(KeepAllLettersText().c_str());
     SendMessageW(CustomBar, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(buttons));
+}
+
+void TdlImportAccessWin32::LoadGlyphs()
+{
+    // At the window's DPI, as the text beside it; the icon file holds the
+    // glyph drawn at several sizes, and the system scales the nearest.
+    const int size = Scale(kGlyphSize);
+    HIMAGELIST glyphs = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 1, 0);
+    if (HICON glyph = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kOpenDatabaseGlyphId),
+                                                    IMAGE_ICON, size, size, 0))) {
+        ImageList_AddIcon(glyphs, glyph);
+        DestroyIcon(glyph);
+    }
+    SendMessageW(CustomBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(glyphs));
+    if (glyphs_) ImageList_Destroy(glyphs_);
+    glyphs_ = glyphs;
 }
 
 void TdlImportAccessWin32::MakeFonts()
@@ -281,6 +319,7 @@ void TdlImportAccessWin32::DpiChanged(UINT dpi, const RECT& suggested)
 {
     dpi_ = dpi;
     MakeFonts();
+    LoadGlyphs();
     ApplyFonts();
     SongsGrid->SetDpi(dpi);
     SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
@@ -414,6 +453,11 @@ bool TdlImportAccessWin32::ConfirmDelete()
 }
 
 void TdlImportAccessWin32::ShowError(const std::exception& error) { ShowErrorBox(handle_, error); }
+
+void TdlImportAccessWin32::ShowInformation(const std::string& text)
+{
+    MessageBoxW(handle_, Wide(ErrorBoxMessage(text)).c_str(), WindowText(handle_).c_str(), MB_ICONINFORMATION | MB_OK);
+}
 
 void ShowErrorBox(HWND owner, const std::exception& error)
 {

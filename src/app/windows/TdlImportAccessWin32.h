@@ -44,7 +44,8 @@ public:
 
     // Creates the window (hidden) with Table1 closed and ACEdit1 holding the
     // default output folder, at its designed place and size for the DPI of
-    // the monitor it appears on. Needs COM (OleInitialize) and the common
+    // the monitor it appears on, moved and shrunk into that monitor's work
+    // area where the screen is too small for it. Needs COM (OleInitialize) and the common
     // controls on this thread. Throws std::runtime_error when the system
     // refuses to make the window. While it lives, errors the controls catch
     // in their own event handling show in its error box.
@@ -89,6 +90,7 @@ public:
 private:
     void CreateControls();
     void CreateToolbar();
+    void LoadGlyphs();
     void MakeFonts();
     void ApplyFonts();
     void Arrange();
@@ -106,6 +108,7 @@ private:
     std::string PickDatabase() override;
     bool ConfirmDelete() override;
     void ShowError(const std::exception& error) override;
+    void ShowInformation(const std::string& text) override;
     void ShowReport(const std::string& report) override;
     void SetBusy(bool busy) override;
     void ShowRunSummary(const std::string& headline) override;
@@ -121,7 +124,7 @@ private:
     HFONT windowFont_ = nullptr;    // MS Sans Serif, 11 pixels
     HFONT toolbarFont_ = nullptr;   // Tahoma, 11 pixels
     HFONT boldFont_ = nullptr;      // Label17's
-    HIMAGELIST glyphs_ = nullptr;   // ImageList1: the Open Database glyph
+    HIMAGELIST glyphs_ = nullptr;   // ImageList1: the Open Database glyph, at the window's DPI
     bool busy_ = false;
     bool quitWhenClosed_ = false;
 };

@@ -25,17 +25,23 @@ std::string KnownFolder(REFKNOWNFOLDERID id)
     return folder;
 }
 
-// Whether a 32-bit program runs on 64-bit Windows, where Program Files has
-// a twin for 32-bit programs. IsWow64Process exists from XP SP2 on.
+// Whether Windows is 64-bit, where Program Files has a twin for 32-bit
+// programs. A 64-bit program runs only there; a 32-bit one asks whether it
+// runs under WOW64, which IsWow64Process (XP SP2 on) answers false for a
+// 64-bit process.
 bool IsOn64BitWindows()
 {
+#ifdef _WIN64
+    return true;
+#else
     BOOL wow64 = FALSE;
     return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+#endif
 }
 
-// Program Files of 64-bit programs, seen from a 32-bit one: the shell does
-// not name it to 32-bit programs (FOLDERID_ProgramFilesX64 is refused to
-// them), the system's environment does, from Windows 7 on.
+// Program Files of 64-bit programs, seen from a 32-bit or a 64-bit one: the
+// shell does not name it to 32-bit programs (FOLDERID_ProgramFilesX64 is
+// refused to them), the system's environment does, from Windows 7 on.
 std::string NativeProgramFiles()
 {
     std::vector<wchar_t> folder(MAX_PATH + 1, L'\0');
@@ -78,8 +84,9 @@ std::string PickFolderWithShell(HWND owner, const std::string& typed)
 EasyWorshipRoots EasyWorshipRootsOfThisMachine()
 {
     EasyWorshipRoots roots;
-    // A 32-bit program on 64-bit Windows is told "Program Files (x86)" when
-    // it asks for Program Files; the native folder has a name of its own.
+    // On 64-bit Windows EasyWorship may be in either Program Files (a 32-bit
+    // program is told "Program Files (x86)" when it asks for Program Files;
+    // the native folder has a name of its own).
     if (IsOn64BitWindows()) {
         roots.programFiles = NativeProgramFiles();
         roots.programFilesX86 = KnownFolder(FOLDERID_ProgramFilesX86);

@@ -27,7 +27,7 @@ std::optional<std::string_view> Seen(const std::string& seen)
 
 ParadoxSource::ParadoxSource(std::string path) : path_(std::move(path)) { BeginRead(); }
 
-std::string ParadoxSource::TakeNotice() { return std::exchange(notice_, {}); }
+TableNotice ParadoxSource::TakeNotice() { return std::exchange(notice_, {}); }
 
 std::unique_ptr<FileLock> ParadoxSource::BeginRead()
 {
@@ -38,7 +38,8 @@ std::unique_ptr<FileLock> ParadoxSource::BeginRead()
     // running, which the shared lock waits for.
     for (int attempt = 0;; ++attempt) {
         if (env.Exists(journal))
-            if (std::string notice = RecoverTable(path_, env).notice; !notice.empty()) notice_ = notice;
+            if (std::string notice = RecoverTable(path_, env).notice; !notice.empty())
+                notice_ = {TableNotice::Kind::Warning, std::move(notice)};
         std::unique_ptr<FileLock> lock;
         try {
             lock = LockTable(env, path_, LockMode::kShared);
@@ -78,7 +79,8 @@ size_t ParadoxSource::Change(Make make)
     // Told whether the change then succeeds or not: the copy exists.
     const auto tellBackup = [&] {
         if (!report.newBackupFolder.empty())
-            notice_ = "A copy of the library from before your first change is in \"" + report.newBackupFolder + "\"";
+            notice_ = {TableNotice::Kind::Information,
+                       "A copy of the library from before your first change is in \"" + report.newBackupFolder + "\""};
     };
     try {
         result = make(report);

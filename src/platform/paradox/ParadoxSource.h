@@ -30,7 +30,7 @@ public:
     bool Readable() const override { return table_.has_value(); }
     uint64_t Generation() const override { return generation_; }
     std::string RecordIdentity(size_t row) const override { return table_->RecordBytes(row); }
-    std::string TakeNotice() override;
+    TableNotice TakeNotice() override;
     std::unique_ptr<FileLock> BeginRead() override;
     size_t PostFieldText(size_t row, size_t field, const std::string& ansi, const std::string& seen) override;
     void DeleteRecord(size_t row, const std::string& seen) override;
@@ -49,7 +49,7 @@ private:
     std::vector<SongTableField> fields_;
     std::string signature_;  // what tells that another program changed the files
     uint64_t generation_ = 0;
-    std::string notice_;
+    TableNotice notice_;
 };
 
 }  // namespace paradox

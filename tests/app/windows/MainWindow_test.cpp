@@ -23,7 +23,9 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <knownfolders.h>
 #include <ole2.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +310,7 @@ TEST_F(MainWindow, OpensTheSampleLibraryAndRefusesWhatCannotBeOpened)
     auto seen = boxes.Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, ErrorTitle());
+    EXPECT_EQ(seen[0].icon, L"error");
     EXPECT_NE(seen[0].text.find(L"Songs.DB"), std::wstring::npos) << Utf8(seen[0].text);
     EXPECT_EQ(Rows(), 0);
 
@@ -381,7 +384,33 @@ TEST_F(MainWindow, RunWritesTheFilesOfTheCommandLineAndShowsItsReport)
     for (size_t at = report.find(L'\n'); at != std::wstring::npos; at = report.find(L'\n', at + 2))
         report.insert(at, 1, L'\r');
     EXPECT_EQ(seen[0].text, report);
+    EXPECT_EQ(seen[0].scrollBars, 0u) << "a report that fits shows no scroll bars";
     EXPECT_TRUE(IsWindowEnabled(window->Handle())) << "the owner works again after the box";
+}
+
+TEST_F(MainWindow, TheReportBoxShowsAScrollBarOnlyWhereTheReportDoesNotFit)
+{
+    WindowBoxes& boxes = *boxesOwner;
+    struct Case {
+        const char* what;
+        std::string report;
+        DWORD scrollBars;
+    };
+    std::string manyLines, longLine(400, 'x');
+    for (int line = 0; line < 200; ++line) manyLines += "Record " + std::to_string(line) + ": Amazing Grace\n";
+    const Case cases[] = {
+        {"four short lines", "12 songs written.\nOne record without lyrics:\n  13 Untitled\nOutput folder: C:\\Songs", 0},
+        {"two hundred lines", manyLines, WS_VSCROLL},
+        {"one long line", longLine, WS_HSCROLL},
+        {"both", manyLines + longLine, WS_VSCROLL | WS_HSCROLL},
+    };
+    for (const Case& c : cases) {
+        boxes.Clear();
+        ShowReportWindow(window->Handle(), c.report, reinterpret_cast<HFONT>(SendMessageW(window->GoBtn, WM_GETFONT, 0, 0)));
+        const auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u) << c.what;
+        EXPECT_EQ(seen[0].scrollBars, c.scrollBars) << c.what;
+    }
 }
 
 TEST_F(MainWindow, ARunIntoAFolderThatCannotBeMadeShowsItsError)
@@ -424,11 +453,14 @@ TEST_F(MainWindow, EditsAndDeletesThroughTheGridReachTheTable)
     const int amazing = RowOf(L"Amazing Grace");
     ASSERT_GE(amazing, 0);
     EditCell(amazing, 0, L"Amazing Grace (new)");
-    // The first change of a library keeps a copy of it first, and says where.
+    // The first change of a library keeps a copy of it first, and says
+    // where: good news, in an information box titled as the window is.
     auto seen = boxes.Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text.rfind(L"A copy of the library from before your first change is in ", 0), 0u)
         << Utf8(seen[0].text);
+    EXPECT_EQ(seen[0].icon, L"information");
+    EXPECT_EQ(seen[0].title, L"Tessaline 1.00");
     boxes.Clear();
     EXPECT_EQ(window->SongsGrid->ShownText(amazing, 0), L"Amazing Grace (new)");
 
@@ -439,6 +471,7 @@ TEST_F(MainWindow, EditsAndDeletesThroughTheGridReachTheTable)
     seen = boxes.Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, L"Confirm");
+    EXPECT_EQ(seen[0].icon, L"question");
     EXPECT_EQ(seen[0].text, L"Delete record?");
     EXPECT_EQ(seen[0].defaultButton, IDCANCEL);
     EXPECT_EQ(Rows(), 13);
@@ -485,6 +518,33 @@ TEST_F(MainWindow, KeepAllLettersKeepsEveryLetterOfTheCodePageInFileNames)
     EXPECT_TRUE(boxes.Seen().empty());
 }
 
+// Run alone by the test MainWindowWin32At144Dpi, in a Wine prefix set to 144
+// DPI (150 %) on the virtual screen of 1024 x 768 pixels: the window as
+// designed, at 150 %, is larger than that screen.
+TEST_F(MainWindow, At144DpiFitsTheScreensWorkAreaWithItsGlyphScaled)
+{
+    ASSERT_EQ(window->Dpi(), 144u) << "run through MainWindowWin32At144Dpi";
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window->Handle(), MONITOR_DEFAULTTONEAREST), &monitor));
+    RECT frame;
+    GetWindowRect(window->Handle(), &frame);
+    RECT inside;
+    IntersectRect(&inside, &frame, &monitor.rcWork);
+    EXPECT_TRUE(EqualRect(&inside, &frame))
+        << "window " << frame.left << "," << frame.top << "-" << frame.right << "," << frame.bottom << ", work area "
+        << monitor.rcWork.left << "," << monitor.rcWork.top << "-" << monitor.rcWork.right << "," << monitor.rcWork.bottom;
+    EXPECT_EQ(frame.right - frame.left, monitor.rcWork.right - monitor.rcWork.left) << "as wide as the screen lets it be";
+
+    // The toolbar's glyph at 150 % beside its text, as the fonts are.
+    int width = 0, height = 0;
+    const auto glyphs = reinterpret_cast<HIMAGELIST>(SendMessageW(window->CustomBar, TB_GETIMAGELIST, 0, 0));
+    ASSERT_TRUE(ImageList_GetIconSize(glyphs, &width, &height));
+    EXPECT_EQ(width, 24);
+    EXPECT_EQ(height, 24);
+    EXPECT_EQ(ImageList_GetImageCount(glyphs), 1);
+}
+
 TEST(DatabaseDialog, FiltersSongsDbAndStartsInTheDataFolderThatExists)
 {
     const DatabaseDialogSetup plain = DatabaseDialogForThisMachine();
@@ -509,6 +569,44 @@ TEST(DatabaseDialog, FiltersSongsDbAndStartsInTheDataFolderThatExists)
     for (const std::string& root : {roots.publicDocuments, roots.programFilesX86.empty() ? roots.programFiles
                                                                                         : roots.programFilesX86})
         fs::remove_all(FsPath(root + "\\Softouch"));
+}
+
+// EasyWorship 2009, a 32-bit program, lies in "Program Files (x86)" on 64-bit
+// Windows, where a 64-bit Tessaline must look for it too.
+TEST(DatabaseDialog, A64BitProgramStartsInEasyWorshipsFolderInProgramFilesX86)
+{
+#ifndef _WIN64
+    GTEST_SKIP() << "a 64-bit program's case; this build is 32-bit";
+#else
+    PWSTR known = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramFilesX86, 0, nullptr, &known)));
+    const std::string programFilesX86 = Utf8(known);
+    CoTaskMemFree(known);
+    const std::string classic = programFilesX86 + "\\Softouch\\EasyWorship\\data";
+    ASSERT_FALSE(fs::exists(FsPath(classic)));
+    fs::create_directories(FsPath(classic));
+    EXPECT_EQ(DatabaseDialogForThisMachine().startFolder, Wide(classic));
+    fs::remove_all(FsPath(programFilesX86 + "\\Softouch"));
+#endif
+}
+
+// Windows refuses to start a program whose manifest names another processor.
+TEST(Resources, TheManifestNamesTheProgramsOwnProcessor)
+{
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));   // the process's manifest
+    ASSERT_NE(found, nullptr);
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+    ASSERT_NE(bytes, nullptr);
+    const std::string manifest(bytes, SizeofResource(nullptr, found));
+#ifdef _WIN64
+    const char* processor = "amd64";
+#else
+    const char* processor = "x86";
+#endif
+    EXPECT_NE(manifest.find(std::string("name=\"Tessaline\" version=\"1.0.0.0\" processorArchitecture=\"") + processor +
+                            "\""),
+              std::string::npos)
+        << manifest;
 }
 
 }  // namespace

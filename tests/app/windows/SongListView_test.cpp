@@ -155,8 +155,9 @@ protected:
     // The grid over `table`, filling the window.
     void Show(SongTable& table)
     {
-        grid = std::make_unique<SongListView>(window, kGridId, table,
-                                              [this](const std::exception& e) { errors.push_back(e.what()); });
+        grid = std::make_unique<SongListView>(
+            window, kGridId, table, [this](const std::exception& e) { errors.push_back(e.what()); },
+            [this](const std::string& text) { information.push_back(text); });
         notifyTarget = grid.get();
         grid->SetBounds(RECT{0, 0, 800, 440});
         UpdateWindow(grid->Handle());
@@ -228,6 +229,7 @@ protected:
     std::unique_ptr<SongTable> table;
     std::unique_ptr<SongListView> grid;
     std::vector<std::string> errors;
+    std::vector<std::string> information;
 };
 
 const std::vector<MemoryTableSource::Record> kFour = {
@@ -611,9 +613,11 @@ TEST_F(SongListViewTest, EditsAndDeletionsReachTheLibraryFiles)
     HWND editor = TypeInto(4, kTitle, L"Gr\u00FC\u00DF Gott");
     ASSERT_NE(editor, nullptr);
     Press(editor, VK_RETURN);
-    // The first change tells where the copy of the library from before it went.
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("A copy of the library from before your first change is in", 0), 0u) << errors[0];
+    // The first change tells where the copy of the library from before it
+    // went: good news, not an error.
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    ASSERT_EQ(information.size(), 1u);
+    EXPECT_EQ(information[0].rfind("A copy of the library from before your first change is in", 0), 0u) << information[0];
     // The table is keyed by title: the edited record moves, and the focus with it.
     EXPECT_EQ(grid->ShownText(grid->FocusedShownRow(), kTitle), L"Gr\u00FC\u00DF Gott");
     titles[4] = L"Gr\u00FC\u00DF Gott";
@@ -627,7 +631,8 @@ TEST_F(SongListViewTest, EditsAndDeletionsReachTheLibraryFiles)
     titles.erase(std::find(titles.begin(), titles.end(), first));
     EXPECT_EQ(Sorted(TitlesInFile(path)), Sorted(titles));
     EXPECT_EQ(grid->ShownRowCount(), 12);
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(information.size(), 1u) << "the copy is made once, before the first change";
 }
 
 TEST_F(SongListViewTest, AChangeByAnotherProgramIsShownAfterTheNextPaint)

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <utility>
 #include <mutex>
 #include <set>
 #include <string>
@@ -21,6 +22,8 @@ struct SeenBox {
     std::wstring title;
     std::wstring text;   // a message box's message, the report box's report
     int defaultButton = 0;   // the message box's button that Enter presses
+    std::wstring icon;   // the message box's icon: "error", "information", "question", "warning" or ""
+    DWORD scrollBars = 0;   // the report box's text: WS_VSCROLL and WS_HSCROLL where it shows them
 };
 
 class WindowBoxes {
@@ -72,6 +75,21 @@ private:
         return longest;
     }
 
+    // Which of the system's icons a message box shows: its icon static holds
+    // the system's shared icon itself.
+    static std::wstring IconOf(HWND box)
+    {
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+            const auto shown = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+            const std::pair<LPCWSTR, const wchar_t*> icons[] = {
+                {IDI_ERROR, L"error"}, {IDI_INFORMATION, L"information"}, {IDI_QUESTION, L"question"}, {IDI_WARNING, L"warning"}};
+            for (const auto& [id, name] : icons)
+                if (shown != nullptr && shown == LoadIconW(nullptr, id)) return name;
+        }
+        return {};
+    }
+
     static BOOL CALLBACK Found(HWND window, LPARAM self)
     {
         reinterpret_cast<WindowBoxes*>(self)->Take(window);
@@ -86,9 +104,10 @@ private:
         // window's thread may be waiting for this one to end.)
         const std::wstring windowClass = ClassOf(window);
         if (windowClass != L"#32770" && windowClass != kReportWindowClass) return;
-        SeenBox box{windowClass, WindowText(window), {}, 0};
+        SeenBox box{windowClass, WindowText(window), {}, 0, {}, 0};
         if (windowClass == L"#32770") {
             box.text = MessageOf(window);
+            box.icon = IconOf(window);
             for (int button : {IDOK, IDCANCEL, IDYES, IDNO}) {
                 HWND control = GetDlgItem(window, button);
                 if (control && (GetWindowLongW(control, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) box.defaultButton = button;
@@ -99,7 +118,9 @@ private:
             PostMessageW(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(window, answer)));
         } else if (windowClass == kReportWindowClass) {
-            box.text = WindowText(FindWindowExW(window, nullptr, L"Edit", nullptr));
+            HWND text = FindWindowExW(window, nullptr, L"Edit", nullptr);
+            box.text = WindowText(text);
+            box.scrollBars = static_cast<DWORD>(GetWindowLongW(text, GWL_STYLE)) & (WS_VSCROLL | WS_HSCROLL);
             PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         }
         handled_.insert(window);
