@@ -54,10 +54,10 @@ DWORD ScrollBarsFor(const ReportState& state, SIZE box)
     ReleaseDC(state.window, dc);
 
     // The client edge and the edit's own margins, about a character's width.
-    const int frame = 2 * GetSystemMetrics(SM_CXEDGE) + metrics.tmAveCharWidth;
-    int width = box.cx - frame, height = box.cy - 2 * GetSystemMetrics(SM_CYEDGE);
-    const int barWidth = ScaledToDpi(GetSystemMetrics(SM_CXVSCROLL), state.dpi);
-    const int barHeight = ScaledToDpi(GetSystemMetrics(SM_CYHSCROLL), state.dpi);
+    const int frame = 2 * SystemMetricAtDpi(SM_CXEDGE, state.dpi) + metrics.tmAveCharWidth;
+    int width = box.cx - frame, height = box.cy - 2 * SystemMetricAtDpi(SM_CYEDGE, state.dpi);
+    const int barWidth = SystemMetricAtDpi(SM_CXVSCROLL, state.dpi);
+    const int barHeight = SystemMetricAtDpi(SM_CYHSCROLL, state.dpi);
     DWORD bars = 0;
     for (int pass = 0; pass < 2; ++pass) {
         if (!(bars & WS_VSCROLL) && extent.bottom > height) {

@@ -45,10 +45,10 @@ public:
     // Creates the window (hidden) with Table1 closed and ACEdit1 holding the
     // default output folder, at its designed place and size for the DPI of
     // the monitor it appears on, moved and shrunk into that monitor's work
-    // area where the screen is too small for it. Needs COM (OleInitialize) and the common
-    // controls on this thread. Throws std::runtime_error when the system
-    // refuses to make the window. While it lives, errors the controls catch
-    // in their own event handling show in its error box.
+    // area where the screen is too small for it. Needs COM (OleInitialize)
+    // and the common controls on this thread. Throws std::runtime_error when
+    // the system refuses to make the window. While it lives, errors the
+    // controls catch in their own event handling show in its error box.
     explicit TdlImportAccessWin32(TableComponent table = MakeTableComponent(),
                                   WindowDialogsWin32 dialogs = SystemWindowDialogs());
     ~TdlImportAccessWin32() override;

@@ -26,6 +26,16 @@ inline UINT DpiOfWindow(HWND window)
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
+// A size of the system's (a scroll bar's width, say) at `dpi` where the
+// system knows one per DPI (Windows 10 1607 and later), else at the
+// screen's, which older systems have for all.
+inline int SystemMetricAtDpi(int index, UINT dpi)
+{
+    using ForDpiFunction = int(WINAPI*)(int, UINT);
+    static const auto forDpi = SystemFunction<ForDpiFunction>(L"user32.dll", "GetSystemMetricsForDpi");
+    return forDpi ? forDpi(index, dpi) : GetSystemMetrics(index);
+}
+
 // `designed` pixels at 96 DPI, at `dpi`.
 inline int ScaledToDpi(int designed, UINT dpi)
 {
