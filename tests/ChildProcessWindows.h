@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -16,6 +17,23 @@
 #include <vector>
 
 namespace child_process {
+
+// How often a start that Wine lost is made (see ChildProcess).
+inline constexpr int kStartAttempts = 3;
+
+// What waits in `pipe` now, without waiting for more.
+inline std::string Waiting(HANDLE pipe)
+{
+    std::string text;
+    DWORD available = 0;
+    while (::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        std::string chunk(available, '\0');
+        DWORD read = 0;
+        if (!::ReadFile(pipe, chunk.data(), available, &read, nullptr) || read == 0) break;
+        text.append(chunk, 0, read);
+    }
+    return text;
+}
 
 inline std::wstring Wide(const std::string& utf8)
 {
@@ -115,13 +133,27 @@ public:
         startup.hStdError = errWrite;
         std::wstring commandLine = CommandLine(argv);
         PROCESS_INFORMATION started{};
-        const bool ok = ::CreateProcessW(Wide(argv[0]).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                         nullptr, nullptr, &startup, &started);
+        // Under Wine, on a busy machine, a child now and then ends while Wine
+        // itself starts it: CreateProcess then fails with ERROR_INTERNAL_ERROR
+        // (Wine's answer for a new process that ended before it was set up).
+        // None of the program's code has run by then, so the start is made
+        // again, and said with whatever the child wrote, rather than failing
+        // the test.
+        bool ok = false;
+        DWORD error = 0;
+        for (int attempt = 1; attempt <= kStartAttempts && !ok; ++attempt) {
+            ok = ::CreateProcessW(Wide(argv[0]).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  nullptr, &startup, &started);
+            error = ok ? 0 : ::GetLastError();
+            if (ok || error != ERROR_INTERNAL_ERROR) break;
+            std::fprintf(stderr, "%s did not start (error %d, attempt %d of %d); it wrote: \"%s\"\n", argv[0].c_str(),
+                         static_cast<int>(error), attempt, kStartAttempts, Waiting(err_).c_str());
+        }
         ::CloseHandle(outWrite);
         ::CloseHandle(errWrite);
         if (nothing != INVALID_HANDLE_VALUE) ::CloseHandle(nothing);
         if (!ok) {
-            ADD_FAILURE() << "cannot start " << argv[0] << " (error " << ::GetLastError() << ")";
+            ADD_FAILURE() << "cannot start " << argv[0] << " (error " << error << ")";
             return;
         }
         ::CloseHandle(started.hThread);
