@@ -67,6 +67,9 @@ public:
     // Writes to `path` fail as on a file without write permission; an empty
     // path stands for every file, as on a read-only medium.
     void RefuseWrites(const std::string& path) { readOnly_.insert(path); }
+    // `path` becomes a symbolic link to a file of the same bytes elsewhere:
+    // read through, never written through (Env.h).
+    void MakeSymbolicLink(const std::string& path) { links_.insert(path); }
     bool Crashed() const { return crashed_; }
 
     std::unique_ptr<ReadableFile> OpenReadable(const std::string& path) override
@@ -93,7 +96,7 @@ public:
         return visible_.count(path) > 0;
     }
 
-    bool IsPlainFile(const std::string& path) override { return visible_.count(path) > 0; }
+    bool IsPlainFile(const std::string& path) override { return visible_.count(path) > 0 && !links_.count(path); }
 
     void CreateNewFile(const std::string& path, std::string_view bytes) override
     {
@@ -110,6 +113,7 @@ public:
     void WriteAt(const std::string& path, uint64_t offset, std::string_view bytes) override
     {
         Existing(path, "write");
+        NotThroughLink(path, "write");
         if (readOnly_.count(path) || readOnly_.count("")) Changing(path, "write");
         if (!Step()) {
             Write(path, offset, bytes.substr(0, bytes.size() / 2));
@@ -121,6 +125,7 @@ public:
     void Resize(const std::string& path, uint64_t size) override
     {
         Changing(path, "resize");
+        NotThroughLink(path, "resize");
         Existing(path, "resize").resize(static_cast<size_t>(size), '\0');
     }
 
@@ -128,6 +133,7 @@ public:
     {
         if (!Kept(path)) return EnvWrapper::Sync(path);
         if (!Step()) throw SimulatedCrash();  // flushing needs no write permission
+        NotThroughLink(path, "flush");
         flushed_[path] = Existing(path, "flush");
     }
 
@@ -227,6 +233,10 @@ private:
         }
         if (!Step()) throw SimulatedCrash();
     }
+    void NotThroughLink(const std::string& path, const char* what) const
+    {
+        if (links_.count(path)) throw ESystemError(what, path, "Too many levels of symbolic links");
+    }
     std::string& Existing(const std::string& path, const char* what)
     {
         const auto it = visible_.find(path);
@@ -246,6 +256,7 @@ private:
     std::set<std::string> folders_;  // where the given files lie: what this Env keeps
     std::map<std::string, Holders> locks_;
     std::set<std::string> readOnly_;
+    std::set<std::string> links_;
     std::optional<size_t> left_;
     bool crashed_ = false;
 };

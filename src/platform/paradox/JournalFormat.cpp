@@ -5,8 +5,11 @@
 namespace paradox {
 namespace {
 
-constexpr std::string_view kMagic = "TSLJRNL2";
+constexpr std::string_view kMagic = "TSLJRNL3";
+constexpr std::string_view kUnsealedMagic = "TSLJRNL2";  // the earlier layout
+constexpr size_t kSealSize = 16;
 constexpr size_t kChecksumSize = 8;
+static_assert(kJournalSealOffset == kMagic.size());
 // Differences closer than this are journaled and written as one region: a
 // region costs 16 bytes of journal and one system call.
 constexpr size_t kRegionGap = 64;
@@ -14,9 +17,8 @@ constexpr size_t kRegionGap = 64;
 // more was not written by us, and rolling it back could fill the disk.
 constexpr uint64_t kMaxFileSize = uint64_t{1} << 32;
 
-uint64_t Fnv1a(std::string_view bytes)
+uint64_t Fnv1a(std::string_view bytes, uint64_t hash = 0xcbf29ce484222325ull)
 {
-    uint64_t hash = 0xcbf29ce484222325ull;
     for (const char c : bytes) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 0x100000001b3ull;
@@ -82,7 +84,18 @@ bool ParseFile(Reader& in, JournalFile& file)
         if (!ParseRegion(in, file, region)) return false;
         file.regions.push_back(std::move(region));
     }
-    return true;
+    // A size that changes without a region holding the bytes in between
+    // would let recovery cut or grow a file by bytes it never compared.
+    return file.sizeBefore == file.sizeAfter ||
+           std::any_of(file.regions.begin(), file.regions.end(), [&](const JournalRegion& r) {
+               return r.offset + r.before.size() == file.sizeBefore && r.offset + r.after.size() == file.sizeAfter;
+           });
+}
+
+// The checksum of a journal's bytes, which leaves out the seal.
+uint64_t Checksum(std::string_view magic, std::string_view body)
+{
+    return Fnv1a(body, Fnv1a(magic));
 }
 
 }  // namespace
@@ -115,7 +128,7 @@ JournalFile DescribeChange(FileRole role, std::string_view before, std::string_v
 
 std::string EncodeJournal(const Journal& journal)
 {
-    std::string out(kMagic);
+    std::string out;
     Put(out, journal.size(), 4);
     for (const JournalFile& f : journal) {
         Put(out, static_cast<uint8_t>(f.role), 1);
@@ -128,19 +141,34 @@ std::string EncodeJournal(const Journal& journal)
             PutBytes(out, r.after);
         }
     }
-    Put(out, Fnv1a(out), kChecksumSize);
-    return out;
+    Put(out, Checksum(kMagic, out), kChecksumSize);
+    return std::string(kMagic) + std::string(kSealSize, '\0') + out;
+}
+
+std::string JournalSeal(uint64_t journalSize)
+{
+    std::string seal;
+    Put(seal, journalSize, 8);
+    Put(seal, ~journalSize, 8);
+    return seal;
 }
 
 std::optional<Journal> ParseJournal(std::string_view bytes)
 {
-    if (bytes.size() < kMagic.size() + kChecksumSize || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
-    const std::string_view body = bytes.substr(0, bytes.size() - kChecksumSize);
+    const std::string_view magic = bytes.substr(0, kMagic.size());
+    size_t sealSize = 0;
+    if (magic == kMagic)
+        sealSize = kSealSize;
+    else if (magic != kUnsealedMagic)
+        return std::nullopt;
+    if (bytes.size() < magic.size() + sealSize + kChecksumSize) return std::nullopt;
+    const std::string_view body =
+        bytes.substr(magic.size() + sealSize, bytes.size() - magic.size() - sealSize - kChecksumSize);
     uint64_t checksum = 0;
-    Reader tail(bytes.substr(body.size()));
-    if (!tail.Take(kChecksumSize, checksum) || checksum != Fnv1a(body)) return std::nullopt;
+    Reader tail(bytes.substr(bytes.size() - kChecksumSize));
+    if (!tail.Take(kChecksumSize, checksum) || checksum != Checksum(magic, body)) return std::nullopt;
 
-    Reader in(body.substr(kMagic.size()));
+    Reader in(body);
     uint64_t fileCount = 0;
     if (!in.Take(4, fileCount) || fileCount > kFileRoleCount) return std::nullopt;
     Journal journal;
@@ -157,10 +185,20 @@ std::optional<Journal> ParseJournal(std::string_view bytes)
     return journal;
 }
 
-bool LooksLikeTornJournal(std::string_view bytes)
+bool HasJournalMagic(std::string_view bytes)
 {
-    const size_t n = std::min(bytes.size(), kMagic.size());
-    return bytes.substr(0, n) == kMagic.substr(0, n);
+    const std::string_view magic = bytes.substr(0, kMagic.size());
+    return magic == kMagic || magic == kUnsealedMagic;
+}
+
+bool WasNeverSealed(std::string_view bytes)
+{
+    if (bytes.size() <= kMagic.size()) return bytes == kMagic.substr(0, bytes.size());
+    if (bytes.substr(0, kMagic.size()) != kMagic) return false;
+    // The seal is written only after the whole journal was flushed: a file too
+    // short to hold it was cut before that.
+    const std::string_view seal = bytes.substr(kMagic.size(), kSealSize);
+    return std::all_of(seal.begin(), seal.end(), [](char c) { return c == '\0'; });
 }
 
 }  // namespace paradox

@@ -65,6 +65,14 @@ std::string BackupFolderName(const LocalTime& time, const std::string& tablePath
     return library.empty() ? stamp : stamp + (" " + library);
 }
 
+std::string BackupsFolder(Env& env)
+{
+    std::string folder = env.DocumentsFolder();
+    if (folder.empty()) return folder;
+    for (const char* level : kBackupsFolders) folder = JoinPath(folder, level);
+    return folder;
+}
+
 std::string BackUpBeforeFirstChange(const std::string& tablePath, const std::vector<LibraryFile>& files, Env& env)
 {
     const std::string table = AbsolutePath(tablePath, env.CurrentFolder());

@@ -26,6 +26,10 @@ struct LibraryFile {
     std::string_view bytes;
 };
 
+// The folder that holds every backup, "<documents>/Tessaline/Backups";
+// empty when the documents folder is not known.
+std::string BackupsFolder(Env& env);
+
 // Called by a change with the files it is about to change, before it changes
 // any. The first call for a table (by its absolute path) in this process
 // writes `files` into a new backup folder, flushed to the disk, and returns

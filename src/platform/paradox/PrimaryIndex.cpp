@@ -186,4 +186,27 @@ std::string BuildPrimaryIndex(const TableHeader& header, const ByteSource& table
     return file;
 }
 
+std::optional<uint64_t> IndexedRecordCount(std::string_view index)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(index.data());
+    if (index.size() < pxheader::kHeaderSize) return std::nullopt;
+    const uint16_t root = ReadU16(bytes + pxheader::kIndexRoot);
+    if (root == 0) return 0;  // an empty table's index has no block
+    const size_t entrySize = ReadU16(bytes + header::kRecordSize);
+    const size_t blockSize = size_t{bytes[header::kBlockSizeCode]} * 1024;
+    const size_t at = ReadU16(bytes + header::kHeaderSize) + (root - 1u) * blockSize;
+    if (entrySize <= pxheader::kEntryTrailer || blockSize == 0 || at + blockSize > index.size()) return std::nullopt;
+    const auto lastRecord = static_cast<int16_t>(ReadU16(bytes + at + block::kLastRecord));
+    if (lastRecord < 0) return std::nullopt;
+    const auto last = static_cast<size_t>(lastRecord);
+    if (last % entrySize != 0 || kBlockHeaderSize + last + entrySize > blockSize) return std::nullopt;
+    uint64_t records = 0;
+    for (size_t e = at + kBlockHeaderSize; e <= at + kBlockHeaderSize + last; e += entrySize) {
+        const int64_t statistics = ReadFlippedInt(bytes + e + entrySize - pxheader::kEntryTrailer + 2, 2);
+        if (statistics < 0) return std::nullopt;
+        records += static_cast<uint64_t>(statistics);
+    }
+    return records;
+}
+
 }  // namespace paradox

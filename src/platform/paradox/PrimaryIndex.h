@@ -22,7 +22,9 @@
 #include "platform/paradox/Format.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace paradox {
 
@@ -49,5 +51,11 @@ size_t MaxIndexedDataBlocks(const TableHeader& header);
 // MaxIndexedDataBlocks, or with more records under one index record than its
 // statistics short holds.
 std::string BuildPrimaryIndex(const TableHeader& header, const ByteSource& table);
+
+// How many records of the table the index file `index` counts: the
+// statistics of its root's records. Nothing when the index cannot be read
+// that far. A table that holds another number was changed without its index,
+// or half changed.
+std::optional<uint64_t> IndexedRecordCount(std::string_view index);
 
 }  // namespace paradox

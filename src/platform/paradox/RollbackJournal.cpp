@@ -63,7 +63,10 @@ void TryRemoveJournal(Env& env, const std::string& journalPath)
     }
 }
 
-Recovery SetAside(Env& env, const LibraryFiles& files, const std::string& journalPath)
+// A journal that is not applied keeps its bytes, under a name no open looks
+// for: it may be all that tells what happened to the files.
+Recovery SetAside(Env& env, const LibraryFiles& files, const std::string& journalPath, Recovery::Outcome outcome,
+                  const std::string& why)
 {
     std::string aside = journalPath + ".foreign";
     for (int n = 2; env.Exists(aside); ++n) aside = journalPath + ".foreign-" + std::to_string(n);
@@ -74,10 +77,43 @@ Recovery SetAside(Env& env, const LibraryFiles& files, const std::string& journa
     } catch (const ESystemError& e) {
         what = "it could not be moved aside (" + e.Reason() + ") and is ignored";
     }
-    return {Recovery::Outcome::kSetAside,
-            files.table + ": the journal of an unfinished change (\"" + FileNameOfPath(journalPath) +
-                "\") lies beside the table, but it does not belong to these files (they were replaced or changed "
-                "since, or it is not a journal of this program), so it was not applied; " + what};
+    return {outcome, files.table + ": the journal of an unfinished change (\"" + FileNameOfPath(journalPath) +
+                         "\") lies beside the table, but " + why + "; " + what};
+}
+
+Recovery SetAsideForeign(Env& env, const LibraryFiles& files, const std::string& journalPath)
+{
+    return SetAside(env, files, journalPath, Recovery::Outcome::kSetAside,
+                    "it does not belong to these files (they were replaced or changed since, or it is not a "
+                    "journal of this program), so it was not applied");
+}
+
+// No change of ours journals more than each file's bytes before and after,
+// and a change grows a file by a few blocks at most.
+uint64_t JournalSizeLimit(const LibraryFiles& files, Env& env)
+{
+    uint64_t limit = uint64_t{1} << 20;
+    for (const auto& path : {std::optional(files.table), files.memo, files.index}) {
+        if (!path) continue;
+        try {
+            limit += 2 * env.OpenReadable(*path)->Size();
+        } catch (const ESystemError&) {
+        }
+    }
+    return limit;
+}
+
+// The files a failed commit wrote get their old bytes back, whatever the
+// others are. One that is no longer the library's own (a link put in its
+// place) was not written through, nor may it be now.
+void RollBackWritten(const LibraryFiles& files, const std::vector<const JournalFile*>& written,
+                     const std::string& journalPath, Env& env)
+{
+    for (const JournalFile* f : written) {
+        const std::string path = *files.PathOf(f->role);
+        if (Inspect(env, path, *f) == FileState::kPartly) Restore(env, path, *f);
+    }
+    RemoveJournal(env, journalPath);
 }
 
 }  // namespace
@@ -98,25 +134,37 @@ Recovery RecoverFromJournal(const LibraryFiles& files, Env& env)
 {
     const std::string journalPath = JournalPathFor(files.table);
     if (!env.Exists(journalPath)) return {};
+    if (!env.IsPlainFile(journalPath)) return SetAsideForeign(env, files, journalPath);
     std::string bytes;
     try {
-        bytes = ReadWholeFile(env, journalPath);
+        const auto file = env.OpenReadable(journalPath);
+        if (file->Size() > JournalSizeLimit(files, env))
+            return SetAside(env, files, journalPath, Recovery::Outcome::kSetAside,
+                            "it has " + std::to_string(file->Size()) +
+                                " bytes, more than any change of these files could need, so it is not a journal of "
+                                "this program and was not read");
+        bytes.resize(static_cast<size_t>(file->Size()));
+        bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
     } catch (const ESystemError&) {
-        return SetAside(env, files, journalPath);
+        return SetAsideForeign(env, files, journalPath);
     }
     const auto journal = ParseJournal(bytes);
     if (!journal) {
-        // Cut short while it was written, so never acted on: the files are as before.
-        if (!LooksLikeTornJournal(bytes)) return SetAside(env, files, journalPath);
-        TryRemoveJournal(env, journalPath);
-        return {Recovery::Outcome::kDiscarded, {}};
+        // Cut short before it was sealed, so never acted on: the files are as before.
+        if (WasNeverSealed(bytes)) {
+            TryRemoveJournal(env, journalPath);
+            return {Recovery::Outcome::kDiscarded, {}};
+        }
+        if (!HasJournalMagic(bytes)) return SetAsideForeign(env, files, journalPath);
+        return SetAside(env, files, journalPath, Recovery::Outcome::kUnreadable,
+                        "it is damaged and cannot be read, so the change it guarded could not be undone");
     }
 
     std::vector<FileState> states;
     for (const JournalFile& f : *journal) {
         const auto path = files.PathOf(f.role);
         states.push_back(path ? Inspect(env, *path, f) : FileState::kForeign);
-        if (states.back() == FileState::kForeign) return SetAside(env, files, journalPath);
+        if (states.back() == FileState::kForeign) return SetAsideForeign(env, files, journalPath);
     }
     if (std::all_of(states.begin(), states.end(), [](FileState s) { return s == FileState::kOld; })) {
         TryRemoveJournal(env, journalPath);
@@ -136,12 +184,17 @@ void CommitChanges(const LibraryFiles& files, const std::vector<FileChange>& cha
     if (journal.empty()) return;
 
     const std::string journalPath = JournalPathFor(files.table);
-    env.CreateNewFile(journalPath, EncodeJournal(journal));
+    const std::string bytes = EncodeJournal(journal);
+    env.CreateNewFile(journalPath, bytes);
+    std::vector<const JournalFile*> written;
     try {
+        env.Sync(journalPath);
+        env.WriteAt(journalPath, kJournalSealOffset, JournalSeal(bytes.size()));
         env.Sync(journalPath);
         env.SyncFolder(FolderOfPath(journalPath));
         for (const JournalFile& f : journal) {
             const std::string path = *files.PathOf(f.role);
+            written.push_back(&f);
             for (const JournalRegion& r : f.regions)
                 if (!r.after.empty()) env.WriteAt(path, r.offset, r.after);
             if (f.sizeAfter < f.sizeBefore) env.Resize(path, f.sizeAfter);
@@ -149,7 +202,7 @@ void CommitChanges(const LibraryFiles& files, const std::vector<FileChange>& cha
         }
     } catch (...) {
         try {
-            RecoverFromJournal(files, env);
+            RollBackWritten(files, written, journalPath, env);
         } catch (...) {
             // The journal stays hot; the next open rolls it back.
         }

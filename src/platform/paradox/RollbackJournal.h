@@ -2,14 +2,15 @@
 // index): a rollback journal, as SQLite keeps one (its bytes: JournalFormat.h).
 //
 // Before any file changes, the journal is written beside the table as a new
-// file and flushed together with its folder. Only then are the files changed
-// and flushed; deleting the journal is the moment the change is done. A
-// journal found later ("hot") means the change did not finish, and recovery
-// puts the old bytes back — but only into the library's own files, and only
-// when they are the very files the journal was written for: every byte of
-// every region holds either its old or its new value. Anything else (the
-// library was replaced by a copy, the journal is not ours, a file is a
-// symbolic link) is set aside untouched, and the journal with it.
+// file, flushed, sealed and flushed again together with its folder. Only then
+// are the files changed and flushed; deleting the journal is the moment the
+// change is done. A journal found later ("hot") means the change did not
+// finish, and recovery puts the old bytes back — but only into the library's
+// own files, and only when they are the very files the journal was written
+// for: every byte of every region holds either its old or its new value.
+// Anything else (the library was replaced by a copy, the journal is not ours,
+// a file is a symbolic link) is set aside untouched, and the journal with it.
+// A journal that cannot be read is never deleted unless it was never sealed.
 #pragma once
 
 #include "platform/paradox/JournalFormat.h"
@@ -43,10 +44,11 @@ struct FileChange {
 std::string JournalPathFor(const std::string& tablePath);
 
 // Makes all `changes` durable as one step. The caller holds the table's
-// exclusive lock and has recovered any hot journal first (a journal that is
-// still there refuses the change). When a step fails, the files are put back
-// at once where the system allows it, otherwise the journal stays for the
-// next open; either way the error is passed on.
+// exclusive lock, has recovered any hot journal first (a journal that is
+// still there refuses the change) and has made sure that each file is a
+// plain file of the library's own. When a step fails, the files written so
+// far are put back at once where the system allows it, otherwise the journal
+// stays for the next open; either way the error is passed on.
 void CommitChanges(const LibraryFiles& files, const std::vector<FileChange>& changes, Env& env);
 
 struct Recovery {
@@ -55,16 +57,18 @@ struct Recovery {
         kDiscarded,   // a journal cut short, or files that already hold their old bytes: nothing to undo
         kRolledBack,  // the old bytes are back
         kSetAside,    // not applied: the journal does not belong to these files
+        kUnreadable,  // not applied: a damaged journal, after which the files may be half changed
     };
     Outcome outcome = Outcome::kNone;
-    // For the user when the journal was set aside; empty otherwise.
+    // For the user when the journal was not applied; empty otherwise.
     std::string notice;
 };
 
 // Completes the recovery from a change that did not finish. The caller holds
 // the table's exclusive lock. Needs write access only when there is something
-// to roll back; a journal it cannot delete is read past. Throws ESystemError
-// when a file cannot be restored (the journal then stays).
+// to roll back; a journal it cannot delete is read past. A journal larger than
+// any change of these files could write is not read, but set aside. Throws
+// ESystemError when a file cannot be restored (the journal then stays).
 Recovery RecoverFromJournal(const LibraryFiles& files, Env& env);
 
 }  // namespace paradox

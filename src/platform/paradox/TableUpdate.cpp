@@ -5,6 +5,7 @@
 #include "platform/Path.h"
 #include "platform/SysUtils.h"
 #include "platform/paradox/ByteSource.h"
+#include "platform/paradox/Format.h"
 #include "platform/paradox/LibraryBackup.h"
 #include "platform/paradox/PrimaryIndex.h"
 #include "platform/paradox/RollbackJournal.h"
@@ -102,11 +103,72 @@ TableFiles Survey(const std::string& tablePath, Env& env)
     return t;
 }
 
+// Why the table and its index do not agree on the number of records;
+// nothing when they do. A change that stopped halfway, or a program that
+// changed one without the other, leaves them so.
+std::optional<std::string> IndexDisagreement(const std::string& indexPath, uint64_t tableRecords,
+                                             std::string_view index)
+{
+    const std::string name = "its index (\"" + FileNameOfPath(indexPath) + "\")";
+    const auto indexed = IndexedRecordCount(index);
+    if (!indexed) return name + " cannot be read";
+    if (*indexed == tableRecords) return std::nullopt;
+    return "the table holds " + std::to_string(tableRecords) + " records, but " + name + " counts " +
+           std::to_string(*indexed);
+}
+
+// Where the user finds the library as it was before this program changed it.
+std::string WhereTheBackupsAre(Env& env)
+{
+    const std::string backups = BackupsFolder(env);
+    if (backups.empty()) return {};
+    return " Copies of the library from before each first change of this program are in \"" + backups + "\".";
+}
+
+// What a journal that was not applied leaves the user to judge: whether the
+// table and its index still agree, and where the copies from before are.
+std::string AfterAJournalSetAside(const LibraryFiles& files, Env& env)
+{
+    std::string verdict;
+    try {
+        const TableHeader h = ReadTableHeader(*OpenFileSource(env, files.table));
+        if (!files.index) {
+            verdict = " The table has no index to check it against.";
+        } else if (const auto why = IndexDisagreement(*files.index, h.recordCount, ReadWholeFile(env, *files.index))) {
+            verdict = " Now " + *why + ": the library may be half changed, so this program makes no changes to it "
+                      "until they agree. Check the songs in EasyWorship.";
+        } else {
+            verdict = " The table and its index still agree on the number of records (" +
+                      std::to_string(h.recordCount) + ").";
+        }
+    } catch (const Exception& e) {
+        verdict = " The table cannot be checked: " + e.Message();
+    }
+    return verdict + WhereTheBackupsAre(env);
+}
+
 // Finishes an interrupted change; the caller holds the exclusive lock.
 Recovery RecoverLocked(const std::string& tablePath, Env& env)
 {
     if (!env.Exists(JournalPathFor(tablePath))) return {};
-    return RecoverFromJournal(LibraryFilesAmong(env.ListFolder(FolderOfPath(tablePath)), tablePath), env);
+    const LibraryFiles files = LibraryFilesAmong(env.ListFolder(FolderOfPath(tablePath)), tablePath);
+    Recovery recovery = RecoverFromJournal(files, env);
+    if (recovery.outcome == Recovery::Outcome::kSetAside || recovery.outcome == Recovery::Outcome::kUnreadable)
+        recovery.notice += "." + AfterAJournalSetAside(files, env);
+    return recovery;
+}
+
+// A change writes only the library's own files: never through a symbolic
+// link, never into a device or pipe. Checked before anything is written, so
+// that a change refused here leaves no backup and no journal behind.
+void RefuseFilesNotOwned(const TableFiles& t, Env& env)
+{
+    for (const auto& path : {std::optional(t.files.table), t.files.memo, t.files.index})
+        if (path && !env.IsPlainFile(*path))
+            Refuse(t, "\"" + FileNameOfPath(*path) +
+                          "\" is not a plain file of its own (it is a symbolic link or a special file), and this "
+                          "program changes only files that lie in the library's folder itself. Copy the library's "
+                          "files into a folder of their own and open them there");
 }
 
 // The row of the record the caller read as `seen`, wherever it is now.
@@ -127,6 +189,7 @@ auto Update(const std::string& tablePath, size_t row, std::optional<std::string_
     const auto lock = LockTable(env, tablePath, LockMode::kExclusive);
     RecoverLocked(tablePath, env);
     const TableFiles t = Survey(tablePath, env);
+    RefuseFilesNotOwned(t, env);
     const std::string table = ReadWholeFile(env, t.path);
     const std::string memo = t.files.memo ? ReadWholeFile(env, *t.files.memo) : std::string();
     TableEditor editor(t.path, table, memo);
@@ -138,6 +201,11 @@ auto Update(const std::string& tablePath, size_t row, std::optional<std::string_
     if (h.keyFieldCount > 0 && !t.files.index)
         Refuse(t, "it is keyed, but its primary index file (.PX) is missing. Open it in EasyWorship once so that "
                   "the index is rebuilt");
+    const std::string index = t.files.index ? ReadWholeFile(env, *t.files.index) : std::string();
+    if (t.files.index)
+        if (const auto why = IndexDisagreement(*t.files.index, h.recordCount, index))
+            Refuse(t, *why + ": it may have been left half changed. Check the songs in EasyWorship, or put back a "
+                             "copy of the library from before the change, and try again." + WhereTheBackupsAre(env));
 
     const auto result = change(editor, seen ? LocateSeenRecord(t, editor, row, *seen) : row);
 
@@ -146,7 +214,6 @@ auto Update(const std::string& tablePath, size_t row, std::optional<std::string_
     changes.push_back({FileRole::kTable, table, newTable});
     if (t.files.memo) changes.push_back({FileRole::kMemo, memo, editor.Memo()});
     if (t.files.index) {
-        const std::string index = ReadWholeFile(env, *t.files.index);
         const TableHeader newHeader = ReadTableHeader(*MemorySource(t.path, newTable));
         changes.push_back({FileRole::kIndex, index, BuildPrimaryIndex(newHeader, *MemorySource(t.path, newTable))});
     }

@@ -9,12 +9,14 @@
 #include "platform/SysUtils.h"
 #include "platform/Table.h"
 #include "platform/paradox/JournalFormat.h"
+#include "platform/paradox/LibraryBackup.h"
 #include "platform/paradox/RollbackJournal.h"
 #include "platform/paradox/TableUpdate.h"
 #include "../MemoryEnv.h"
 #include "../../SymbolicLinks.h"
 #include "../../TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,7 +28,7 @@ namespace {
 
 // A file of the library in memory, spelled with the system's separator as
 // the product spells the files it finds beside the table.
-std::string InLibrary(const std::string& name) { return JoinPath("/library", name); }
+std::string InLibrary(const std::string& name, const std::string& folder = "/library") { return JoinPath(folder, name); }
 
 const std::string kTablePath = InLibrary("Songs.DB");
 
@@ -39,7 +41,7 @@ struct Change {
     std::function<void(const std::string& path, Env&)> apply;
 };
 
-MemoryEnv::Files LibraryBeforeTheChange()
+MemoryEnv::Files LibraryBeforeTheChange(const std::string& folder = "/library")
 {
     TableSpec shape = testing::SongSpec(2);
     shape.blockSizeKiB = 1;
@@ -47,9 +49,40 @@ MemoryEnv::Files LibraryBeforeTheChange()
     for (int i = 0; i < 30; ++i)
         records.push_back({"Song " + std::to_string(10 + i), "A", i % 3 ? std::string(2500, 'w') : "tiny words"});
     const TableFiles files = BuildParadoxTable(shape, records);
-    return {{InLibrary("Songs.DB"), files.table},
-            {InLibrary("Songs.MB"), files.memo},
-            {InLibrary("Songs.PX"), files.index}};
+    return {{InLibrary("Songs.DB", folder), files.table},
+            {InLibrary("Songs.MB", folder), files.memo},
+            {InLibrary("Songs.PX", folder), files.index}};
+}
+
+// The library's files after `change` completed.
+MemoryEnv::Files Changed(const MemoryEnv::Files& before, const std::function<void(Env&)>& change)
+{
+    MemoryEnv env(before);
+    change(env);
+    return env.Visible();
+}
+
+// The journal of the change from `before` to `after` (files by path), sealed.
+std::string SealedJournalOf(const MemoryEnv::Files& before, const MemoryEnv::Files& after)
+{
+    Journal journal;
+    const std::pair<FileRole, const char*> roles[] = {
+        {FileRole::kTable, "Songs.DB"}, {FileRole::kMemo, "Songs.MB"}, {FileRole::kIndex, "Songs.PX"}};
+    for (const auto& [role, name] : roles)
+        if (before.at(InLibrary(name)) != after.at(InLibrary(name)))
+            journal.push_back(DescribeChange(role, before.at(InLibrary(name)), after.at(InLibrary(name))));
+    return testing::Sealed(EncodeJournal(journal));
+}
+
+// The names in the folder that receives the library's backup copies.
+std::vector<std::string> BackupNames(Env& env)
+{
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(BackupsFolder(env), ignored))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void AfterDeath(MemoryEnv& env, AfterCrash after)
@@ -153,18 +186,52 @@ TEST(JournalFormat, OnlyACompleteJournalIsAccepted)
     EXPECT_EQ((*parsed)[1].regions.back().before, "");
     EXPECT_EQ((*parsed)[1].regions.back().after, "grown");
 
-    // Every torn write (any prefix) and every damaged byte is seen; a torn
-    // journal is recognised as ours, cut short.
+    // Every torn write (any prefix) and every damaged byte is seen. Cut short
+    // before it was sealed, a journal is known never to have been acted on;
+    // once sealed, no damage passes for that.
+    std::string sealed = bytes;
+    const std::string seal = JournalSeal(bytes.size());
+    sealed.replace(kJournalSealOffset, seal.size(), seal);
+    ASSERT_TRUE(ParseJournal(sealed));
     for (size_t length = 0; length < bytes.size(); ++length) {
         EXPECT_FALSE(ParseJournal(bytes.substr(0, length))) << length;
-        EXPECT_TRUE(LooksLikeTornJournal(bytes.substr(0, length))) << length;
+        EXPECT_TRUE(WasNeverSealed(bytes.substr(0, length))) << length;
+        EXPECT_FALSE(ParseJournal(sealed.substr(0, length))) << length;
+        if (length >= kJournalSealOffset + seal.size()) {
+            EXPECT_FALSE(WasNeverSealed(sealed.substr(0, length))) << length;
+        }
     }
-    for (size_t at = 0; at < bytes.size(); ++at) {
-        std::string damaged = bytes;
+    for (size_t at = 0; at < sealed.size(); ++at) {
+        std::string damaged = sealed;
         damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
-        EXPECT_FALSE(ParseJournal(damaged)) << at;
+        const bool inSeal = at >= kJournalSealOffset && at < kJournalSealOffset + seal.size();
+        EXPECT_EQ(ParseJournal(damaged).has_value(), inSeal) << at;  // the checksum leaves the seal out
+        EXPECT_FALSE(WasNeverSealed(damaged)) << at;
     }
-    EXPECT_FALSE(LooksLikeTornJournal("TSLJRNL1"));  // an older program's journal is not taken for ours
+    EXPECT_FALSE(WasNeverSealed("TSLJRNL1"));  // an older program's journal is not taken for ours
+    EXPECT_FALSE(WasNeverSealed(std::string(bytes.size(), '\0')));
+}
+
+// A journal of the earlier layout, which had no seal, as the program before
+// wrote it: left over from before an update, it is still applied; damaged, it
+// can no more be told from a torn one, so it is never taken for one.
+TEST(JournalFormat, TheEarlierLayoutIsReadButNeverTakenForTorn)
+{
+    const std::string earlier("\x54\x53\x4c\x4a\x52\x4e\x4c\x32\x01\x00\x00\x00\x00\x0a\x00\x00\x00\x00\x00\x00\x00"
+                              "\x0a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x07\x00\x00\x00\x00\x00\x00\x00"
+                              "\x03\x00\x00\x00\x61\x62\x63\x03\x00\x00\x00\x78\x79\x7a\xbc\x40\x82\x99\xe4\xe3"
+                              "\x13\x47",
+                              63);
+    const auto parsed = ParseJournal(earlier);
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->size(), 1u);
+    EXPECT_EQ((*parsed)[0].regions.at(0).offset, 7u);
+    EXPECT_EQ((*parsed)[0].regions.at(0).before, "abc");
+    EXPECT_EQ((*parsed)[0].regions.at(0).after, "xyz");
+    for (const size_t length : {size_t{9}, size_t{30}, earlier.size() - 1}) {
+        EXPECT_FALSE(ParseJournal(earlier.substr(0, length)));
+        EXPECT_FALSE(WasNeverSealed(earlier.substr(0, length))) << length;
+    }
 }
 
 TEST(JournalFormat, RefusesWhatNoChangeOfOursWrites)
@@ -183,9 +250,16 @@ TEST(JournalFormat, RefusesWhatNoChangeOfOursWrites)
         {"a role twice", {table(10, 10, {}), table(10, 10, {})}},
         {"an unknown role", {{static_cast<FileRole>(3), 10, 10, {}}}},
         {"a size no Paradox file reaches", {table(uint64_t{1} << 40, 10, {})}},
+        // Recovery would cut the file to nothing, or grow it by 4 GiB, through bytes it never compared.
+        {"a file emptied without a region", {table(0, 10, {})}},
+        {"a file grown to 4 GiB without a region", {table(uint64_t{1} << 32, 10, {{7, "abc", "xyz"}})}},
+        {"a tail region that stops short of the old size", {table(20, 10, {{10, "abcde", ""}})}},
+        {"a tail region that stops short of the new size", {table(10, 20, {{10, "", "abcde"}})}},
     };
     for (const Case& c : refused) EXPECT_FALSE(ParseJournal(EncodeJournal(c.journal))) << c.what;
     EXPECT_TRUE(ParseJournal(EncodeJournal({table(10, 10, {{7, "abc", "xyz"}})})));
+    EXPECT_TRUE(ParseJournal(EncodeJournal({table(10, 13, {{7, "abc", "xyzabc"}})})));
+    EXPECT_TRUE(ParseJournal(EncodeJournal({table(13, 10, {{2, "a", "b"}, {10, "abc", ""}})})));
 }
 
 // A library on disk with a journal of an unfinished change: the journal
@@ -300,6 +374,140 @@ TEST(FailedChange, BeforeTouchingAnythingLeavesAReadableLibrary)
     const Recovery recovery = RecoverTable(kTablePath, readOnly);
     EXPECT_EQ(recovery.outcome, Recovery::Outcome::kDiscarded);
     EXPECT_EQ(readOnly.Visible().at(InLibrary("Songs.DB")), built.table);
+}
+
+// A change whose files are not all the library's own (a symbolic link to a
+// copy elsewhere, which the change would not write through) is refused before
+// it writes anything: no backup copy, no journal, the record still there.
+TEST(FailedChange, FilesThatAreNotTheLibrarysOwnAreRefusedBeforeAnyWrite)
+{
+    struct Case {
+        std::vector<std::string> links;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"Songs.PX"}, "Songs.PX"},
+        {{"Songs.MB"}, "Songs.MB"},
+        {{"Songs.DB", "Songs.MB", "Songs.PX"}, "Songs.DB"},
+    };
+    // A library of its own: the backup comes before a library's first change in a process.
+    const std::string folder = "/linked library";
+    const MemoryEnv::Files before = LibraryBeforeTheChange(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        MemoryEnv env(before);
+        for (const std::string& name : c.links) env.MakeSymbolicLink(InLibrary(name, folder));
+        const std::vector<std::string> backups = BackupNames(env);
+        try {
+            DeleteTableRecord(InLibrary("Songs.DB", folder), 1, env);
+            ADD_FAILURE() << "the change was made";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + c.named + "\" is not a plain file of its own"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(env.Visible(), before);
+        EXPECT_EQ(BackupNames(env), backups);
+    }
+}
+
+// A file that stops being the library's own between the checks and the
+// writes (another program put a link in its place): the files written before
+// it get their old bytes back, and the journal goes.
+TEST(FailedChange, AWriteThatFailsPartWayPutsBackWhatWasWrittenWhateverTheOthersAre)
+{
+    const MemoryEnv::Files before = LibraryBeforeTheChange();
+    const MemoryEnv::Files after = Changed(before, [](Env& env) { DeleteTableRecord(kTablePath, 1, env); });
+    const LibraryFiles files{kTablePath, InLibrary("Songs.MB"), InLibrary("Songs.PX")};
+    std::vector<FileChange> changes;
+    for (const FileRole role : {FileRole::kTable, FileRole::kMemo, FileRole::kIndex}) {
+        const std::string path = *files.PathOf(role);
+        ASSERT_NE(before.at(path), after.at(path)) << path;
+        changes.push_back({role, before.at(path), after.at(path)});
+    }
+    MemoryEnv env(before);
+    env.MakeSymbolicLink(InLibrary("Songs.PX"));
+    EXPECT_THROW(CommitChanges(files, changes, env), ESystemError);
+    EXPECT_EQ(env.Visible(), before);
+}
+
+// A change killed after its journal was sealed and (some of) its writes were
+// flushed, then a damaged bit in the journal: the journal cannot be read, so
+// nothing can be undone, but it is never deleted. It is set aside, the user
+// is told whether table and index still agree and where the copies from
+// before are, and changes wait while they disagree. Reading goes on.
+TEST(DamagedJournal, IsSetAsideAndChangesWaitWhileTableAndIndexDisagree)
+{
+    const MemoryEnv::Files before = LibraryBeforeTheChange();
+    const MemoryEnv::Files after = Changed(before, [](Env& env) { DeleteTableRecord(kTablePath, 1, env); });
+    std::string damaged = SealedJournalOf(before, after);
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x08);
+    const std::string journalPath = InLibrary("Songs.DB-journal");
+
+    struct Case {
+        const char* what;
+        bool tableWritten;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {"killed after the table was written", true,
+         "Now the table holds 29 records, but its index (\"Songs.PX\") counts 30: the library may be half changed"},
+        {"killed before any file was written", false,
+         "The table and its index still agree on the number of records (30)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryEnv::Files found = before;
+        if (c.tableWritten) found[kTablePath] = after.at(kTablePath);
+        found[journalPath] = damaged;
+        MemoryEnv env(found);
+
+        const Recovery recovery = RecoverTable(kTablePath, env);
+        EXPECT_EQ(recovery.outcome, Recovery::Outcome::kUnreadable);
+        for (const std::string& told : {std::string("it is damaged and cannot be read"),
+                                        std::string("it was moved to \"Songs.DB-journal.foreign\""),
+                                        std::string(c.verdict), "\"" + BackupsFolder(env) + "\""})
+            EXPECT_NE(recovery.notice.find(told), std::string::npos) << told << "\n" << recovery.notice;
+        MemoryEnv::Files aside = found;
+        aside.erase(journalPath);
+        aside[journalPath + ".foreign"] = damaged;
+        EXPECT_EQ(env.Visible(), aside);
+
+        EXPECT_EQ(RecoverTable(kTablePath, env).outcome, Recovery::Outcome::kNone);
+        if (!c.tableWritten) continue;
+        try {
+            DeleteTableRecord(kTablePath, 0, env);
+            ADD_FAILURE() << "a change was made";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("counts 30: it may have been left half changed"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(env.Visible(), aside);
+    }
+}
+
+// A journal far larger than any change of the library could write (a huge
+// sparse file, say) is not read whole: it is set aside with a word why.
+TEST(DamagedJournal, LargerThanAnyChangeCouldNeedIsSetAsideUnread)
+{
+    const MemoryEnv::Files before = LibraryBeforeTheChange();
+    uint64_t library = 0;
+    for (const auto& file : before) library += file.second.size();
+    const std::string journalPath = InLibrary("Songs.DB-journal");
+    for (const uint64_t size : {2 * library + (1u << 20), 2 * library + (1u << 20) + 1}) {
+        SCOPED_TRACE(size);
+        MemoryEnv::Files found = before;
+        found[journalPath] = testing::Sealed(EncodeJournal({}));
+        found[journalPath].resize(size, '\0');
+        MemoryEnv env(found);
+        const Recovery recovery = RecoverTable(kTablePath, env);
+        const bool tooLarge = size > 2 * library + (1u << 20);
+        EXPECT_EQ(recovery.notice.find("has " + std::to_string(size) + " bytes, more than any change of these files "
+                                       "could need") != std::string::npos,
+                  tooLarge)
+            << recovery.notice;
+        EXPECT_EQ(recovery.outcome, tooLarge ? Recovery::Outcome::kSetAside : Recovery::Outcome::kUnreadable);
+        EXPECT_EQ(env.Visible().at(journalPath + ".foreign").size(), size);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/paradox/DataBlocks.h"
 #include "platform/paradox/Format.h"
+#include "platform/paradox/LibraryBackup.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,17 @@ ChangeOfLibrary MakeLibraryAndChange(const fs::path& folder, const std::vector<s
     MakeLibrary(folder, songs);
     EXPECT_EQ(ReadLibrary(folder), c.before);
     return c;
+}
+
+// The names in the folder that receives the library's backup copies.
+std::vector<std::string> BackupNames()
+{
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(BackupsFolder(DefaultEnv()), ignored))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // `snapshot` with the journal moved aside as recovery names it.
@@ -250,6 +262,137 @@ TEST(LibraryFolder, DeletingARecordWhoseLyricsAnotherSharesIsRefused)
         EXPECT_EQ(converted.status, 0) << converted.err;
         EXPECT_NE(converted.out.find("3 songs written"), std::string::npos) << converted.out;
     }
+}
+
+// A library whose memo file or index is a symbolic link to a copy elsewhere
+// (or whose every file is): a change is refused before it writes anything,
+// with no backup copy and no journal made, and the library still lists.
+TEST(LibraryFolder, AChangeOfALibraryWithLinkedFilesIsRefusedBeforeItWritesAnything)
+{
+    struct Case {
+        std::vector<std::string> links;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"Songs.PX"}, "Songs.PX"},
+        {{"Songs.MB"}, "Songs.MB"},
+        {{"Songs.DB", "Songs.MB", "Songs.PX"}, "Songs.DB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        TempFolder scratch;
+        const fs::path library = scratch.Path() / "library";
+        const fs::path elsewhere = scratch.Path() / "elsewhere";
+        MakeLibrary(library, Songs(6));
+        const std::string listBefore = List(library).out;
+        fs::create_directories(elsewhere);
+        for (const std::string& name : c.links) {
+            fs::rename(library / name, elsewhere / name);
+            if (!MakeSymbolicLink((elsewhere / name).string(), (library / name).string()))
+                GTEST_SKIP() << kNoSymbolicLinks;
+        }
+        const auto before = Snapshot(scratch.Path());
+        const std::vector<std::string> backups = BackupNames();
+
+        const ChildOutcome refused = ChildProcess::Run(ChangeCommand(library, {"delete", "2"}));
+        EXPECT_EQ(refused.status, 1) << refused.err;
+        EXPECT_NE(refused.err.find("\"" + c.named + "\" is not a plain file of its own"), std::string::npos)
+            << refused.err;
+        ExpectSameEntries(Snapshot(scratch.Path()), before);
+        EXPECT_EQ(BackupNames(), backups);
+        const ChildOutcome listed = List(library);
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(listed.out, listBefore);
+    }
+}
+
+// A crafted journal, well formed but for a change of a file's size that no
+// region covers: recovery would cut the file to nothing or grow it to 4 GiB
+// through bytes it never compared. --list changes no file of the library.
+TEST(LibraryFolder, AJournalThatChangesASizeWithoutItsBytesChangesNothing)
+{
+    struct Case {
+        const char* what;
+        FileRole role;
+        uint64_t sizeBefore;
+    };
+    const Case cases[] = {
+        {"the table from nothing", FileRole::kTable, 0},
+        {"the memo file from 4 GiB", FileRole::kMemo, uint64_t{1} << 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder scratch;
+        const fs::path library = scratch.Path() / "library";
+        MakeLibrary(library, Songs(6));
+        const std::string listBefore = List(library).out;
+        const LibraryBytes bytes = ReadLibrary(library);
+        const uint64_t size = c.role == FileRole::kTable ? bytes.table.size() : bytes.memo.size();
+        WriteFileBytes(JournalIn(library), testing::Sealed(EncodeJournal({JournalFile{c.role, c.sizeBefore, size, {}}})));
+        const auto before = Snapshot(scratch.Path());
+
+        const ChildOutcome listed = List(library);
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(listed.out, listBefore);
+        EXPECT_EQ(ReadLibrary(library), bytes);
+        ExpectSameEntries(Snapshot(scratch.Path()), JournalSetAside(before, "library"));
+    }
+}
+
+// A delete killed after its journal and the table's writes were flushed,
+// then one bit of the journal flips (media damage). --list does not delete
+// the journal: it sets it aside and says that table and index now disagree
+// and where the copies from before are; reading goes on, changes wait.
+TEST(LibraryFolder, ADamagedJournalIsSetAsideWithWordOfTheIndexAndChangesWait)
+{
+    TempFolder scratch;
+    const fs::path library = scratch.Path() / "library";
+    const ChangeOfLibrary c = MakeLibraryAndChange(library, Songs(9), {"delete", "3"});
+    std::string journal = testing::Sealed(JournalOf(c.before, c.after));
+    journal[journal.size() / 2] = static_cast<char>(journal[journal.size() / 2] ^ 0x10);
+    WriteFileBytes(JournalIn(library), journal);
+    WriteFileBytes(TableIn(library), c.after.table);
+    const auto before = Snapshot(scratch.Path());
+
+    const ChildOutcome listed = List(library);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, c.listAfter);
+    for (const std::string& told :
+         {std::string("it is damaged and cannot be read"), std::string("moved to \"Songs.DB-journal.foreign\""),
+          std::string("the table holds 8 records, but its index (\"Songs.PX\") counts 9"),
+          "\"" + BackupsFolder(DefaultEnv()) + "\""})
+        EXPECT_NE(listed.err.find(told), std::string::npos) << told << "\n" << listed.err;
+    const auto aside = JournalSetAside(before, "library");
+    ExpectSameEntries(Snapshot(scratch.Path()), aside);
+
+    const ChildOutcome refused = ChildProcess::Run(ChangeCommand(library, {"edit", "1", "0", "Song Q"}));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("counts 9: it may have been left half changed"), std::string::npos) << refused.err;
+    ExpectSameEntries(Snapshot(scratch.Path()), aside);
+}
+
+// A journal of many gigabytes (a sparse file) is not read whole: --list sets
+// it aside with a word why, and lists the library.
+TEST(LibraryFolder, AJournalOfManyGigabytesIsSetAsideUnread)
+{
+    TempFolder scratch;
+    const fs::path library = scratch.Path() / "library";
+    MakeLibrary(library, Songs(6));
+    const std::string listBefore = List(library).out;
+    const LibraryBytes bytes = ReadLibrary(library);
+    const uint64_t size = uint64_t{30} << 30;
+    WriteFileBytes(JournalIn(library), "");
+    fs::resize_file(JournalIn(library), size);
+
+    const ChildOutcome listed = List(library);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, listBefore);
+    EXPECT_NE(listed.err.find("has " + std::to_string(size) + " bytes, more than any change of these files could need"),
+              std::string::npos)
+        << listed.err;
+    EXPECT_EQ(ReadLibrary(library), bytes);
+    EXPECT_FALSE(fs::exists(JournalIn(library)));
+    EXPECT_EQ(fs::file_size(JournalIn(library) + ".foreign"), size);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/paradox/ByteSource.h"
 #include "platform/paradox/Encoding.h"
+#include "platform/paradox/JournalFormat.h"
 #include "platform/paradox/ParadoxTable.h"
 #include "support/paradox/TableWriter.h"
 
@@ -48,6 +49,13 @@ inline uint32_t GetU32(const std::string& bytes, size_t at)
 inline uint16_t GetU16(const std::string& bytes, size_t at)
 {
     return ReadU16(reinterpret_cast<const unsigned char*>(bytes.data()) + at);
+}
+
+// A journal as a change leaves it once sealed, before it touches a file.
+inline std::string Sealed(std::string journal)
+{
+    const std::string seal = JournalSeal(journal.size());
+    return journal.replace(kJournalSealOffset, seal.size(), seal);
 }
 
 // A title, an author and a memo: the smallest shape of a song table.
