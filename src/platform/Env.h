@@ -39,6 +39,14 @@ private:
     bool notAFile_;
 };
 
+// What TryLock throws for a file whose file system keeps no locks at all: an
+// NFS mount without its lock service, some network shares. Reading can go on
+// without a lock; changing cannot.
+class ENoLocks : public ESystemError {
+public:
+    using ESystemError::ESystemError;
+};
+
 // A regular file open for reading. Its size is taken once, at open.
 class ReadableFile {
 public:
@@ -123,7 +131,8 @@ public:
     // conflicting lock is held, by another process or another open of the
     // file in this one. The operating system's own record locks, so that a
     // crash leaves none behind and programs under Wine see them. An
-    // exclusive lock needs write access to the file.
+    // exclusive lock needs write access to the file. Throws ENoLocks when
+    // the file's system keeps no locks.
     virtual std::unique_ptr<FileLock> TryLock(const std::string& path, LockMode mode) = 0;
 
     // ---- The user and the session

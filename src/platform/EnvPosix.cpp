@@ -298,6 +298,8 @@ public:
         range.l_whence = SEEK_SET;
         if (::fcntl(fd.Get(), F_OFD_SETLK, &range) != 0) {
             if (errno == EAGAIN || errno == EACCES) return nullptr;
+            if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS)
+                throw ENoLocks("lock", path, SystemErrorText(errno));
             Fail("lock", path, errno);
         }
         auto lock = std::make_unique<PosixFileLock>(fd.Get());

@@ -457,6 +457,8 @@ public:
         if (!::LockFileEx(handle.Get(), flags, 0, 1, 0, &at)) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return nullptr;
+            if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION)
+                throw ENoLocks("lock", path, SystemErrorText(error));
             Fail("lock", path, error);
         }
         return std::make_unique<WindowsFileLock>(std::move(handle));

@@ -21,11 +21,16 @@ namespace paradox {
 // How long a reader or a writer waits for the others before it gives up.
 inline constexpr std::chrono::milliseconds kLockPatience{3000};
 
+// Why no change is made to a table on a drive that keeps no locks (ENoLocks).
+inline constexpr const char* kNoLocksRefusal =
+    "this drive cannot lock files, so a change here could clash with another program reading or changing the "
+    "library at the same time. Copy the library to a local disk and change it there";
+
 // Takes the table's lock in `mode`, waiting up to `patience` while another
 // process holds a conflicting one, then refuses with EDatabaseError
 // "<path>: another program is changing this table; try again" (or, for a
 // change, "...is reading or changing..."). A file that cannot be locked at
-// all throws what Env::TryLock throws.
+// all throws what Env::TryLock throws (ENoLocks on a drive without locks).
 std::unique_ptr<FileLock> LockTable(Env& env, const std::string& tablePath, LockMode mode,
                                     std::chrono::milliseconds patience = kLockPatience);
 

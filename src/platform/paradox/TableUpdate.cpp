@@ -186,7 +186,12 @@ template <typename Change>
 auto Update(const std::string& tablePath, size_t row, std::optional<std::string_view> seen, Env& env,
             ChangeReport* report, Change change)
 {
-    const auto lock = LockTable(env, tablePath, LockMode::kExclusive);
+    std::unique_ptr<FileLock> lock;
+    try {
+        lock = LockTable(env, tablePath, LockMode::kExclusive);
+    } catch (const ENoLocks&) {
+        ThrowTableError(tablePath, std::string("the table cannot be changed here: ") + kNoLocksRefusal);
+    }
     RecoverLocked(tablePath, env);
     const TableFiles t = Survey(tablePath, env);
     RefuseFilesNotOwned(t, env);
