@@ -127,6 +127,12 @@ uint64_t Database::FullScanSteps() const
 
 void Database::Fail(std::string_view what) const
 {
+    // A crash of EasyWorship mid-change leaves a hot journal, which only a
+    // writer may roll back; SQLite's own text blames a read-only database.
+    if (sqlite3_extended_errcode(db_) == SQLITE_READONLY_ROLLBACK)
+        throw EDatabaseError(path_ + ": " + std::string(what) +
+                             ": EasyWorship did not finish a change to its library (\"" + FileNameOfPath(path_) +
+                             "-journal\"); start EasyWorship once so that it repairs its library, then convert again");
     std::string text = path_ + ": " + std::string(what) + ": " + sqlite3_errmsg(db_);
     const int code = sqlite3_errcode(db_);
     // A library in WAL mode can be read only by one who may create its

@@ -33,7 +33,8 @@ public:
     uint64_t FullScanSteps() const;
 
     // Throws EDatabaseError "<path>: <what>: <SQLite's message>", with what
-    // to do where SQLite's message does not say it.
+    // to do where SQLite's message does not say it; a change that
+    // EasyWorship left unfinished is named as such, with what to do instead.
     [[noreturn]] void Fail(std::string_view what) const;
 
 private:

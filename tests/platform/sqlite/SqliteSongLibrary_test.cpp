@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -296,6 +297,71 @@ TEST_F(SqliteLibrary, SpecialFilesInPlaceOfTheDatabasesAreRefusedWithoutWaiting)
     ASSERT_EQ(mkfifo((dir + "/Songs.db").c_str(), 0644), 0);
     EXPECT_EQ(OpenError(dir + "/Songs.db"), dir + "/Songs.db: not a file");
 #endif
+}
+
+// Copies the library in `from` to `to` as a crash of EasyWorship in the
+// middle of `change` to its database `name` leaves it: the rollback journal
+// beside that database is hot (its header synced, pages of the database
+// already overwritten). The original is rolled back.
+void CopyMidChange(const std::string& from, const std::string& to, const std::string& name, const std::string& change)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((from + kSeparator + name).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_create_collation(db, "UTF8_U_CI", SQLITE_UTF8, nullptr, ew6::Collate), SQLITE_OK);
+    // A page cache this small spills the change into the database file
+    // before the commit, as SQLite does with any change larger than its cache.
+    const std::string begin = "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN; " + change;
+    EXPECT_EQ(sqlite3_exec(db, begin.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    for (const std::string& file : {std::string("Songs.db"), std::string("SongWords.db"), name + "-journal"})
+        WriteFileBytes(to + kSeparator + file, ReadFileBytes(from + kSeparator + file));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// Each file's bytes, by name.
+std::map<std::string, std::string> FolderContents(const std::string& dir)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(FsPath(dir)))
+        contents[Utf8Text(entry.path().filename())] = ReadFileBytes(Utf8Text(entry.path()));
+    return contents;
+}
+
+TEST_F(SqliteLibrary, AChangeEasyWorshipLeftUnfinishedSaysWhatToDoAndChangesNothing)
+{
+    TempFolder original, folder;
+    std::vector<ew6::Song> songs = ew6::SampleLibrary();
+    for (int64_t id = 100; id < 400; ++id)
+        songs.push_back({id, "Song " + std::to_string(id), "", "", std::string(300, 'w')});
+    ew6::WriteLibrary(original.Path().string(), songs);
+    // A rollback journal begins with these bytes once its header is synced,
+    // before the database is overwritten: from then on it is hot.
+    const std::string journalMagic = "\xD9\xD5\x05\xF9\x20\xA1\x63\xD7";
+    const struct {
+        std::string database, change;
+    } cases[] = {
+        {"Songs.db", "UPDATE song SET title = title || ' (new)'"},
+        {"SongWords.db", "UPDATE word SET words = words || ' '"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database);
+        const std::string dir = folder / std::to_string(&c - cases);
+        fs::create_directory(FsPath(dir));
+        CopyMidChange(original.Path().string(), dir, c.database, c.change);
+        const std::string journal = c.database + "-journal";
+        ASSERT_EQ(ReadFileBytes(dir + kSeparator + journal).substr(0, journalMagic.size()), journalMagic);
+        const auto before = FolderContents(dir);
+        ASSERT_EQ(before.size(), 3u);
+
+        EXPECT_EQ(OpenError(dir + kSeparator + "Songs.db"),
+                  dir + kSeparator + c.database + ": Cannot read the database: EasyWorship did not finish a change "
+                  "to its library (\"" + journal + "\"); start EasyWorship once so that it repairs its library, "
+                  "then convert again");
+        // Never rolled back here: the journal and both databases as they were.
+        const auto after = FolderContents(dir);
+        EXPECT_EQ(after.size(), before.size());
+        for (const auto& [name, bytes] : before) EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name;
+    }
 }
 
 // A folder that its user may not write exists on POSIX systems only; on
