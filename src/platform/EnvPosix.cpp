@@ -4,11 +4,13 @@
 
 #include "platform/CodePage.h"
 #include "platform/Path.h"
+#include "platform/RenameWithoutReplacing.h"
 #include "platform/SpecialFolders.h"
 #include "platform/TemporaryFiles.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -16,6 +18,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -118,6 +121,22 @@ int CreateTemporaryBeside(const std::string& folder, std::string& tempPath)
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
+}
+
+// The kernel's rename that fails where `to` exists. glibc declares it from
+// 2.28 on; older ones reach the kernel directly.
+int RenameNoReplace(const char* from, const char* to)
+{
+#if defined(RENAME_NOREPLACE)
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#elif defined(SYS_renameat2)
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1 /* RENAME_NOREPLACE */));
+#else
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#endif
 }
 
 int WriteAll(int fd, std::string_view bytes)
@@ -275,13 +294,9 @@ public:
 
     void Rename(const std::string& from, const std::string& to) override
     {
-        // A hard link fails when `to` exists, where rename would replace it.
-        if (::link(from.c_str(), to.c_str()) != 0) Fail("rename", from, errno);
-        if (::unlink(from.c_str()) != 0) {
-            const int error = errno;
-            ::unlink(to.c_str());
+        static constexpr RenameCalls kSystemCalls = {RenameNoReplace, ::link, ::unlink, ::lstat, ::rename};
+        if (const int error = RenameWithoutReplacing(from.c_str(), to.c_str(), kSystemCalls); error != 0)
             Fail("rename", from, error);
-        }
     }
 
     std::unique_ptr<FileLock> TryLock(const std::string& path, LockMode mode) override

@@ -82,6 +82,32 @@ TEST(CreateNewFile, CreatesOnlyWhatIsNotThereYet)
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Songs.DB", "Songs.MB", "outside"}));
 }
 
+// Setting a foreign journal aside must never take the place of a file.
+TEST(Rename, RefusesANameThatIsTakenAndLeavesBothFiles)
+{
+    TempFolder folder;
+    Env& env = DefaultEnv();
+    const std::string journal = folder / "Songs.DB-journal", table = folder / "Songs.DB";
+    WriteFileBytes(journal, "journal");
+    WriteFileBytes(table, "table");
+    try {
+        env.Rename(journal, table);
+        ADD_FAILURE() << "renamed over the table";
+    } catch (const ESystemError& e) {
+        EXPECT_FALSE(e.Reason().empty());
+        EXPECT_EQ(std::string(e.what()), "Cannot rename \"" + journal + "\". " + e.Reason());
+#ifndef _WIN32
+        EXPECT_EQ(e.Reason(), SystemErrorText(SystemErrorKind::kFileExists));
+#endif
+    }
+    EXPECT_EQ(ReadFileBytes(journal), "journal");
+    EXPECT_EQ(ReadFileBytes(table), "table");
+
+    env.Rename(journal, folder / "aside");
+    EXPECT_EQ(ReadFileBytes(folder / "aside"), "journal");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Songs.DB", "aside"}));
+}
+
 TEST(OpenReadable, ReadsRegularFilesAndRefusesEverythingElseWithoutWaiting)
 {
     TempFolder folder;
