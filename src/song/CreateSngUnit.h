@@ -21,7 +21,9 @@ public:
 
     // Keeps at most one line per key (keys match without regard to case):
     // a non-empty value replaces the key's line in place or is appended; an
-    // empty value removes the key's line.
+    // empty value removes the key's line. A value stays on its line: each
+    // line break in it (CR LF, lone CR, lone LF) becomes one space, so the
+    // title a file is named after has those spaces too.
     void SetHeaderValue(const std::string& key, const std::string& value);
 
     // The value of the first line whose key matches; empty when none does.
@@ -100,7 +102,9 @@ std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letter
 // compares them, without regard to case (by the case pairs of the code page
 // in force, as AnsiSameText compares). The names Windows reserves for devices
 // (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) count as given from the
-// start, so a song called "Con" does not vanish into a device there.
+// start, so a song called "Con" does not vanish into a device there; so do
+// they followed by spaces or dots ("Con "), which Windows drops before it
+// looks for a device.
 class RunFileNames {
 public:
     explicit RunFileNames(FileNameLetters letters = FileNameLetters::Basic);

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string_view>
@@ -25,10 +26,11 @@ static_assert(kMaxFileNameBytes * kMaxUtf8BytesPerAnsiByte + kMaxNumberSuffixByt
 // first of its kind.
 constexpr size_t kFirstNumber = 2;
 
-// What Windows opens as a device whatever the extension ("CON.sng" included).
+// What Windows opens as a device whatever the extension ("CON.sng" included),
+// compared in lower case.
 constexpr std::array<std::string_view, 22> kReservedDeviceNames = {
-    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-    "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9",
+    "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
+    "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9",
 };
 
 // Letters and digits of plain ASCII, space, and the German umlauts and ß as
@@ -63,6 +65,15 @@ std::string CaseFolded(std::string_view name)
     return folded;
 }
 
+// Windows drops trailing spaces and dots before it looks for a device name,
+// so "Con .sng" opens the console as "Con.sng" does.
+bool OpensADevice(std::string_view foldedName)
+{
+    const size_t end = foldedName.find_last_not_of(" .");
+    const std::string_view stem = foldedName.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    return std::find(kReservedDeviceNames.begin(), kReservedDeviceNames.end(), stem) != kReservedDeviceNames.end();
+}
+
 std::string Numbered(const std::string& name, size_t number)
 {
     return name + " (" + std::to_string(number) + ")";
@@ -81,15 +92,13 @@ std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letter
     return name;
 }
 
-RunFileNames::RunFileNames(FileNameLetters letters) : letters_(letters)
-{
-    for (std::string_view device : kReservedDeviceNames) given_.insert(CaseFolded(device));
-}
+RunFileNames::RunFileNames(FileNameLetters letters) : letters_(letters) {}
 
 std::string RunFileNames::Give(const std::string& name)
 {
     const std::string folded = CaseFolded(name);
-    lastGotNumber_ = !given_.insert(folded).second;
+    // A device name counts as given from the start.
+    lastGotNumber_ = OpensADevice(folded) || !given_.insert(folded).second;
     if (!lastGotNumber_) return name;
 
     // Each name remembers the next number to try, so a library with a

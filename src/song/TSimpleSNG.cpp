@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,22 @@ auto FindKey(Lines& header, const std::string& key)
                         [&](const std::string& line) { return HasKey(line, key); });
 }
 
+// A header line ends at the first line break, so a break inside a value
+// (EasyWorship 6/7's copyright box is multi-line) would leave a line without
+// a key, or a "---" that ends the header early. Each break, CR LF counted
+// once, becomes a space.
+std::string OnOneLine(const std::string& value)
+{
+    std::string line;
+    line.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+        line += c == '\r' || c == '\n' ? ' ' : c;
+    }
+    return line;
+}
+
 // A kept name byte that the code page leaves undefined has no character to
 // stand for in a file name, so it becomes "_". The result is the name as it
 // will stand on disk, still in ANSI bytes.
@@ -49,11 +66,13 @@ void TSimpleSNG::SetHeaderValue(const std::string& key, const std::string& value
     const auto line = FindKey(Header, key);
     if (value.empty()) {
         if (line != Header.end()) Header.erase(line);
-    } else if (line != Header.end()) {
-        *line = key + "=" + value;
-    } else {
-        Header.push_back(key + "=" + value);
+        return;
     }
+    std::string entry = key + "=" + OnOneLine(value);
+    if (line != Header.end())
+        *line = std::move(entry);
+    else
+        Header.push_back(std::move(entry));
 }
 
 std::string TSimpleSNG::GetHeaderValue(const std::string& key) const

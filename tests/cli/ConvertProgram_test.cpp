@@ -141,6 +141,53 @@ TEST(ConvertProgram, KeepLettersNamesFilesInTheLibrarysScript)
     }
 }
 
+TEST(ConvertProgram, LineBreaksInTitleAuthorAndCopyrightStayInTheirHeaderLines)
+{
+    TempFolder scratch;
+    // EasyWorship 2009's ANSI fields and EasyWorship 6/7's columns (a
+    // multi-line copyright box) both hold line breaks.
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB",
+                                  {{"Verse\r\n---\r\nNot a lyric", "Ann\rBob", "\xA9 2002 Thankyou Music\r\nCCLI 3798438",
+                                    "La la"}});
+    fs::create_directory(scratch / "Data");
+    ew6::WriteLibrary(scratch / "Data", {{1, "Verse\r\n---\r\nNot a lyric", "Ann\nBob",
+                                          "\u00A9 2002 Thankyou Music\r\nCCLI 3798438", "La la"}});
+    for (const std::string& library : {scratch / "Songs.DB", scratch / "Data/Songs.db"}) {
+        const std::string out = scratch / "out";
+        const Result r = RunConvert({"--quiet", "--code-page", "1252", library, out});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(SortedFileNames(out), std::vector<std::string>{"Verse  Not a lyric.sng"}) << library;
+        for (const auto& written : fs::directory_iterator(out))
+            EXPECT_EQ(ReadFileBytesAt(written.path()),
+                      "#Title=Verse --- Not a lyric\r\n#Author=Ann Bob\r\n#(c)=\xA9 2002 Thankyou Music CCLI 3798438\r\n"
+                      "#Editor=Tessaline 1.0\r\n---\r\nLa la\r\n")
+                << library;
+        fs::remove_all(out);
+    }
+}
+
+TEST(ConvertProgram, DeviceNamesFollowedBySpacesGetANumberSoEverySongIsWritten)
+{
+    TempFolder scratch;
+    // Each title but the first filters to a device name and a space ("Con "),
+    // which Windows opens as the device.
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", {
+        {"Amazing Grace", "", "", "a"},
+        {"Aux -", "", "", "b"},
+        {"Con \x85", "", "", "c"},
+        {"Lpt1 !", "", "", "d"},
+        {"Nul ?", "", "", "e"},
+    });
+    const std::string out = scratch / "out";
+    const Result r = RunConvert({"--code-page", "1252", scratch / "Songs.DB", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("5 songs written.\n", 0), 0u) << r.out;
+    EXPECT_EQ(SortedFileNames(out), (std::vector<std::string>{"Amazing Grace.sng", "Aux  (2).sng", "Con  (2).sng",
+                                                              "Lpt1  (2).sng", "Nul  (2).sng"}));
+    EXPECT_NE(ReadFileBytes(out + "/Con  (2).sng").find("\r\nc\r\n"), std::string::npos);
+}
+
 TEST(ConvertProgram, ErrorsAreOneLineWithTheErrorBoxText)
 {
     TempFolder scratch;

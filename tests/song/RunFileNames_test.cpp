@@ -86,6 +86,28 @@ TEST_F(RunFileNamesTest, ANameGivenAlreadyGetsTheLeastFreeNumber)
     }
 }
 
+TEST_F(RunFileNamesTest, ADeviceNameFollowedBySpacesOrDotsIsStillADevice)
+{
+    SetActiveCodePage(1252);
+    struct Case { std::string name, given; };
+    const Case cases[] = {
+        {"Con ", "Con  (2)"},               // from a title such as "Con ..."
+        {"nul   ", "nul    (2)"},
+        {"AUX.", "AUX. (2)"},
+        {"Lpt9 . .", "Lpt9 . . (2)"},
+        {"com1 ", "com1  (2)"},
+        {"Con x", "Con x"},                 // only what ends the name is dropped
+        {"Console ", "Console "},
+        {"COM10 ", "COM10 "},
+        {" . ", " . "},
+    };
+    for (const Case& c : cases) {
+        RunFileNames names;
+        EXPECT_EQ(names.Give(c.name), c.given) << '"' << c.name << '"';
+        EXPECT_EQ(names.LastGotNumber(), c.given != c.name) << '"' << c.name << '"';
+    }
+}
+
 TEST_F(RunFileNamesTest, KeepingAllLettersKeepsThoseOfTheCodePageAndStillDropsWhatWindowsRefuses)
 {
     struct Case {

@@ -40,6 +40,8 @@ TEST_F(SaveToFolder, NamesTheFileAfterTheFilteredTitle)
         {sixty, "a", std::string(50, 'x') + ".sng"},   // cut to 50 bytes
         {std::string(49, 'y') + " zz", "a", std::string(49, 'y') + " .sng"},  // the cut keeps a final space
         {"a\tb/c\\d:e", "x", "abcde.sng"},            // no separator can get into the name
+        {"Verse\r\n---\r\nNot a lyric", "a", "Verse  Not a lyric.sng"},  // each line break a space
+        {"One\rTwo\nThree", "a", "One Two Three.sng"},
         {"", "\r\n  First line!  \r\nSecond", "  First line.sng"},  // untitled: first tidied line
     };
     for (const Case& c : cases) {

@@ -188,6 +188,28 @@ TEST_F(SongWriter, EverySetterWritesItsKey)
     for (const auto& [setter, key] : setters) EXPECT_EQ(song.GetHeaderValue(key), " v=1 ");
 }
 
+TEST_F(SongWriter, LineBreaksInAValueBecomeSpacesSoTheValueStaysOnItsLine)
+{
+    struct Case { std::string value, stored; };
+    const Case cases[] = {
+        {"\xA9 2002 Thankyou Music\r\nCCLI 3798438", "\xA9 2002 Thankyou Music CCLI 3798438"},
+        {"Verse\r\n---\r\nNot a lyric", "Verse --- Not a lyric"},
+        {"a\rb\nc", "a b c"},
+        {"a\n\rb", "a  b"},        // LF CR is two breaks
+        {"a\r\n\r\nb", "a  b"},
+        {"a\r\n", "a "},
+        {"\n", " "},
+    };
+    for (const Case& c : cases) {
+        TSimpleSNG song;
+        song.SetTitle("old");
+        song.SetAuthor(c.value);     // appended
+        song.SetTitle(c.value);      // replaced in place
+        EXPECT_EQ(song.Header, (Lines{"#Title=" + c.stored, "#Author=" + c.stored}))
+            << ::testing::PrintToString(c.value);
+    }
+}
+
 TEST_F(SongWriter, GetTitleFallsBackToTheOldSpellingAndMovesIt)
 {
     TSimpleSNG song;
