@@ -103,18 +103,17 @@ TableFiles Survey(const std::string& tablePath, Env& env)
     return t;
 }
 
-// Why the table and its index do not agree on the number of records;
-// nothing when they do. A change that stopped halfway, or a program that
-// changed one without the other, leaves them so.
+// Why the table and its index do not agree on the number of records, as a
+// change that stopped halfway or a program that changed one without the other
+// leaves them; nothing when they agree, or when the index cannot be read that
+// far (a change builds it anew from the table anyway).
 std::optional<std::string> IndexDisagreement(const std::string& indexPath, uint64_t tableRecords,
                                              std::string_view index)
 {
-    const std::string name = "its index (\"" + FileNameOfPath(indexPath) + "\")";
     const auto indexed = IndexedRecordCount(index);
-    if (!indexed) return name + " cannot be read";
-    if (*indexed == tableRecords) return std::nullopt;
-    return "the table holds " + std::to_string(tableRecords) + " records, but " + name + " counts " +
-           std::to_string(*indexed);
+    if (!indexed || *indexed == tableRecords) return std::nullopt;
+    return "the table holds " + std::to_string(tableRecords) + " records, but its index (\"" +
+           FileNameOfPath(indexPath) + "\") counts " + std::to_string(*indexed);
 }
 
 // Where the user finds the library as it was before this program changed it.
@@ -132,9 +131,12 @@ std::string AfterAJournalSetAside(const LibraryFiles& files, Env& env)
     std::string verdict;
     try {
         const TableHeader h = ReadTableHeader(*OpenFileSource(env, files.table));
+        const std::string index = files.index ? ReadWholeFile(env, *files.index) : std::string();
         if (!files.index) {
             verdict = " The table has no index to check it against.";
-        } else if (const auto why = IndexDisagreement(*files.index, h.recordCount, ReadWholeFile(env, *files.index))) {
+        } else if (!IndexedRecordCount(index)) {
+            verdict = " Its index (\"" + FileNameOfPath(*files.index) + "\") cannot be read.";
+        } else if (const auto why = IndexDisagreement(*files.index, h.recordCount, index)) {
             verdict = " Now " + *why + ": the library may be half changed, so this program makes no changes to it "
                       "until they agree. Check the songs in EasyWorship.";
         } else {

@@ -485,6 +485,20 @@ TEST(DamagedJournal, IsSetAsideAndChangesWaitWhileTableAndIndexDisagree)
     }
 }
 
+// An index this program cannot read as far as its record count (damaged, or
+// of a shape it does not know) does not hold changes back: a change builds
+// the index anew from the table.
+TEST(DamagedJournal, AnIndexThatCannotBeCountedIsRebuiltNotRefused)
+{
+    const MemoryEnv::Files before = LibraryBeforeTheChange();
+    const MemoryEnv::Files after = Changed(before, [](Env& env) { DeleteTableRecord(kTablePath, 1, env); });
+    MemoryEnv::Files damaged = before;
+    testing::PutU16(damaged[InLibrary("Songs.PX")], 2048 + 4, 0xFFFF);  // the root block's last record
+    MemoryEnv env(damaged);
+    DeleteTableRecord(kTablePath, 1, env);
+    EXPECT_EQ(env.Visible(), after);
+}
+
 // A journal far larger than any change of the library could write (a huge
 // sparse file, say) is not read whole: it is set aside with a word why.
 TEST(DamagedJournal, LargerThanAnyChangeCouldNeedIsSetAsideUnread)
