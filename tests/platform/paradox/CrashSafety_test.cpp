@@ -74,16 +74,6 @@ std::string SealedJournalOf(const MemoryEnv::Files& before, const MemoryEnv::Fil
     return testing::Sealed(EncodeJournal(journal));
 }
 
-// The names in the folder that receives the library's backup copies.
-std::vector<std::string> BackupNames(Env& env)
-{
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(BackupsFolder(env), ignored))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 void AfterDeath(MemoryEnv& env, AfterCrash after)
 {
@@ -397,7 +387,7 @@ TEST(FailedChange, FilesThatAreNotTheLibrarysOwnAreRefusedBeforeAnyWrite)
         SCOPED_TRACE(c.named);
         MemoryEnv env(before);
         for (const std::string& name : c.links) env.MakeSymbolicLink(InLibrary(name, folder));
-        const std::vector<std::string> backups = BackupNames(env);
+        const std::vector<std::string> backups = testing::BackupNames(env);
         try {
             DeleteTableRecord(InLibrary("Songs.DB", folder), 1, env);
             ADD_FAILURE() << "the change was made";
@@ -406,7 +396,7 @@ TEST(FailedChange, FilesThatAreNotTheLibrarysOwnAreRefusedBeforeAnyWrite)
                 << e.what();
         }
         EXPECT_EQ(env.Visible(), before);
-        EXPECT_EQ(BackupNames(env), backups);
+        EXPECT_EQ(testing::BackupNames(env), backups);
     }
 }
 

@@ -25,17 +25,6 @@ ChangeOfLibrary MakeLibraryAndChange(const fs::path& folder, const std::vector<s
     return c;
 }
 
-// The names in the folder that receives the library's backup copies.
-std::vector<std::string> BackupNames()
-{
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(BackupsFolder(DefaultEnv()), ignored))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // `snapshot` with the journal moved aside as recovery names it.
 std::map<std::string, std::string> JournalSetAside(std::map<std::string, std::string> snapshot,
                                                    const std::string& folderName)
@@ -292,14 +281,14 @@ TEST(LibraryFolder, AChangeOfALibraryWithLinkedFilesIsRefusedBeforeItWritesAnyth
                 GTEST_SKIP() << kNoSymbolicLinks;
         }
         const auto before = Snapshot(scratch.Path());
-        const std::vector<std::string> backups = BackupNames();
+        const std::vector<std::string> backups = testing::BackupNames(DefaultEnv());
 
         const ChildOutcome refused = ChildProcess::Run(ChangeCommand(library, {"delete", "2"}));
         EXPECT_EQ(refused.status, 1) << refused.err;
         EXPECT_NE(refused.err.find("\"" + c.named + "\" is not a plain file of its own"), std::string::npos)
             << refused.err;
         ExpectSameEntries(Snapshot(scratch.Path()), before);
-        EXPECT_EQ(BackupNames(), backups);
+        EXPECT_EQ(testing::BackupNames(DefaultEnv()), backups);
         const ChildOutcome listed = List(library);
         EXPECT_EQ(listed.status, 0) << listed.err;
         EXPECT_EQ(listed.out, listBefore);

@@ -5,9 +5,12 @@
 #include "platform/paradox/ByteSource.h"
 #include "platform/paradox/Encoding.h"
 #include "platform/paradox/JournalFormat.h"
+#include "platform/paradox/LibraryBackup.h"
 #include "platform/paradox/ParadoxTable.h"
 #include "support/paradox/TableWriter.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +52,17 @@ inline uint32_t GetU32(const std::string& bytes, size_t at)
 inline uint16_t GetU16(const std::string& bytes, size_t at)
 {
     return ReadU16(reinterpret_cast<const unsigned char*>(bytes.data()) + at);
+}
+
+// The names in the folder that receives the library's backup copies.
+inline std::vector<std::string> BackupNames(Env& env)
+{
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(BackupsFolder(env), ignored))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A journal as a change leaves it once sealed, before it touches a file.
