@@ -42,7 +42,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # locale (a bare root shell has none) "Großer Gott" cannot be created.
 export LC_ALL=C.UTF-8
 
-version=$(sed -n 's/.*kVersionText = "Tessaline \([^"]*\)".*/\1/p' src/app/Version.h)
+version=$(scripts/version-of "$build")
 name=Tessaline-$version-windows-$arch
 zip=dist/$name.zip
 setup=dist/$name-setup.exe
