@@ -1,6 +1,7 @@
 // The boundary between Qt's event loop and our code: exceptions must never
-// travel through Qt, so every handler body runs inside RunGuarded, and what
-// escapes it goes to the application's default handler (the error box).
+// travel through Qt, so Qt's dispatch of every event (TApplication::notify)
+// and the grid's own key handler run inside RunGuarded, and what escapes
+// goes to the application's default handler (the error box).
 #pragma once
 
 #include "controls/ExceptionHandler.h"

@@ -1,10 +1,13 @@
-// Env: the one seam between Tessaline and the operating system, as LevelDB's
-// Env or SQLite's VFS. Everything the program asks of the system — reading
+// Env: the seam between Tessaline's core and the operating system, as
+// LevelDB's Env or SQLite's VFS. What the core asks of the system — reading
 // files, listing folders, writing song files, the journal's durable writes
 // and flushes, the table lock, folders, the user's documents folder, the
 // code page, the terminal — goes through here. Each operating system has one
-// implementation file (EnvPosix.cpp, EnvWindows.cpp); tests substitute their own Env to
-// inject faults or to keep files in memory.
+// implementation file (EnvPosix.cpp, EnvWindows.cpp); tests substitute their
+// own Env to inject faults or to keep files in memory. Outside the core, the
+// Win32 window and the shell's auto-complete edit call the system for their
+// windows, and SQLite keeps its own file layer for EasyWorship 6/7 libraries
+// (its locks, its journal, a WAL library's -shm file).
 //
 // Paths are native paths in UTF-8 (on Windows they become UTF-16 at each
 // system call, so no name is squeezed through the ANSI code page). Unless a function says otherwise,

@@ -20,8 +20,9 @@ public:
     explicit TTable(std::string name);
 
     // Opens the table at `path` (a native path to the ".DB" file; the memo
-    // file beside it is found whatever the case of its name, and opened only
-    // when a memo value needs it). A change that an earlier run left
+    // file beside it is found whatever the case of its name, and opened with
+    // the table when the table has memo fields, so that a table whose lyrics
+    // cannot be read fails here, not halfway through a run). A change that an earlier run left
     // unfinished (its journal beside the table) is rolled back first. An
     // SQLite library is opened read-only (SqliteSongLibrary.h), its lyrics
     // read when asked for. Throws EDatabaseError naming the file and
