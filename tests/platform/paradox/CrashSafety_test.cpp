@@ -371,19 +371,10 @@ TEST(FailedChange, BeforeTouchingAnythingLeavesAReadableLibrary)
 // it writes anything: no backup copy, no journal, the record still there.
 TEST(FailedChange, FilesThatAreNotTheLibrarysOwnAreRefusedBeforeAnyWrite)
 {
-    struct Case {
-        std::vector<std::string> links;
-        std::string named;
-    };
-    const Case cases[] = {
-        {{"Songs.PX"}, "Songs.PX"},
-        {{"Songs.MB"}, "Songs.MB"},
-        {{"Songs.DB", "Songs.MB", "Songs.PX"}, "Songs.DB"},
-    };
     // A library of its own: the backup comes before a library's first change in a process.
     const std::string folder = "/linked library";
     const MemoryEnv::Files before = LibraryBeforeTheChange(folder);
-    for (const Case& c : cases) {
+    for (const testing::LinkedFiles& c : testing::kLinkedLibraryFiles) {
         SCOPED_TRACE(c.named);
         MemoryEnv env(before);
         for (const std::string& name : c.links) env.MakeSymbolicLink(InLibrary(name, folder));

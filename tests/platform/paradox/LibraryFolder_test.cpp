@@ -258,16 +258,7 @@ TEST(LibraryFolder, DeletingARecordWhoseLyricsAnotherSharesIsRefused)
 // with no backup copy and no journal made, and the library still lists.
 TEST(LibraryFolder, AChangeOfALibraryWithLinkedFilesIsRefusedBeforeItWritesAnything)
 {
-    struct Case {
-        std::vector<std::string> links;
-        std::string named;
-    };
-    const Case cases[] = {
-        {{"Songs.PX"}, "Songs.PX"},
-        {{"Songs.MB"}, "Songs.MB"},
-        {{"Songs.DB", "Songs.MB", "Songs.PX"}, "Songs.DB"},
-    };
-    for (const Case& c : cases) {
+    for (const testing::LinkedFiles& c : testing::kLinkedLibraryFiles) {
         SCOPED_TRACE(c.named);
         TempFolder scratch;
         const fs::path library = scratch.Path() / "library";

@@ -65,6 +65,17 @@ inline std::vector<std::string> BackupNames(Env& env)
     return names;
 }
 
+// Library files made symbolic links, and the one a refused change names.
+struct LinkedFiles {
+    std::vector<std::string> links;
+    std::string named;
+};
+inline const std::vector<LinkedFiles> kLinkedLibraryFiles = {
+    {{"Songs.PX"}, "Songs.PX"},
+    {{"Songs.MB"}, "Songs.MB"},
+    {{"Songs.DB", "Songs.MB", "Songs.PX"}, "Songs.DB"},
+};
+
 // A journal as a change leaves it once sealed, before it touches a file.
 inline std::string Sealed(std::string journal)
 {
