@@ -4,8 +4,8 @@
 // compare with; sorting is a click on the Title header, ascending and then
 // descending (every title read once per sort). Needs a display: under Wine
 // run it through cmake/wine-run-display.
-#include "app/windows/SongListView.h"
-#include "platform/Table.h"
+#include "ui/win32/SongListView.h"
+#include "library/Table.h"
 #include "support/EasyWorshipSongs.h"
 
 #include <windows.h>

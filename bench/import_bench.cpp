@@ -16,10 +16,10 @@
 #include "PeakMemory.h"
 
 #include "app/ImportRun.h"
-#include "platform/CodePage.h"
-#include "platform/Env.h"
-#include "platform/Table.h"
-#include "platform/rtf/RichText.h"
+#include "text/CodePage.h"
+#include "os/Env.h"
+#include "library/Table.h"
+#include "text/rtf/RichText.h"
 #include "support/EasyWorshipSongs.h"
 #include "EasyWorship6Library.h"
 

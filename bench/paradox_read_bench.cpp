@@ -7,7 +7,7 @@
 // page cache.
 #include "PeakMemory.h"
 
-#include "platform/Table.h"
+#include "library/Table.h"
 #include "support/EasyWorshipSongs.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Converts EasyWorship-shaped lyrics (3 to 5 KB of rich text each, as the
 // song table holds them) the way the import run does, one converter for all
 // songs, and prints the throughput in MB/s of rich text read.
-#include "platform/rtf/RichText.h"
+#include "text/rtf/RichText.h"
 #include "support/EasyWorshipSongs.h"
 
 #include <algorithm>

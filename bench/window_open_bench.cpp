@@ -3,11 +3,11 @@
 // lyrics of 3 to 5 KB, on Qt's offscreen platform. The grid reads rows on
 // demand, so this should stay near the table's own open time (printed too,
 // as the floor to compare with).
-#include "app/TApplication.h"
-#include "app/SongGrid.h"
-#include "app/TdlImportAccess.h"
-#include "platform/ComRuntime.h"
-#include "platform/Table.h"
+#include "ui/qt/TApplication.h"
+#include "ui/qt/SongGrid.h"
+#include "ui/qt/TdlImportAccess.h"
+#include "compat/ComRuntime.h"
+#include "library/Table.h"
 #include "support/EasyWorshipSongs.h"
 
 #include <QAbstractItemModel>

@@ -5,9 +5,9 @@
 //
 // Input: a 4-byte little-endian length n, then n bytes of the ".DB" file
 // (cut to what is there), then the ".MB" file.
-#include "platform/SysUtils.h"
-#include "platform/paradox/ByteSource.h"
-#include "platform/paradox/ParadoxTable.h"
+#include "compat/SysUtils.h"
+#include "library/paradox/ByteSource.h"
+#include "library/paradox/ParadoxTable.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 // by other programs and by damaged files: whatever bytes arrive, the
 // converter must end, in time linear in the input, without reading out of
 // bounds, and keep its promises about the text it gives.
-#include "platform/rtf/RichText.h"
+#include "text/rtf/RichText.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // short, overwritten, foreign, crafted) must parse safely: either a complete
 // journal whose every region and change of size recovery may act on, or
 // nothing.
-#include "platform/paradox/JournalFormat.h"
+#include "library/paradox/JournalFormat.h"
 
 #include <cstdint>
 #include <cstdlib>

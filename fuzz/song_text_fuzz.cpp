@@ -1,7 +1,7 @@
 // Lyrics and header values come from the song table, written by other
 // programs: whatever bytes arrive, splitting, tidying, key conversion and
 // file naming must hold.
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 #include "song/CreateSngUnit.h"
 
 #include <cstdint>

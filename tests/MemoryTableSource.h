@@ -5,10 +5,10 @@
 // and to keep its records in key order.
 #pragma once
 
-#include "platform/SongTable.h"
-#include "platform/SysUtils.h"
-#include "platform/Table.h"
-#include "platform/TableSource.h"
+#include "library/SongTable.h"
+#include "compat/SysUtils.h"
+#include "library/Table.h"
+#include "library/TableSource.h"
 
 #include <algorithm>
 #include <cstdint>

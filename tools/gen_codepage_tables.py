@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/platform/CodePageTables.inc: the single-byte code page tables.
+"""Writes src/text/CodePageTables.inc: the single-byte code page tables.
 
 Run it by hand after changing the mapping rules:
 

@@ -1,7 +1,7 @@
 // Makes the bundled sample library (samples/Songs.DB and Songs.MB) from its
 // text form, samples/library.txt.
 //   make_sample_library samples/library.txt samples/Songs.DB
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 #include "support/EasyWorshipSongs.h"
 
 #include <fstream>

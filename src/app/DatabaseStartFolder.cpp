@@ -1,7 +1,7 @@
 #include "app/DatabaseStartFolder.h"
 
-#include "platform/Env.h"
-#include "platform/Path.h"
+#include "os/Env.h"
+#include "os/Path.h"
 
 #include <algorithm>
 #include <initializer_list>

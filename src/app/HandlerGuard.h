@@ -4,7 +4,7 @@
 // goes to the application's default handler (the error box).
 #pragma once
 
-#include "controls/ExceptionHandler.h"
+#include "app/ExceptionHandler.h"
 
 #include <stdexcept>
 #include <utility>

@@ -1,9 +1,9 @@
 #include "app/ImportRun.h"
 
-#include "platform/Env.h"
-#include "platform/SongTable.h"
-#include "platform/TemporaryFiles.h"
-#include "platform/rtf/RichText.h"
+#include "os/Env.h"
+#include "library/SongTable.h"
+#include "os/TemporaryFiles.h"
+#include "text/rtf/RichText.h"
 #include "song/CreateSngUnit.h"
 #include "util/DUtil.h"
 

@@ -1,7 +1,7 @@
 #include "app/MainWindowLogic.h"
 
 #include "app/ImportRun.h"
-#include "platform/SongTable.h"
+#include "library/SongTable.h"
 
 #include <algorithm>
 #include <stdexcept>

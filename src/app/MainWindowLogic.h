@@ -8,8 +8,8 @@
 #pragma once
 
 #include "app/ImportSummary.h"
-#include "app/TableComponent.h"
-#include "platform/rtf/RichText.h"
+#include "library/TableComponent.h"
+#include "text/rtf/RichText.h"
 #include "song/CreateSngUnit.h"
 
 #include <cstddef>
@@ -34,7 +34,7 @@ public:
     virtual std::string PickDatabase() = 0;
     // Asks whether the focused record may be deleted.
     virtual bool ConfirmDelete() = 0;
-    // The error box for `error` (platform/ErrorBox.h forms its title and text).
+    // The error box for `error` (app/ErrorBox.h forms its title and text).
     virtual void ShowError(const std::exception& error) = 0;
     // The box for good news the user should read (where the copy of the
     // library went), titled as the window is.

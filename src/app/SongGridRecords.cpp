@@ -1,7 +1,7 @@
 #include "app/SongGridRecords.h"
 
-#include "platform/CodePage.h"
-#include "platform/SongTable.h"
+#include "text/CodePage.h"
+#include "library/SongTable.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #include "cli/ConvertOptions.h"
 
 #include "app/ImportRun.h"
-#include "platform/CodePage.h"
-#include "platform/Path.h"
+#include "text/CodePage.h"
+#include "os/Path.h"
 
 #include <charconv>
 

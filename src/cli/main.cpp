@@ -5,11 +5,11 @@
 #include "app/Version.h"
 #include "cli/ConvertOptions.h"
 #include "cli/ProgressBar.h"
-#include "platform/CodePage.h"
-#include "platform/Env.h"
-#include "platform/ErrorBox.h"
-#include "platform/Table.h"
-#include "platform/rtf/RichText.h"
+#include "text/CodePage.h"
+#include "os/Env.h"
+#include "app/ErrorBox.h"
+#include "library/Table.h"
+#include "text/rtf/RichText.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,7 +1,7 @@
 #include "song/CreateSngUnit.h"
 
-#include "platform/Env.h"
-#include "platform/SysUtils.h"
+#include "os/Env.h"
+#include "compat/SysUtils.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 // The song writer: one song in memory, brought into slide form and written as
 // a Lumacant ".sng" file.
 //
-// All song text is ANSI bytes of the system code page (platform/CodePage.h)
+// All song text is ANSI bytes of the system code page (text/CodePage.h)
 // and goes to the file byte for byte. Folder and path texts are native paths.
 #pragma once
 

@@ -1,6 +1,6 @@
 #include "song/CreateSngUnit.h"
 
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 #include "util/DUtil.h"
 
 namespace {

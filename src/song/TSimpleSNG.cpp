@@ -1,9 +1,9 @@
 #include "song/CreateSngUnit.h"
 
-#include "platform/CodePage.h"
-#include "platform/Env.h"
-#include "platform/Path.h"
-#include "platform/System.h"
+#include "text/CodePage.h"
+#include "os/Env.h"
+#include "os/Path.h"
+#include "compat/System.h"
 #include "song/SlideForm.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "util/DUtil.h"
 
-#include "platform/Env.h"
-#include "platform/Path.h"
+#include "os/Env.h"
+#include "os/Path.h"
 
 #include <algorithm>
 

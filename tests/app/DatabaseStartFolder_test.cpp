@@ -1,6 +1,6 @@
 #include "app/DatabaseStartFolder.h"
 
-#include "platform/Env.h"
+#include "os/Env.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>

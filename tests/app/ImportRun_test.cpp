@@ -1,12 +1,12 @@
 #include "app/ImportRun.h"
 
 #include "app/ImportSummary.h"
-#include "platform/CodePage.h"
-#include "platform/SongTable.h"
-#include "platform/SysUtils.h"
-#include "platform/System.h"
-#include "platform/TemporaryFiles.h"
-#include "platform/rtf/RichText.h"
+#include "text/CodePage.h"
+#include "library/SongTable.h"
+#include "compat/SysUtils.h"
+#include "compat/System.h"
+#include "os/TemporaryFiles.h"
+#include "text/rtf/RichText.h"
 #include "../MemoryTableSource.h"
 #include "../TempFolder.h"
 

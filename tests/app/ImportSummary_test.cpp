@@ -1,6 +1,6 @@
 #include "app/ImportSummary.h"
 
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "app/MainWindowLogic.h"
 
 #include "app/ImportRun.h"
-#include "platform/CodePage.h"
-#include "platform/SongTable.h"
+#include "text/CodePage.h"
+#include "library/SongTable.h"
 #include "../GoldenFiles.h"
 #include "../MemoryTableSource.h"
 #include "../SampleLibrary.h"

@@ -2,7 +2,7 @@
 // announcements and error reports around each change, recorded in order.
 #include "app/SongGridRecords.h"
 
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 #include "../MemoryTableSource.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "support/paradox/TableWriter.h"
 #include "../ChildProcess.h"
 #include "../GoldenFiles.h"
-#include "../platform/sqlite/EasyWorship6Library.h"
+#include "../library/sqlite/EasyWorship6Library.h"
 
 #include <gtest/gtest.h>
 

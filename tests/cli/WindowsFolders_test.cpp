@@ -3,7 +3,7 @@
 // "/" inside, letters beyond the ANSI code page, and the long "\\?\" form.
 #include "../ChildProcess.h"
 #include "../GoldenFiles.h"
-#include "../platform/sqlite/EasyWorship6Library.h"
+#include "../library/sqlite/EasyWorship6Library.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "song/CreateSngUnit.h"
 
-#include "platform/SysUtils.h"
+#include "compat/SysUtils.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The names one run gives: no song of the run replaces another.
 #include "song/CreateSngUnit.h"
 
-#include "platform/CodePage.h"
-#include "platform/System.h"
+#include "text/CodePage.h"
+#include "compat/System.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>

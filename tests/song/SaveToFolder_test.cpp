@@ -1,8 +1,8 @@
 #include "song/CreateSngUnit.h"
 
-#include "platform/CodePage.h"
-#include "platform/SysUtils.h"
-#include "platform/System.h"
+#include "text/CodePage.h"
+#include "compat/SysUtils.h"
+#include "compat/System.h"
 #include "../SystemErrorTexts.h"
 #include "../TempFolder.h"
 

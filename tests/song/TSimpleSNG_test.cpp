@@ -1,8 +1,8 @@
 #include "song/CreateSngUnit.h"
 #include "song/SlideForm.h"
 
-#include "platform/CodePage.h"
-#include "platform/SysUtils.h"
+#include "text/CodePage.h"
+#include "compat/SysUtils.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Runs in a process of its own: the generator's seed must be untouched.
 #include "song/CreateSngUnit.h"
 
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>

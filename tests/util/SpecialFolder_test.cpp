@@ -1,8 +1,8 @@
 #include "util/DUtil.h"
 
 #include "app/ImportRun.h"
-#include "platform/Path.h"
-#include "platform/SpecialFolders.h"
+#include "os/Path.h"
+#include "os/SpecialFolders.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "support/EasyWorshipSongs.h"
 
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 
 #include <cstdio>
 #include <random>

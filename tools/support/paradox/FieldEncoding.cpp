@@ -1,7 +1,7 @@
 #include "support/paradox/FieldEncoding.h"
 
-#include "platform/paradox/Encoding.h"
-#include "platform/paradox/FieldText.h"
+#include "library/paradox/Encoding.h"
+#include "library/paradox/FieldText.h"
 
 #include <bit>
 #include <charconv>

@@ -2,7 +2,7 @@
 // for the tables the table writer builds.
 #pragma once
 
-#include "platform/paradox/Format.h"
+#include "library/paradox/Format.h"
 
 #include <string_view>
 

@@ -1,11 +1,11 @@
 #include "support/paradox/TableWriter.h"
 
-#include "platform/Env.h"
-#include "platform/Path.h"
-#include "platform/paradox/Encoding.h"
-#include "platform/paradox/ByteSource.h"
-#include "platform/paradox/MemoFile.h"
-#include "platform/paradox/PrimaryIndex.h"
+#include "os/Env.h"
+#include "os/Path.h"
+#include "library/paradox/Encoding.h"
+#include "library/paradox/ByteSource.h"
+#include "library/paradox/MemoFile.h"
+#include "library/paradox/PrimaryIndex.h"
 #include "support/paradox/FieldEncoding.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 // threshold of 2048 bytes, else in blocks of their own (type 2).
 #pragma once
 
-#include "platform/paradox/Format.h"
+#include "library/paradox/Format.h"
 
 #include <optional>
 #include <string>

@@ -1,0 +1,170 @@
+#include "library/SongTable.h"
+
+#include "text/CodePage.h"
+#include "compat/SysUtils.h"
+
+#include <algorithm>
+#include <optional>
+
+size_t TableSource::PostFieldText(size_t, size_t, const std::string&, const std::string&)
+{
+    throw EDatabaseError(kReadOnlyDataset);
+}
+
+void TableSource::DeleteRecord(size_t, const std::string&) { throw EDatabaseError(kReadOnlyDataset); }
+
+SongTable::ReadPass::ReadPass(SongTable& table) : table_(table)
+{
+    if (table.source_) lock_ = table.source_->BeginRead();
+    ++table.passes_;
+    table.FollowReload();
+}
+
+SongTable::ReadPass::~ReadPass() { --table_.passes_; }
+
+SongTable::ReadPass SongTable::BeginReadPass() { return ReadPass(*this); }
+
+uint64_t SongTable::Generation() const { return source_ ? source_->Generation() : 0; }
+
+TableNotice SongTable::TakeNotice() { return source_ ? source_->TakeNotice() : TableNotice{}; }
+
+void SongTable::ForgetShownRecords() { shown_.clear(); }
+
+void SongTable::FollowReload()
+{
+    const size_t count = RecordCount();
+    if (current_ >= count) {
+        current_ = count == 0 ? 0 : count - 1;
+        eof_ = true;
+    }
+}
+
+SongTable::SongTable(std::string name, std::unique_ptr<TableSource> source) : name_(std::move(name))
+{
+    Attach(std::move(source));
+}
+
+SongTable::~SongTable() = default;
+
+void SongTable::Attach(std::unique_ptr<TableSource> source)
+{
+    source_ = std::move(source);
+    shown_.clear();
+    First();
+}
+
+void SongTable::Close() { Attach(nullptr); }
+
+const std::vector<SongTableField>& SongTable::Fields() const
+{
+    static const std::vector<SongTableField> none;
+    return source_ ? source_->Fields() : none;
+}
+
+int SongTable::FieldIndex(std::string_view name) const
+{
+    const auto& fields = Fields();
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (AnsiSameText(fields[i].name, name)) return static_cast<int>(i);
+    throw EDatabaseError(name_ + ": Field '" + std::string(name) + "' not found");
+}
+
+void SongTable::First()
+{
+    current_ = 0;
+    eof_ = RecordCount() == 0;
+}
+
+void SongTable::Next()
+{
+    if (current_ + 1 < RecordCount())
+        ++current_;
+    else
+        eof_ = true;
+}
+
+size_t SongTable::RecordCount() const { return source_ ? source_->RecordCount() : 0; }
+
+void SongTable::CheckField(int field) const
+{
+    if (field < 0 || static_cast<size_t>(field) >= Fields().size())
+        throw EDatabaseError(name_ + ": Field index " + std::to_string(field) + " out of range");
+}
+
+void SongTable::CheckRow(size_t row) const
+{
+    if (row >= RecordCount()) throw EDatabaseError(name_ + ": Record " + std::to_string(row) + " out of range");
+}
+
+std::string SongTable::AsText(int field) const
+{
+    CheckField(field);
+    if (RecordCount() == 0) return {};
+    return source_->Text(current_, static_cast<size_t>(field));
+}
+
+std::string SongTable::RecordText(size_t row, int field)
+{
+    // Outside a pass of its own, each fetch is one.
+    std::optional<ReadPass> pass;
+    if (passes_ == 0) pass.emplace(*this);
+    CheckField(field);
+    CheckRow(row);
+    std::string text = source_->Text(row, static_cast<size_t>(field));
+    if (!shown_.count(row)) shown_.emplace(row, source_->RecordIdentity(row));
+    return text;
+}
+
+std::string SongTable::ShownIdentity(size_t row) const
+{
+    const auto it = shown_.find(row);
+    return it == shown_.end() ? std::string() : it->second;
+}
+
+void SongTable::CheckWritable() const
+{
+    if (const std::string reason = source_ ? source_->ReadOnlyReason() : std::string(); !reason.empty())
+        throw EDatabaseError(name_ + ": " + reason);
+}
+
+size_t SongTable::PostFieldText(size_t row, int field, std::u16string_view value)
+{
+    CheckField(field);
+    CheckRow(row);
+    CheckWritable();
+    const std::string ansi = Utf16ToAnsi(value);
+    size_t moved = row;
+    try {
+        moved = source_->PostFieldText(row, static_cast<size_t>(field), ansi, ShownIdentity(row));
+    } catch (...) {
+        FollowChange();
+        throw;
+    }
+    FollowChange();
+    return moved;
+}
+
+void SongTable::DeleteRecord(size_t row)
+{
+    CheckRow(row);
+    CheckWritable();
+    try {
+        source_->DeleteRecord(row, ShownIdentity(row));
+    } catch (...) {
+        FollowChange();
+        throw;
+    }
+    FollowChange();
+}
+
+void SongTable::FollowChange()
+{
+    shown_.clear();  // rows have moved; what was shown is shown anew
+    if (!source_->Readable()) {
+        Close();
+        return;
+    }
+    const size_t count = RecordCount();
+    current_ = std::min(current_, count == 0 ? 0 : count - 1);
+    eof_ = count == 0;
+}

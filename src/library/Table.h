@@ -1,0 +1,38 @@
+// TTable: the table component, our stand-in for the platform's. It opens an
+// EasyWorship song table by path and serves it as a SongTable. The file's
+// content decides how it is read, never its name: EasyWorship 2009 and
+// earlier keep a Paradox ".DB" file with its ".MB" memo file, EasyWorship 6
+// and 7 an SQLite "Songs.db" with "SongWords.db" beside it.
+//
+// Changes go to a Paradox table at once, each as one crash-safe change
+// (TableUpdate.h lists what is refused), and the table is read again after
+// every change, whether it succeeded or not. An SQLite library refuses both,
+// saying why.
+#pragma once
+
+#include "library/SongTable.h"
+
+#include <string>
+
+class TTable final : public SongTable {
+public:
+    // `name` is the component's name ("Table1" in the window).
+    explicit TTable(std::string name);
+
+    // Opens the table at `path` (a native path to the ".DB" file; the memo
+    // file beside it is found whatever the case of its name, and opened with
+    // the table when the table has memo fields, so that a table whose lyrics
+    // cannot be read fails here, not halfway through a run). A change that an earlier run left
+    // unfinished (its journal beside the table) is rolled back first. An
+    // SQLite library is opened read-only (SqliteSongLibrary.h), its lyrics
+    // read when asked for. Throws EDatabaseError naming the file and
+    // what is wrong; the component is then closed. While a table is open, the
+    // same path again changes nothing and another path is refused with
+    // "<name>: Cannot perform this operation on an open dataset".
+    void Open(const std::string& path);
+    // The path given to the last successful Open, empty when closed.
+    const std::string& TableName() const;
+
+private:
+    std::string path_;
+};

@@ -1,0 +1,11 @@
+#include "ui/qt/ShellClasses.h"
+
+#include "ui/qt/QtAutoComplete.h"
+#include "app/ShellNamespaceList.h"
+#include "compat/ComRuntime.h"
+
+void RegisterShellClasses()
+{
+    CoRegisterClass(CLSID_AutoComplete, NewQtAutoComplete);
+    CoRegisterClass(CLSID_ACListISF, NewShellNamespaceList);
+}

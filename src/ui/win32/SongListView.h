@@ -1,0 +1,143 @@
+// SongsGrid on Windows: the common controls' list view in owner-data mode
+// (LVS_OWNERDATA), over SongGridRecords. The list view asks for the cells it
+// draws, so a table of any size shows at once and nothing is copied.
+//
+// Whole-row selection, the three columns headed by their table column's name
+// at their designed widths, EasyWorship's row and header colours (custom
+// draw), in-place editing of every bound cell with the field's width as the
+// limit, sorting by a clicked header (the user's locale order, without regard
+// to case; a second click reverses it), and Ctrl+Del for the focused row.
+// Errors go to the reporter the grid was given (the window's error box).
+#pragma once
+
+#include "app/SongGridRecords.h"
+#include "library/SongTable.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class SongListView : private SongGridRecords::Listener {
+public:
+    // The list view is a child of `parent` with control id `id`; its
+    // notifications come to the parent, which hands them to HandleNotify.
+    SongListView(HWND parent, int id, SongTable& table, SongGridRecords::ErrorReporter report,
+                 SongGridRecords::InformationReporter inform);
+    ~SongListView() override;
+    SongListView(const SongListView&) = delete;
+    SongListView& operator=(const SongListView&) = delete;
+
+    HWND Handle() const { return handle_; }
+    void SetBounds(const RECT& bounds);
+    // Gives the columns their designed widths at `dpi` (the window moved to
+    // a monitor of another DPI); widths the user dragged are not kept.
+    void SetDpi(UINT dpi);
+
+    // The parent's WM_NOTIFY for this control; returns true when handled,
+    // with the message's result in `result`.
+    bool HandleNotify(const NMHDR& header, LRESULT& result);
+
+    // Binds the columns again and shows the table as it is now.
+    void Reload();
+    // Commits the cell edit in progress, if any; false when the table
+    // refused it (the refusal has been reported).
+    bool PostPendingEdit();
+    // Deletes the record shown at `shownRow`; returns whether it went.
+    bool DeleteShownRow(int shownRow);
+    int ShownRowCount() const;
+    void FocusShownRow(int shownRow);
+    // Focuses the row showing table record `record` and scrolls it into view.
+    void FocusRecord(size_t record);
+    // The focused row as shown, -1 when none.
+    int FocusedShownRow() const;
+    // The table record shown at `shownRow`.
+    size_t RecordOfShownRow(int shownRow) const;
+    // The text shown in a cell, as the list view draws it (UTF-16).
+    std::wstring ShownText(int shownRow, int column) const;
+
+    // Starts editing a cell in place, as a double click or F2 does (typing
+    // in the grid starts it too, with what was typed); Enter or leaving the
+    // cell posts the edit, Escape drops it. A column the table lacks is not
+    // edited.
+    void EditCell(int shownRow, int column);
+    // Sorts by `column` as a click on its header does.
+    void SortByColumn(int column);
+
+    SongGridRecords& Records() { return records_; }
+
+    // Raised by Ctrl+Del with the focused row.
+    std::function<void(int shownRow)> OnDeleteKey;
+
+private:
+    // SongGridRecords::Listener.
+    void BeginReset() override;
+    void EndReset() override;
+    void BeginReorder() override;
+    void EndReorder(int from, int to) override;
+    void RowChanged(int row) override;
+
+    void AddColumns();
+    // The list view's own messages and its header's notifications; true
+    // when handled, with the result in `result`.
+    bool ListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void KeyDown(WPARAM key);
+    LRESULT CustomDrawRow(NMLVCUSTOMDRAW& draw);
+    LRESULT CustomDrawHeader(const NMCUSTOMDRAW& draw) const;
+    void PaintHeaderItem(const NMCUSTOMDRAW& draw) const;
+    void FillDisplayInfo(NMLVDISPINFOW& info);
+    // The cell at a point of the list view's client area; false when none.
+    bool CellAt(POINT point, int& shownRow, int& column) const;
+
+    // A cell's text for showing or sorting: empty when the record cannot be
+    // read, whose error is reported once, after painting.
+    std::u16string ReadCell(size_t record, int column);
+    void ReportUnreadable(size_t record, int column, const std::exception& error);
+    void FollowOtherPrograms();
+    void ReportQueued();
+
+    // Rebuilds order_ by the sorted column (table order when none).
+    void SortRows();
+    void ShowSortArrow() const;
+    int ShownRowOfRecord(size_t record) const;
+
+    // Closes the cell editor without posting it.
+    void CloseEdit();
+
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND parent_;
+    HWND handle_ = nullptr;
+    SongTable& table_;
+    SongGridRecords records_;
+    SongGridRecords::ErrorReporter report_;
+    WNDPROC baseListProc_ = nullptr;
+    // Shown row -> table record; empty while the rows are in table order.
+    std::vector<size_t> order_;
+    int sortColumn_ = -1;   // none: table order
+    bool sortDescending_ = false;
+
+    // The cell editor, when one is open, and the cell it edits.
+    HWND edit_ = nullptr;
+    WNDPROC baseEditProc_ = nullptr;
+    size_t editRecord_ = 0;
+    int editColumn_ = 0;
+    // The column F2 edits: the one last clicked or edited.
+    int currentColumn_ = 0;
+
+    // The cells of one repaint are read in one pass over the table.
+    std::optional<SongTable::ReadPass> paintPass_;
+    // The text handed to the list view for the cell it asked for last.
+    std::wstring displayText_;
+    // A cell that cannot be read is reported once, not at every repaint.
+    std::set<std::pair<size_t, int>> reported_;
+    std::vector<std::string> queuedReports_;
+    bool reloadQueued_ = false;
+};

@@ -1,0 +1,502 @@
+#include "ui/win32/TdlImportAccessWin32.h"
+
+#include "app/Version.h"
+#include "app/WindowTexts.h"
+#include "ui/win32/ReportWindow.h"
+#include "ui/win32/Resources.h"
+#include "ui/win32/SongListView.h"
+#include "ui/win32/WideText.h"
+#include "ui/win32/WindowDpi.h"
+#include "app/ExceptionHandler.h"
+#include "ui/win32/ACEditWin32.h"
+#include "app/ErrorBox.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The window as it first appears, at 96 DPI: its client area and where it
+// stands on the screen.
+constexpr SIZE kClientSize{775, 529};
+constexpr POINT kFirstPosition{209, 152};
+// Text height of the window's and the toolbar's fonts.
+constexpr int kFontPixels = 11;
+constexpr const wchar_t* kWindowFontName = L"MS Sans Serif";
+constexpr const wchar_t* kToolbarFontName = L"Tahoma";
+// The toolbar row's height; the grid starts right below it.
+constexpr int kToolbarRowHeight = 26;
+constexpr int kGlyphSize = 16;
+// Space between the toolbar's buttons and the run summary beside them.
+constexpr int kRunSummaryIndent = 12;
+
+// Panel1 and its controls, at their designed places relative to the panel;
+// they keep them when the window is resized, only the grid grows.
+constexpr int kPanelHeight = 57;
+constexpr POINT kLabel11Position{8, 11};
+constexpr RECT kACEdit1Bounds{88, 8, 88 + 460, 8 + 21};
+constexpr RECT kBrowseBounds{554, 8, 554 + 41, 8 + 21};
+constexpr RECT kGoBounds{608, 6, 608 + 161, 6 + 25};
+constexpr POINT kLabel17Position{8, 35};
+constexpr int kLabel17Width = 761;
+constexpr COLORREF kLabel17Colour = RGB(255, 0, 0);
+
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// WS_EX_CONTROLPARENT: Tab moves among the controls as in a dialog.
+constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
+
+// WM_DPICHANGED, for headers older than Windows 8.1's.
+constexpr UINT kDpiChangedMessage = 0x02E0;
+
+// The frame around a client area of `size` at `dpi`.
+SIZE FrameSize(SIZE client, UINT dpi)
+{
+    using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi =
+        SystemFunction<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+    RECT frame{0, 0, client.cx, client.cy};
+    if (!adjustForDpi || !adjustForDpi(&frame, kWindowStyle, FALSE, kWindowExStyle, dpi))
+        AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// `frame` moved, and shrunk where it must, into `area`: at a high DPI the
+// designed size and place run off a small screen.
+RECT FittedInto(const RECT& frame, const RECT& area)
+{
+    const LONG width = std::min(frame.right - frame.left, area.right - area.left);
+    const LONG height = std::min(frame.bottom - frame.top, area.bottom - area.top);
+    const LONG left = std::clamp(frame.left, area.left, area.right - width);
+    const LONG top = std::clamp(frame.top, area.top, area.bottom - height);
+    return {left, top, left + width, top + height};
+}
+
+// Keeps the window inside the work area of the monitor it is on (the screen
+// without the taskbar).
+void FitToWorkArea(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    RECT frame;
+    GetWindowRect(window, &frame);
+    const RECT fitted = FittedInto(frame, monitor.rcWork);
+    if (!EqualRect(&fitted, &frame))
+        SetWindowPos(window, nullptr, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HFONT MakeFont(const wchar_t* face, int pixels, int weight)
+{
+    return CreateFontW(-pixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+HMENU IdOf(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
+
+SIZE TextExtent(HWND window, HFONT font, const std::wstring& text)
+{
+    HDC dc = GetDC(window);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return size;
+}
+
+void DeleteFont(HFONT& font)
+{
+    if (font) DeleteObject(font);
+    font = nullptr;
+}
+
+std::u16string AsU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
+std::wstring AsWide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
+
+// The texts the toolbar's buttons and tips point to; the toolbar keeps the
+// pointers, so they live as long as the program.
+const std::wstring& OpenDatabaseText() { static const std::wstring text = Wide(kOpenDatabaseCaption); return text; }
+const std::wstring& KeepAllLettersText() { static const std::wstring text = Wide(kKeepLettersCaption); return text; }
+const std::wstring& OpenDatabaseHint() { static const std::wstring text = Wide(kOpenDatabaseHint); return text; }
+const std::wstring& KeepAllLettersHint() { static const std::wstring text = Wide(kKeepLettersHint); return text; }
+
+void RegisterMainWindowClass(HINSTANCE instance, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    if (GetClassInfoExW(instance, kMainWindowClass, &windowClass)) return;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIconId));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kMainWindowClass;
+    if (!RegisterClassExW(&windowClass)) throw std::runtime_error("The main window's class cannot be registered");
+}
+
+}  // namespace
+
+TdlImportAccessWin32::TdlImportAccessWin32(TableComponent table, WindowDialogsWin32 dialogsToUse)
+    : logic(*this, std::move(table)), Table1(logic.Table1()), dialogs(std::move(dialogsToUse))
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    RegisterMainWindowClass(instance, WindowProc);
+    const SIZE frame = FrameSize(kClientSize, USER_DEFAULT_SCREEN_DPI);
+    handle_ = CreateWindowExW(kWindowExStyle, kMainWindowClass, Wide(kVersionText).c_str(), kWindowStyle,
+                              kFirstPosition.x, kFirstPosition.y, frame.cx, frame.cy, nullptr, nullptr, instance, this);
+    if (handle_ == nullptr) throw std::runtime_error("The main window cannot be created");
+    dpi_ = DpiOfWindow(handle_);
+    if (dpi_ != USER_DEFAULT_SCREEN_DPI) {
+        const SIZE scaled = FrameSize({Scale(kClientSize.cx), Scale(kClientSize.cy)}, dpi_);
+        SetWindowPos(handle_, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    FitToWorkArea(handle_);
+    MakeFonts();
+    CreateControls();
+    ApplyFonts();
+    Arrange();
+    // A -mwindows program has no standard error: what the edit and the grid
+    // catch in their window procedures goes to the error box.
+    SetApplicationExceptionHandler([this](const std::exception& error) { ShowError(error); });
+    FormCreate();
+}
+
+TdlImportAccessWin32::~TdlImportAccessWin32()
+{
+    // The children go with the window while their objects still live; the
+    // window stops forwarding to this object first.
+    SetApplicationExceptionHandler(nullptr);
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    DestroyWindow(handle_);
+    ACEdit1.reset();
+    SongsGrid.reset();
+    if (glyphs_) ImageList_Destroy(glyphs_);
+    DeleteFont(windowFont_);
+    DeleteFont(toolbarFont_);
+    DeleteFont(boldFont_);
+}
+
+int TdlImportAccessWin32::Scale(int designed) const
+{
+    return ScaledToDpi(designed, dpi_);
+}
+
+void TdlImportAccessWin32::CreateControls()
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    // Created in tab order, which is the order of the window's children:
+    // GoBtn, ACEdit1, btnBrowse, then the grid.
+    GoBtn = CreateWindowExW(0, WC_BUTTONW, Wide(kGoText).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                            0, 0, 0, 0, handle_, IdOf(kGoId), instance, nullptr);
+    ACEdit1 = std::make_unique<TACEdit>(handle_, kOutputFolderId);
+    // Completion from the shell's list of files and folders.
+    ACEdit1->SetACSource(acsShell);
+    ACEdit1->HandleNeeded();
+    btnBrowse = CreateWindowExW(0, WC_BUTTONW, Wide(kBrowseText).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                0, 0, 0, 0, handle_, IdOf(kBrowseId), instance, nullptr);
+    SongsGrid = std::make_unique<SongListView>(
+        handle_, kGridId, Table1, [this](const std::exception& error) { ShowError(error); },
+        [this](const std::string& text) { ShowInformation(text); });
+    SongsGrid->OnDeleteKey = [this](int shownRow) { SongsGridDeleteKey(shownRow); };
+    SetWindowPos(SongsGrid->Handle(), btnBrowse, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+    Label11 = CreateWindowExW(0, WC_STATICW, Wide(kOutputFolderLabel).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                              0, 0, 0, 0, handle_, IdOf(kLabel11Id), instance, nullptr);
+    Label17 = CreateWindowExW(0, WC_STATICW, Wide(kOverwriteWarning).c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX,
+                              0, 0, 0, 0, handle_, IdOf(kLabel17Id), instance, nullptr);
+    CreateToolbar();
+    // Needs common controls 6 (the program's manifest); without them the
+    // summary stays unshown and everything else works.
+    RunSummary = CreateWindowExW(0, WC_LINK, L"", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0, handle_, IdOf(kRunSummaryId),
+                                 instance, nullptr);
+}
+
+void TdlImportAccessWin32::CreateToolbar()
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    CustomBar = CreateWindowExW(0, TOOLBARCLASSNAMEW, Wide(kToolbarCaption).c_str(),
+                                WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_NORESIZE |
+                                    CCS_NOPARENTALIGN | CCS_NODIVIDER,
+                                0, 0, 0, 0, handle_, IdOf(kToolbarId), instance, nullptr);
+    SendMessageW(CustomBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    LoadGlyphs();
+    TBBUTTON buttons[2] = {};
+    buttons[0].iBitmap = ImageList_GetImageCount(glyphs_) > 0 ? 0 : I_IMAGENONE;
+    buttons[0].idCommand = kOpenDatabaseCommand;
+    buttons[0].fsState = TBSTATE_ENABLED;
+    buttons[0].fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
+    buttons[0].iString = reinterpret_cast<INT_PTR>(OpenDatabaseText().c_str());
+    buttons[1].iBitmap = I_IMAGENONE;
+    buttons[1].idCommand = kKeepAllLettersCommand;
+    buttons[1].fsState = TBSTATE_ENABLED;
+    buttons[1].fsStyle = BTNS_CHECK | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
+    buttons[1].iString = reinterpret_cast<INT_PTR>(KeepAllLettersText().c_str());
+    SendMessageW(CustomBar, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(buttons));
+}
+
+void TdlImportAccessWin32::LoadGlyphs()
+{
+    // At the window's DPI, as the text beside it; the icon file holds the
+    // glyph drawn at several sizes, and the system scales the nearest.
+    const int size = Scale(kGlyphSize);
+    HIMAGELIST glyphs = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 1, 0);
+    if (HICON glyph = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kOpenDatabaseGlyphId),
+                                                    IMAGE_ICON, size, size, 0))) {
+        ImageList_AddIcon(glyphs, glyph);
+        DestroyIcon(glyph);
+    }
+    SendMessageW(CustomBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(glyphs));
+    if (glyphs_) ImageList_Destroy(glyphs_);
+    glyphs_ = glyphs;
+}
+
+void TdlImportAccessWin32::MakeFonts()
+{
+    DeleteFont(windowFont_);
+    DeleteFont(toolbarFont_);
+    DeleteFont(boldFont_);
+    windowFont_ = MakeFont(kWindowFontName, Scale(kFontPixels), FW_NORMAL);
+    toolbarFont_ = MakeFont(kToolbarFontName, Scale(kFontPixels), FW_NORMAL);
+    boldFont_ = MakeFont(kWindowFontName, Scale(kFontPixels), FW_BOLD);
+}
+
+void TdlImportAccessWin32::ApplyFonts()
+{
+    const auto use = [](HWND control, HFONT font) {
+        if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    };
+    for (HWND control : {GoBtn, ACEdit1->Handle(), btnBrowse, SongsGrid->Handle(), Label11, RunSummary})
+        use(control, windowFont_);
+    use(Label17, boldFont_);
+    use(CustomBar, toolbarFont_);
+    SendMessageW(CustomBar, TB_AUTOSIZE, 0, 0);
+}
+
+void TdlImportAccessWin32::Arrange()
+{
+    RECT client;
+    GetClientRect(handle_, &client);
+    const int width = client.right, height = client.bottom;
+    const int rowHeight = Scale(kToolbarRowHeight);
+
+    // The toolbar as wide as its buttons, the summary in the rest of its row.
+    SIZE buttons{0, 0};
+    SendMessageW(CustomBar, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&buttons));
+    const int barHeight = std::min<int>(rowHeight, buttons.cy > 0 ? buttons.cy : rowHeight);
+    MoveWindow(CustomBar, 0, (rowHeight - barHeight) / 2, buttons.cx, barHeight, TRUE);
+    if (RunSummary) {
+        const int left = buttons.cx + Scale(kRunSummaryIndent);
+        const int textHeight = TextExtent(RunSummary, windowFont_, L"Ag").cy;
+        MoveWindow(RunSummary, left, (rowHeight - textHeight) / 2, std::max(0, width - left), textHeight, TRUE);
+    }
+
+    const int panelTop = height - Scale(kPanelHeight);
+    MoveWindow(SongsGrid->Handle(), 0, rowHeight, width, std::max(0, panelTop - rowHeight), TRUE);
+    const auto place = [&](HWND control, const RECT& designed) {
+        MoveWindow(control, Scale(designed.left), panelTop + Scale(designed.top), Scale(designed.right - designed.left),
+                   Scale(designed.bottom - designed.top), TRUE);
+    };
+    // Labels size themselves to their text, as the platform's labels do.
+    const SIZE label11 = TextExtent(Label11, windowFont_, WindowText(Label11));
+    MoveWindow(Label11, Scale(kLabel11Position.x), panelTop + Scale(kLabel11Position.y), label11.cx, label11.cy, TRUE);
+    const RECT edit{Scale(kACEdit1Bounds.left), panelTop + Scale(kACEdit1Bounds.top), Scale(kACEdit1Bounds.right),
+                    panelTop + Scale(kACEdit1Bounds.bottom)};
+    ACEdit1->SetBounds(edit);
+    place(btnBrowse, kBrowseBounds);
+    place(GoBtn, kGoBounds);
+    const int label17Height = TextExtent(Label17, boldFont_, WindowText(Label17)).cy;
+    MoveWindow(Label17, Scale(kLabel17Position.x), panelTop + Scale(kLabel17Position.y), Scale(kLabel17Width),
+               label17Height, TRUE);
+}
+
+void TdlImportAccessWin32::DpiChanged(UINT dpi, const RECT& suggested)
+{
+    dpi_ = dpi;
+    MakeFonts();
+    LoadGlyphs();
+    ApplyFonts();
+    SongsGrid->SetDpi(dpi);
+    SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Arrange();
+}
+
+LRESULT TdlImportAccessWin32::Command(WORD id, WORD code)
+{
+    switch (id) {
+    case kGoId:
+        if (code == BN_CLICKED) GoBtnClick();
+        break;
+    case kBrowseId:
+        if (code == BN_CLICKED) btnBrowseClick();
+        break;
+    case kOutputFolderId:
+        if (code == EN_CHANGE) ACEdit1Change();
+        break;
+    case kOpenDatabaseCommand:
+        dxBarButton1Click();
+        break;
+    case kKeepAllLettersCommand: {
+        const bool checked = SendMessageW(CustomBar, TB_ISBUTTONCHECKED, kKeepAllLettersCommand, 0) != 0;
+        logic.SetLetters(checked ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic);
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+bool TdlImportAccessWin32::Notify(const NMHDR& header, LRESULT& result)
+{
+    if (header.idFrom == kGridId && SongsGrid && header.hwndFrom == SongsGrid->Handle())
+        return SongsGrid->HandleNotify(header, result);
+    if (header.idFrom == kRunSummaryId && (header.code == NM_CLICK || header.code == NM_RETURN)) {
+        RunSummaryLinkClick();
+        result = 0;
+        return true;
+    }
+    if (header.code == TTN_GETDISPINFOW) {
+        auto& tip = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
+        if (header.idFrom == kOpenDatabaseCommand) tip.lpszText = const_cast<wchar_t*>(OpenDatabaseHint().c_str());
+        if (header.idFrom == kKeepAllLettersCommand) tip.lpszText = const_cast<wchar_t*>(KeepAllLettersHint().c_str());
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
+LRESULT CALLBACK TdlImportAccessWin32::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<TdlImportAccessWin32*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    // Until the controls exist (and after the window began to go) the
+    // window is the system's alone.
+    if (self == nullptr || self->GoBtn == nullptr || self->SongsGrid == nullptr || self->CustomBar == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT TdlImportAccessWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        Arrange();
+        return 0;
+    case WM_COMMAND:
+        return Command(LOWORD(wParam), HIWORD(wParam));
+    case WM_NOTIFY: {
+        LRESULT result = 0;
+        if (Notify(*reinterpret_cast<const NMHDR*>(lParam), result)) return result;
+        break;
+    }
+    case DM_GETDEFID:
+        // Enter in the window presses GoBtn, the default button.
+        return MAKELRESULT(kGoId, DC_HASDEFID);
+    case WM_CTLCOLORSTATIC:
+        if (reinterpret_cast<HWND>(lParam) == Label17) {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, kLabel17Colour);
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        break;
+    case WM_SETCURSOR:
+        if (busy_) {
+            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            return TRUE;
+        }
+        break;
+    case kDpiChangedMessage:
+        DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_DESTROY:
+        if (quitWhenClosed_) PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+void TdlImportAccessWin32::FormCreate() { logic.FormCreate(); }
+void TdlImportAccessWin32::ACEdit1Change() { logic.ACEdit1Change(); }
+void TdlImportAccessWin32::btnBrowseClick() { logic.btnBrowseClick(); }
+void TdlImportAccessWin32::dxBarButton1Click() { logic.dxBarButton1Click(); }
+void TdlImportAccessWin32::GoBtnClick() { logic.GoBtnClick(); }
+void TdlImportAccessWin32::SongsGridDeleteKey(int shownRow) { logic.SongsGridDeleteKey(shownRow); }
+void TdlImportAccessWin32::RunSummaryLinkClick() { logic.RunSummaryLinkClick(); }
+
+std::string TdlImportAccessWin32::OutputFolderText() const { return Utf8(AsWide(ACEdit1->Text())); }
+
+void TdlImportAccessWin32::SetOutputFolderText(const std::string& folder) { ACEdit1->SetText(AsU16(Wide(folder))); }
+
+void TdlImportAccessWin32::SetGoEnabled(bool enabled) { EnableWindow(GoBtn, enabled); }
+
+std::string TdlImportAccessWin32::PickFolder(const std::string& typed) { return dialogs.pickFolder(handle_, typed); }
+
+std::string TdlImportAccessWin32::PickDatabase() { return dialogs.pickDatabase(handle_); }
+
+bool TdlImportAccessWin32::ConfirmDelete()
+{
+    return MessageBoxW(handle_, Wide(kDeleteRecordQuestion).c_str(), Wide(kConfirmTitle).c_str(),
+                       MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDOK;
+}
+
+void TdlImportAccessWin32::ShowError(const std::exception& error) { ShowErrorBox(handle_, error); }
+
+void TdlImportAccessWin32::ShowInformation(const std::string& text)
+{
+    MessageBoxW(handle_, Wide(ErrorBoxMessage(text)).c_str(), WindowText(handle_).c_str(), MB_ICONINFORMATION | MB_OK);
+}
+
+void ShowErrorBox(HWND owner, const std::exception& error)
+{
+    std::vector<wchar_t> program(32768, L'\0');
+    GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    MessageBoxW(owner, Wide(ErrorBoxMessage(error.what())).c_str(), Wide(ApplicationTitle(Utf8(program.data()))).c_str(),
+                MB_ICONERROR | MB_OK);
+}
+
+void TdlImportAccessWin32::ShowReport(const std::string& report) { ShowReportWindow(handle_, report, windowFont_); }
+
+void TdlImportAccessWin32::SetBusy(bool busy)
+{
+    busy_ = busy;
+    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void TdlImportAccessWin32::ShowRunSummary(const std::string& headline)
+{
+    if (RunSummary == nullptr) return;
+    SetWindowTextW(RunSummary, (Wide(headline) + L" <a>" + Wide(kRunSummaryLink) + L"</a>").c_str());
+    ShowWindow(RunSummary, SW_SHOWNA);
+    Arrange();
+}
+
+void TdlImportAccessWin32::ReloadGrid() { SongsGrid->Reload(); }
+bool TdlImportAccessWin32::PostPendingEdit() { return SongsGrid->PostPendingEdit(); }
+bool TdlImportAccessWin32::DeleteShownRow(int shownRow) { return SongsGrid->DeleteShownRow(shownRow); }
+int TdlImportAccessWin32::ShownRowCount() const { return SongsGrid->ShownRowCount(); }
+void TdlImportAccessWin32::FocusShownRow(int shownRow) { SongsGrid->FocusShownRow(shownRow); }
+void TdlImportAccessWin32::FocusRecord(size_t record) { SongsGrid->FocusRecord(record); }
+
+int RunMessageLoop(HWND window)
+{
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (IsWindow(window) && IsDialogMessageW(window, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}

@@ -1,0 +1,139 @@
+// TdlImportAccess on Windows: the main window built from the system's own
+// controls. The user opens EasyWorship's song table, looks the songs over
+// (and fixes them) in the grid, picks the output folder and presses the Go
+// button, which runs the import.
+//
+// A thin layer, as the Qt window is: what the handlers do is MainWindowLogic's;
+// this class draws the controls at the designed places (scaled to the
+// window's DPI), forwards their events and is the logic's view. The dialogs
+// that wait for the user are WindowDialogsWin32; the delete confirmation and
+// the error box are the system's message box.
+#pragma once
+
+#include "app/MainWindowLogic.h"
+#include "library/TableComponent.h"
+#include "ui/win32/WindowDialogsWin32.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+
+class SongListView;
+class TACEdit;
+
+// The window's class name, as the platform named the form.
+inline constexpr const wchar_t* kMainWindowClass = L"TdlImportAccess";
+
+class TdlImportAccessWin32 final : private MainWindowView {
+public:
+    // The controls' ids; the toolbar's buttons are commands of the toolbar.
+    enum ControlId : int {
+        kGridId = 100,
+        kOutputFolderId,
+        kBrowseId,
+        kGoId,
+        kToolbarId,
+        kRunSummaryId,
+        kLabel11Id,
+        kLabel17Id,
+        kOpenDatabaseCommand,
+        kKeepAllLettersCommand,
+    };
+
+    // Creates the window (hidden) with Table1 closed and ACEdit1 holding the
+    // default output folder, at its designed place and size for the DPI of
+    // the monitor it appears on, moved and shrunk into that monitor's work
+    // area where the screen is too small for it. Needs COM (OleInitialize)
+    // and the common controls on this thread. Throws std::runtime_error when
+    // the system refuses to make the window. While it lives, errors the
+    // controls catch in their own event handling show in its error box.
+    explicit TdlImportAccessWin32(TableComponent table = MakeTableComponent(),
+                                  WindowDialogsWin32 dialogs = SystemWindowDialogs());
+    ~TdlImportAccessWin32() override;
+    TdlImportAccessWin32(const TdlImportAccessWin32&) = delete;
+    TdlImportAccessWin32& operator=(const TdlImportAccessWin32&) = delete;
+
+    HWND Handle() const { return handle_; }
+    // Closing the window then ends the thread's message loop (WM_QUIT).
+    void QuitWhenClosed() { quitWhenClosed_ = true; }
+
+    // The handlers, named after their control and event.
+    void FormCreate();
+    void ACEdit1Change();
+    void btnBrowseClick();
+    void dxBarButton1Click();
+    void GoBtnClick();
+    void SongsGridDeleteKey(int shownRow);
+    void RunSummaryLinkClick();
+
+    // The handlers' logic; it owns Table1 and the rich text converter.
+    MainWindowLogic logic;
+    SongTable& Table1;
+    WindowDialogsWin32 dialogs;
+    // The window's controls; they live as long as the window.
+    HWND CustomBar = nullptr;   // "Custom 1": Open Database... and Keep All Letters
+    HWND RunSummary = nullptr;  // the last run in one line, with its link; hidden until the first run
+    std::unique_ptr<SongListView> SongsGrid;
+    HWND Label11 = nullptr;
+    std::unique_ptr<TACEdit> ACEdit1;
+    HWND btnBrowse = nullptr;
+    HWND GoBtn = nullptr;
+    HWND Label17 = nullptr;
+
+    // The DPI the window is drawn for (96 at 100 %).
+    UINT Dpi() const { return dpi_; }
+    // A length of the design (at 96 DPI) at the window's DPI.
+    int Scale(int designed) const;
+
+private:
+    void CreateControls();
+    void CreateToolbar();
+    void LoadGlyphs();
+    void MakeFonts();
+    void ApplyFonts();
+    void Arrange();
+    void DpiChanged(UINT dpi, const RECT& suggested);
+    LRESULT Command(WORD id, WORD code);
+    bool Notify(const NMHDR& header, LRESULT& result);
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // MainWindowView.
+    std::string OutputFolderText() const override;
+    void SetOutputFolderText(const std::string& folder) override;
+    void SetGoEnabled(bool enabled) override;
+    std::string PickFolder(const std::string& typed) override;
+    std::string PickDatabase() override;
+    bool ConfirmDelete() override;
+    void ShowError(const std::exception& error) override;
+    void ShowInformation(const std::string& text) override;
+    void ShowReport(const std::string& report) override;
+    void SetBusy(bool busy) override;
+    void ShowRunSummary(const std::string& headline) override;
+    void ReloadGrid() override;
+    bool PostPendingEdit() override;
+    bool DeleteShownRow(int shownRow) override;
+    int ShownRowCount() const override;
+    void FocusShownRow(int shownRow) override;
+    void FocusRecord(size_t record) override;
+
+    HWND handle_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    HFONT windowFont_ = nullptr;    // MS Sans Serif, 11 pixels
+    HFONT toolbarFont_ = nullptr;   // Tahoma, 11 pixels
+    HFONT boldFont_ = nullptr;      // Label17's
+    HIMAGELIST glyphs_ = nullptr;   // ImageList1: the Open Database glyph, at the window's DPI
+    bool busy_ = false;
+    bool quitWhenClosed_ = false;
+};
+
+// The platform's default error box: error icon, OK, titled with the
+// application title formed from the program's file name, the message with
+// its full stop. `owner` may be null.
+void ShowErrorBox(HWND owner, const std::exception& error);
+
+// Runs the thread's message loop until WM_QUIT; Tab, Enter and the arrow keys
+// work among `window`'s controls as in a dialog. Returns WM_QUIT's code.
+int RunMessageLoop(HWND window);

@@ -1,0 +1,411 @@
+// Editing and deleting in the grid, through the song table's write support.
+// Most run over a MemoryTableSource, which can be made to refuse or fail; the
+// last ones run over the program's own table on a copy of the sample library.
+// Qt's model tester watches the model's contract through moves, deletions and
+// failed changes.
+#include "WindowFixture.h"
+#include "compat/System.h"
+#include "library/Table.h"
+#include "../../SampleLibrary.h"
+#include "../../TempFolder.h"
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QTest>
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kReadOnly = QStringLiteral("Table1: Cannot modify a read-only dataset.");
+
+// Watches `models` with Qt's model tester for as long as it lives; what the
+// tester finds wrong is collected instead of printed. One at a time.
+class ContractWatch {
+public:
+    explicit ContractWatch(std::initializer_list<QAbstractItemModel*> models)
+    {
+        breaches_.clear();
+        previous_ = qInstallMessageHandler(Collect);
+        for (QAbstractItemModel* model : models)
+            testers_.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::Warning));
+    }
+    ~ContractWatch()
+    {
+        testers_.clear();
+        qInstallMessageHandler(previous_);
+    }
+    ContractWatch(const ContractWatch&) = delete;
+    ContractWatch& operator=(const ContractWatch&) = delete;
+
+    static const std::vector<std::string>& Breaches() { return breaches_; }
+
+private:
+    static void Collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (context.category != nullptr && std::string_view(context.category) == "qt.modeltest")
+            breaches_.push_back(text.toStdString());
+        else if (previous_ != nullptr)
+            previous_(type, context, text);
+    }
+
+    static inline std::vector<std::string> breaches_;
+    static inline QtMessageHandler previous_ = nullptr;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
+};
+
+}  // namespace
+
+// The model alone over a keyed table: an edit of the key moves the record,
+// and rows the user holds (current cell, selection) follow their records.
+TEST(SongGridModelContract, EditsThatMoveRecordsDeletionsAndFailuresKeepTheContract)
+{
+    SetActiveCodePage(1252);
+    auto source = std::make_unique<MemoryTableSource>(
+        MemoryTableSource::SongFields(),
+        std::vector<MemoryTableSource::Record>{
+            {"Alpha", "a", "", ""}, {"Bravo", "b", "", ""}, {"Charlie", "c", "", ""}, {"Delta", "d", "", ""}});
+    source->keyField = 0;
+    MemoryTableSource& memory = *source;
+    SongTable table("Table1", std::move(source));
+    std::vector<std::string> errors;
+    SongGridModel model(table, [&](const std::exception& e) { errors.push_back(e.what()); },
+                        [&](const std::string& text) { errors.push_back("information " + text); });
+    ContractWatch watch({&model});
+    const auto titles = [&] {
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row) shown << model.index(row, 0).data().toString();
+        return shown.join(',');
+    };
+    const QPersistentModelIndex delta = model.index(3, 1);
+
+    EXPECT_TRUE(model.setData(model.index(0, 0), "Echo"));   // moves down
+    EXPECT_EQ(titles(), "Bravo,Charlie,Delta,Echo");
+    EXPECT_EQ(delta.row(), 2);
+    EXPECT_EQ(delta.data().toString(), "d");
+    EXPECT_TRUE(model.setData(model.index(3, 0), "Aaron"));   // moves up
+    EXPECT_EQ(titles(), "Aaron,Bravo,Charlie,Delta");
+    EXPECT_EQ(delta.row(), 3);
+    EXPECT_TRUE(model.setData(model.index(1, 1), "B"));   // not the key: stays
+    EXPECT_EQ(model.index(1, 1).data().toString(), "B");
+
+    EXPECT_TRUE(model.DeleteRecord(0));
+    EXPECT_EQ(titles(), "Bravo,Charlie,Delta");
+    EXPECT_TRUE(errors.empty());
+
+    // Failed after the announcement: finished, reported, the table as it is.
+    memory.changeFailure = "Key violation";
+    EXPECT_FALSE(model.setData(model.index(0, 0), "Zulu"));
+    EXPECT_FALSE(model.DeleteRecord(1));
+    EXPECT_EQ(errors, (std::vector<std::string>{"Key violation", "Key violation"}));
+    EXPECT_EQ(titles(), "Bravo,Charlie,Delta");
+    EXPECT_EQ(model.RefusedEdits(), 1u);
+
+    // Refused before anything is announced.
+    memory.changeFailure.clear();
+    memory.writable = false;
+    EXPECT_FALSE(model.setData(model.index(0, 0), "Zulu"));
+    EXPECT_FALSE(model.DeleteRecord(0));
+    EXPECT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors.back(), "Table1: Cannot modify a read-only dataset");
+    EXPECT_EQ(titles(), "Bravo,Charlie,Delta");
+    EXPECT_EQ(model.RefusedEdits(), 2u);
+
+    EXPECT_TRUE(ContractWatch::Breaches().empty()) << ContractWatch::Breaches().front();
+    SetActiveCodePage(0);
+}
+
+class GridTest : public WindowTest {
+protected:
+    void OpenMemorySample()
+    {
+        MakeWindow(true);
+        Open(kSampleTable);
+        ASSERT_EQ(ShownRows(), 13);
+    }
+    // Starts editing the shown cell and types `text` into its editor, which
+    // stays open.
+    QLineEdit* Type(int row, int column, const QString& text)
+    {
+        const QModelIndex index = window->SongsGrid->model()->index(row, column);
+        window->SongsGrid->setCurrentIndex(index);
+        window->SongsGrid->edit(index);
+        auto* editor = qobject_cast<QLineEdit*>(window->SongsGrid->indexWidget(index));
+        if (editor != nullptr) editor->setText(text);
+        return editor;
+    }
+    void PressCtrlDelete(int row)
+    {
+        window->SongsGrid->setFocus();
+        window->SongsGrid->setCurrentIndex(window->SongsGrid->model()->index(row, 0));
+        QTest::keyClick(window->SongsGrid, Qt::Key_Delete, Qt::ControlModifier);
+    }
+};
+
+TEST_F(GridTest, AnEditInProgressIsPostedBeforeTheRunAndUsedByIt)
+{
+    TempFolder scratch;
+    OpenMemorySample();
+    const auto amazing = std::find_if(memory->records.begin(), memory->records.end(),
+                                      [](const auto& r) { return r[0] == "Amazing Grace"; });
+    ASSERT_NE(amazing, memory->records.end());
+    const int row = static_cast<int>(amazing - memory->records.begin());
+    QLineEdit* editor = Type(row, 0, QString::fromUtf8("Amazing Grace (\xC3\xBC" "berarbeitet)"));
+    ASSERT_NE(editor, nullptr);
+    window->ACEdit1->setText(QString::fromStdString(scratch.Path().string()));
+    RandSeed = 0;
+    window->GoBtnClick();   // the editor is still open
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    EXPECT_EQ(memory->records[row][0], "Amazing Grace (\xFC" "berarbeitet)");   // ANSI in the table
+    EXPECT_EQ(window->SongsGrid->indexWidget(window->SongsGrid->model()->index(row, 0)), nullptr);   // editor closed
+    EXPECT_FALSE(fs::exists(scratch.Path() / "Amazing Grace.sng"));
+    // ü is kept in the name, which is UTF-8 on disk.
+    const std::string written = ReadFileBytes(scratch / "Amazing Grace \xC3\xBC" "berarbeitet.sng");
+    EXPECT_EQ(written.rfind("#Title=Amazing Grace (\xFC" "berarbeitet)\r\n", 0), 0u) << written;
+    EXPECT_EQ(Shown(row, 0), QString::fromUtf8("Amazing Grace (\xC3\xBC" "berarbeitet)"));
+}
+
+TEST_F(GridTest, LeavingACellUnchangedWritesNothingAndTheEditorTakesNoMoreThanTheFieldHolds)
+{
+    OpenMemorySample();
+    memory->writable = false;   // any write would show an error
+    QLineEdit* title = Type(2, 0, Shown(2, 0));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->maxLength(), 50);
+    window->SongsGrid->PostPendingEdit();
+    EXPECT_TRUE(boxes.empty());
+    QLineEdit* copyright = Type(2, 2, QString(120, 'c'));
+    ASSERT_NE(copyright, nullptr);
+    EXPECT_EQ(copyright->maxLength(), 100);
+    EXPECT_EQ(copyright->text().size(), 100);
+}
+
+TEST_F(GridTest, DeletingAsksAndRemovesTheFocusedRecordFromTheTable)
+{
+    OpenMemorySample();
+    const std::string third = memory->records[2][0];
+    deleteAnswer = false;
+    PressCtrlDelete(2);
+    EXPECT_EQ(deleteQuestions, 1);
+    EXPECT_EQ(memory->records.size(), 13u);
+    EXPECT_EQ(ShownRows(), 13);
+
+    deleteAnswer = true;
+    PressCtrlDelete(2);
+    EXPECT_EQ(deleteQuestions, 2);
+    ASSERT_EQ(memory->records.size(), 12u);
+    EXPECT_NE(memory->records[2][0], third);
+    EXPECT_EQ(ShownRows(), 12);
+    EXPECT_EQ(Shown(2, 0), QString::fromStdString(memory->records[2][0]));
+    EXPECT_EQ(window->SongsGrid->currentIndex().row(), 2);   // on the record that took its place
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GridTest, InASortedViewTheShownRowIsTheOneEditedAndDeleted)
+{
+    OpenMemorySample();
+    // Titles that sort before every other title of the sample.
+    memory->records[3][0] = "0 apple";
+    memory->records[4][0] = "0 Banana";
+    memory->records[5][0] = "0 cherry";
+    window->SongsGridView->Reload();
+    window->SongsGrid->sortByColumn(0, Qt::AscendingOrder);
+    // Without regard to case: "Banana" between "apple" and "cherry".
+    QStringList shown;
+    for (int r = 0; r < ShownRows(); ++r) shown << Shown(r, 0);
+    const int first = static_cast<int>(shown.indexOf("0 apple"));
+    EXPECT_EQ(shown.mid(first, 3), (QStringList{"0 apple", "0 Banana", "0 cherry"}));
+
+    Type(first, 0, "0 apricot");
+    window->SongsGrid->PostPendingEdit();
+    EXPECT_EQ(memory->records[3][0], "0 apricot");
+
+    const int banana = first + 1;
+    deleteAnswer = true;
+    PressCtrlDelete(banana);
+    ASSERT_EQ(memory->records.size(), 12u);
+    for (const auto& record : memory->records) EXPECT_NE(record[0], "0 Banana");
+    EXPECT_EQ(memory->records[3][0], "0 apricot");
+    EXPECT_EQ(memory->records[4][0], "0 cherry");
+    EXPECT_EQ(shown.size() - 1, ShownRows());
+}
+
+TEST_F(GridTest, RefusedEditsAndDeletesShowTheTablesErrorAndChangeNothing)
+{
+    TempFolder scratch;
+    OpenMemorySample();
+    memory->writable = false;
+    const QString before = Shown(0, 0);
+
+    // An edit committed by leaving the cell.
+    Type(0, 0, "Changed");
+    window->SongsGrid->PostPendingEdit();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kReadOnly);
+    EXPECT_EQ(Shown(0, 0), before);
+
+    // An edit pending when Go is pressed: the run does not start.
+    Type(0, 0, "Changed");
+    window->ACEdit1->setText(QString::fromStdString(scratch / "out"));
+    window->GoBtnClick();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, kReadOnly);
+    EXPECT_FALSE(fs::exists(scratch / "out"));
+
+    deleteAnswer = true;
+    PressCtrlDelete(1);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].text, kReadOnly);
+    EXPECT_EQ(ShownRows(), 13);
+    EXPECT_EQ(memory->records.size(), 13u);
+    ExpectUsable();
+
+    // Usable: once writable again, the same edit goes through.
+    memory->writable = true;
+    Type(0, 0, "Changed");
+    window->SongsGrid->PostPendingEdit();
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(memory->records[0][0], "Changed");
+}
+
+TEST_F(GridTest, AnUnreadableRecordIsReportedOnceAndTheOthersShow)
+{
+    OpenMemorySample();
+    memory->unreadableRecord = 1;
+    window->SongsGridView->Reload();
+    for (int paint = 0; paint < 3; ++paint) {
+        window->SongsGrid->viewport()->grab();
+        QCoreApplication::processEvents();
+    }
+    // One box per unreadable cell, whatever the number of repaints.
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, "Table1: Record 7 of Songs.DB is damaged.");
+    EXPECT_EQ(Shown(1, 0), "");
+    EXPECT_EQ(Shown(0, 0), QString::fromStdString(memory->records[0][0]));
+    EXPECT_EQ(Shown(2, 0), QString::fromStdString(memory->records[2][0]));
+    ExpectUsable();
+}
+
+// The same through the program's own table, on a copy of the sample library:
+// the changes reach EasyWorship's files and the next run uses them.
+TEST_F(GridTest, EditsAndDeletionsReachTheSongTableItself)
+{
+    TempFolder library, out;
+    const std::string table = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
+    MakeWindow();
+    Open(table);
+    ASSERT_EQ(ShownRows(), 13);
+    const auto rowOf = [this](const QString& title) {
+        for (int row = 0; row < ShownRows(); ++row)
+            if (Shown(row, 0) == title) return row;
+        return -1;
+    };
+
+    const int amazing = rowOf(QStringLiteral("Amazing Grace"));
+    ASSERT_GE(amazing, 0);
+    ASSERT_NE(Type(amazing, 0, QString::fromUtf8("Amazing Grace \xC3\xBC")), nullptr);
+    deleteAnswer = true;
+    window->ACEdit1->setText(QString::fromStdString(out.Path().string()));
+    RandSeed = 0;
+    window->GoBtnClick();   // posts the open edit first
+    // The first change of the run tells where the copy of the library went:
+    // good news, in an information box titled as the window is.
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    ASSERT_EQ(informationShown.size(), 1u);
+    EXPECT_EQ(informationShown[0].title, window->windowTitle());
+    EXPECT_TRUE(informationShown[0].text.startsWith("A copy of the library from before your first change is in"))
+        << informationShown[0].text.toStdString();
+    EXPECT_TRUE(fs::exists(out / "Amazing Grace \xC3\xBC.sng"));
+    EXPECT_FALSE(fs::exists(out / "Amazing Grace.sng"));
+
+    const int stille = rowOf(QStringLiteral("Stille Nacht"));
+    ASSERT_GE(stille, 0);
+    PressCtrlDelete(stille);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    EXPECT_EQ(ShownRows(), 12);
+
+    // A fresh reader of the files sees both changes.
+    TTable reread("Table1");
+    reread.Open(table);
+    EXPECT_EQ(reread.RecordCount(), 12u);
+    const int title = reread.FieldIndex("Title");
+    std::vector<std::string> titles;
+    for (size_t row = 0; row < reread.RecordCount(); ++row) titles.push_back(reread.RecordText(row, title));
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Amazing Grace \xFC"), titles.end());
+    EXPECT_EQ(std::find(titles.begin(), titles.end(), "Stille Nacht"), titles.end());
+}
+
+// A change after which the table cannot be read again closes Table1: the grid
+// shows no rows and nothing stale, repaints without error, and reports the
+// change's own error once; through the sorted view as well.
+TEST_F(GridTest, ATableThatClosesItselfAfterAFailedChangeLeavesAnEmptyGrid)
+{
+    struct Case {
+        const char* name;
+        bool edit;
+        std::string failure;   // the change's own error, empty when it is made
+        QString box;
+    };
+    const Case cases[] = {
+        {"edit failed", true, "Songs.DB: disk full", "Songs.DB: disk full."},
+        {"delete failed", false, "Songs.DB: disk full", "Songs.DB: disk full."},
+        {"edit made", true, "", QString(MemoryTableSource::kFilesGone) + "."},
+        {"delete made", false, "", QString(MemoryTableSource::kFilesGone) + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        OpenMemorySample();
+        window->SongsGrid->sortByColumn(0, Qt::AscendingOrder);
+        ContractWatch watch({window->SongsGridView, window->DataSource1});
+        memory->changeFailure = c.failure;
+        memory->loseFilesOnChange = true;
+        if (c.edit) {
+            ASSERT_NE(Type(4, 0, "Changed"), nullptr);
+            window->SongsGrid->PostPendingEdit();
+        } else {
+            deleteAnswer = true;
+            PressCtrlDelete(4);
+        }
+        memory = nullptr;   // gone with the closed table
+        EXPECT_FALSE(window->Table1.Active());
+        EXPECT_EQ(window->SongsGridView->rowCount(), 0);
+        EXPECT_EQ(ShownRows(), 0);
+        for (int paint = 0; paint < 2; ++paint) {
+            window->SongsGrid->viewport()->grab();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.box);
+        ExpectUsable();
+        EXPECT_TRUE(ContractWatch::Breaches().empty()) << ContractWatch::Breaches().front();
+        window.reset();
+    }
+}
+
+// The program's own table, when its file vanished under a delete: the grid
+// empties, and opening the file again once it is back shows it again.
+TEST_F(GridTest, AClosedTableShowsAgainWhenItsFileIsOpenedAgain)
+{
+    TempFolder library;
+    const std::string table = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
+    MakeWindow();
+    Open(table);
+    ASSERT_EQ(ShownRows(), 13);
+    fs::rename(table, library / "Away.DB");
+    deleteAnswer = true;
+    PressCtrlDelete(0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QString::fromStdString("Cannot lock \"" + table + "\". No such file or directory."));
+    EXPECT_FALSE(window->Table1.Active());
+    EXPECT_EQ(ShownRows(), 0);
+
+    fs::rename(library / "Away.DB", table);
+    Open(table);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(ShownRows(), 13);
+}

@@ -1,0 +1,138 @@
+// The dialogs as the handlers set them up, and what the handlers do with the
+// answers.
+#include "WindowFixture.h"
+#include "util/DUtil.h"
+#include "../../TempFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+TEST(WindowDialogs, TheOpenDialogFiltersForSongsDbAndStartsInTheWinePrefix)
+{
+    TempFolder scratch;
+    const std::string data = scratch / "wine/drive_c/Program Files/Softouch/EasyWorship/data";
+    qputenv("WINEPREFIX", QByteArray::fromStdString(scratch / "wine"));
+
+    auto noEasyWorship = MakeDatabaseDialog(nullptr);
+    EXPECT_EQ(noEasyWorship->nameFilters(), QStringList{"Easyworship Database (Songs.DB)"});
+    EXPECT_EQ(noEasyWorship->defaultSuffix(), "mdb");
+    EXPECT_EQ(noEasyWorship->fileMode(), QFileDialog::ExistingFile);
+    const QString documents = QString::fromStdString(GetMyDocumentsPath());
+    EXPECT_EQ(QDir(noEasyWorship->directory()).absolutePath(),
+              QDir(QDir(documents).exists() ? documents : QDir::homePath()).absolutePath());
+
+    fs::create_directories(data);
+    auto withEasyWorship = MakeDatabaseDialog(nullptr);
+    EXPECT_EQ(withEasyWorship->directory().absolutePath(), QString::fromStdString(data));
+    qunsetenv("WINEPREFIX");
+}
+
+TEST(WindowDialogs, TheFolderPickerShowsFoldersOnlyWithoutNewFolderButtonAtTheTypedFolderOrHome)
+{
+    TempFolder scratch;
+    const QString existing = QString::fromStdString(scratch.Path().string());
+    struct Case {
+        QString typed, startsIn;
+    };
+    const Case cases[] = {{existing, existing}, {existing + "/missing", QDir::homePath()}, {"", QDir::homePath()}};
+    for (const Case& c : cases) {
+        auto picker = MakeFolderPicker(nullptr, c.typed);
+        EXPECT_EQ(picker->directory().absolutePath(), QDir(c.startsIn).absolutePath()) << c.typed.toStdString();
+        EXPECT_EQ(picker->fileMode(), QFileDialog::Directory);
+        EXPECT_TRUE(picker->testOption(QFileDialog::ShowDirsOnly));
+        EXPECT_TRUE(picker->testOption(QFileDialog::ReadOnly));   // no "new folder" button
+        EXPECT_EQ(picker->windowTitle(), "");
+    }
+}
+
+namespace {
+
+// Once the dialog that `pick` opens is up, `choose` answers it and it is
+// accepted; a dialog that will not accept is cancelled, so nothing hangs.
+template <class Pick>
+QString AnswerFileDialog(Pick pick, std::function<void(QFileDialog&)> choose)
+{
+    QTimer::singleShot(0, [choose] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        choose(*dialog);
+        static_cast<QDialog*>(dialog)->accept();   // QFileDialog::accept, as the Open button does
+        if (dialog->isVisible()) dialog->reject();
+    });
+    return pick();
+}
+
+// Every file below `folder`, as paths relative to it.
+std::vector<std::string> FilesBelow(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    if (!fs::is_directory(folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), folder).string());
+    return files;
+}
+
+}  // namespace
+
+TEST(WindowDialogs, UsingBothFileDialogsLeavesNoSettingsFile)
+{
+    // The tests' home and configuration folder are fresh temporary folders
+    // (IsolatedHome.cpp); Qt's dialogs would keep their history there.
+    const fs::path home = std::getenv("HOME");
+    const fs::path config = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(home.string().find("tessaline-test-") != std::string::npos) << home;
+    TempFolder scratch;
+    const QString folder = QString::fromStdString(scratch.Path().string());
+    const QString table = QString::fromStdString(scratch / "Songs.DB");
+    std::ofstream(table.toStdString()) << "a table";
+
+    const WindowDialogs dialogs = QtWindowDialogs();
+    EXPECT_EQ(AnswerFileDialog([&] { return dialogs.pickFolder(nullptr, folder); }, [](QFileDialog&) {}), folder);
+    EXPECT_EQ(AnswerFileDialog([&] { return dialogs.pickDatabase(nullptr); },
+                               [&](QFileDialog& dialog) {
+                                   dialog.setDirectory(folder);
+                                   dialog.selectFile(table);
+                               }),
+              table);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(FilesBelow(config), std::vector<std::string>{});
+    const auto homeFiles = FilesBelow(home);
+    EXPECT_EQ(std::count_if(homeFiles.begin(), homeFiles.end(),
+                            [](const std::string& file) { return file.find("QtProject") != std::string::npos; }),
+              0);
+}
+
+TEST(WindowDialogs, TheReportBoxShowsTheReportAsWrittenAndReadOnly)
+{
+    // File names are shown as they are, never read as markup.
+    const QString report = "Output folder: /out\n\n2 songs written.\n  <b>Bold</b> & Co.sng\n";
+    const auto dialog = MakeReportDialog(nullptr, report);
+    EXPECT_EQ(dialog->windowTitle(), "Import report");
+    const auto* text = dialog->findChild<QPlainTextEdit*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), report);
+    EXPECT_TRUE(text->isReadOnly());
+}
+
+TEST_F(WindowTest, BrowsingReplacesTheFolderTextUnlessCancelled)
+{
+    MakeWindow();
+    window->ACEdit1->setText("/typed/folder");
+    folderAnswer = "";
+    window->btnBrowseClick();
+    EXPECT_EQ(window->ACEdit1->text(), "/typed/folder");
+    folderAnswer = "/picked";
+    window->btnBrowseClick();
+    EXPECT_EQ(window->ACEdit1->text(), "/picked");
+    EXPECT_EQ(folderPickerStarts, (std::vector<QString>{"/typed/folder", "/typed/folder"}));
+    EXPECT_TRUE(boxes.empty());
+}

@@ -1,0 +1,624 @@
+// The Windows main window in a real window, driven with the messages a user's
+// clicks and keys send: the program needs a display (under Wine, Xvfb). The
+// open dialog and the folder browser are answered by the test; the message
+// boxes and the report box are the real ones, read and answered by
+// WindowBoxes.
+#include "ui/win32/TdlImportAccessWin32.h"
+
+#include "WindowBoxes.h"
+#include "app/ImportRun.h"
+#include "app/ImportSummary.h"
+#include "app/WindowTexts.h"
+#include "ui/win32/SongListView.h"
+#include "ui/win32/WideText.h"
+#include "app/ExceptionHandler.h"
+#include "ui/win32/ACEditWin32.h"
+#include "text/CodePage.h"
+#include "app/ErrorBox.h"
+#include "compat/System.h"
+#include "library/Table.h"
+#include "../../GoldenFiles.h"
+#include "../../SampleLibrary.h"
+#include "../../TempFolder.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <knownfolders.h>
+#include <ole2.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSampleFolder = TESSALINE_SOURCE "/samples";
+const std::string kSampleTable = kSampleFolder + "/Songs.DB";
+const fs::path kGolden = FsPath(TESSALINE_SOURCE "/tests/golden/sample");
+
+using Window = TdlImportAccessWin32;
+
+// Delivers what the window's controls posted to it.
+void Pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+RECT ClientRectOf(HWND control, HWND window)
+{
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+::testing::AssertionResult RectIs(const RECT& rect, int left, int top, int width, int height)
+{
+    if (rect.left == left && rect.top == top && rect.right - rect.left == width && rect.bottom - rect.top == height)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << rect.left << ", " << rect.top << ", " << rect.right - rect.left
+                                         << " x " << rect.bottom - rect.top << ")";
+}
+
+LOGFONTW FontOf(HWND control)
+{
+    LOGFONTW font = {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    return font;
+}
+
+// The error box's title: the test program's name, as the platform forms it.
+std::wstring ErrorTitle()
+{
+    std::vector<wchar_t> program(32768, L'\0');
+    GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    return Wide(ApplicationTitle(Utf8(program.data())));
+}
+
+std::vector<std::string> TitlesIn(const std::string& table)
+{
+    TTable reread("Table1");
+    reread.Open(table);
+    const int title = reread.FieldIndex("Title");
+    std::vector<std::string> titles;
+    for (size_t row = 0; row < reread.RecordCount(); ++row) titles.push_back(reread.RecordText(row, title));
+    return titles;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WindowDialogsWin32 answers;
+        answers.pickFolder = [this](HWND, const std::string& typed) {
+            folderPickerStarts.push_back(typed);
+            return folderAnswer;
+        };
+        answers.pickDatabase = [this](HWND) { return databaseAnswer; };
+        // Before the window and after it: whatever box the window shows, to
+        // its very end, is answered.
+        boxesOwner = std::make_unique<WindowBoxes>();
+        window = std::make_unique<Window>(MakeTableComponent(), std::move(answers));
+        ShowWindow(window->Handle(), SW_SHOWNORMAL);
+        UpdateWindow(window->Handle());
+        Pump();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        boxesOwner.reset();
+    }
+
+    // "Open Database..." on the toolbar, with `path` picked in the dialog.
+    void Open(const std::string& path)
+    {
+        databaseAnswer = path;
+        SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(Window::kOpenDatabaseCommand, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(window->CustomBar));
+        Pump();
+    }
+    void TypeFolder(const std::string& folder)
+    {
+        SetWindowTextW(window->ACEdit1->Handle(), Wide(folder).c_str());
+        Pump();
+    }
+    void ClickGo()
+    {
+        SendMessageW(window->GoBtn, BM_CLICK, 0, 0);
+        Pump();
+    }
+    int Rows() const { return window->SongsGrid->ShownRowCount(); }
+    int RowOf(const std::wstring& title) const
+    {
+        for (int row = 0; row < Rows(); ++row)
+            if (window->SongsGrid->ShownText(row, 0) == title) return row;
+        return -1;
+    }
+    // Ctrl+Del on the grid, as the keyboard sends it.
+    void PressCtrlDelete(int row)
+    {
+        window->SongsGrid->FocusShownRow(row);
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        const BYTE control = keys[VK_CONTROL];
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        SendMessageW(window->SongsGrid->Handle(), WM_KEYDOWN, VK_DELETE, 0);
+        keys[VK_CONTROL] = control;
+        SetKeyboardState(keys);
+        Pump();
+    }
+    // Types `text` into the cell's editor and presses Enter.
+    void EditCell(int row, int column, const std::wstring& text)
+    {
+        window->SongsGrid->EditCell(row, column);
+        HWND editor = FindWindowExW(window->SongsGrid->Handle(), nullptr, L"Edit", nullptr);
+        ASSERT_NE(editor, nullptr);
+        SetWindowTextW(editor, text.c_str());
+        SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+        Pump();
+    }
+
+    // Goes after the window: files of an open table cannot be removed.
+    TempFolder scratch;
+    std::unique_ptr<WindowBoxes> boxesOwner;
+    std::unique_ptr<Window> window;
+    std::string databaseAnswer;
+    std::string folderAnswer;
+    std::vector<std::string> folderPickerStarts;
+};
+
+TEST_F(MainWindow, StartsClosedWithTheDesignedLayoutTextsAndTabOrder)
+{
+    const HWND main = window->Handle();
+    ASSERT_EQ(window->Dpi(), 96u) << "the designed pixels hold at 96 DPI";
+    EXPECT_EQ(WindowText(main), L"Tessaline 1.00");
+    wchar_t className[64] = {};
+    GetClassNameW(main, className, 64);
+    EXPECT_STREQ(className, L"TdlImportAccess");
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_TRUE(RectIs(client, 0, 0, 775, 529));
+    RECT frame;
+    GetWindowRect(main, &frame);
+    EXPECT_EQ(frame.left, 209);
+    EXPECT_EQ(frame.top, 152);
+    EXPECT_NE(GetClassLongPtrW(main, GCLP_HICON), 0) << "the program icon";
+
+    // The grid between the toolbar row and the panel; the panel's controls
+    // at their designed places (the panel starts at 529 - 57 = 472).
+    EXPECT_TRUE(RectIs(ClientRectOf(window->SongsGrid->Handle(), main), 0, 26, 775, 446));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->ACEdit1->Handle(), main), 88, 480, 460, 21));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->btnBrowse, main), 554, 480, 41, 21));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->GoBtn, main), 608, 478, 161, 25));
+    const RECT label11 = ClientRectOf(window->Label11, main);
+    EXPECT_EQ(label11.left, 8);
+    EXPECT_EQ(label11.top, 483);
+    const RECT label17 = ClientRectOf(window->Label17, main);
+    EXPECT_EQ(label17.left, 8);
+    EXPECT_EQ(label17.top, 507);
+    EXPECT_EQ(label17.right - label17.left, 761);
+    const RECT toolbar = ClientRectOf(window->CustomBar, main);
+    EXPECT_GE(toolbar.top, 0) << "in the toolbar row";
+    EXPECT_LE(toolbar.bottom, 26);
+
+    // Texts, fonts and colours.
+    EXPECT_EQ(WindowText(window->Label11), L"Output Folder:");
+    EXPECT_EQ(WindowText(window->btnBrowse), L"...");
+    EXPECT_EQ(WindowText(window->GoBtn), L"Create SNG Files!");
+    EXPECT_EQ(WindowText(window->Label17), L"Careful: Existing songs in the output folder will be overwritten!");
+    EXPECT_EQ(Utf8(WindowText(window->ACEdit1->Handle())), DefaultOutputFolder());
+    EXPECT_TRUE(IsWindowEnabled(window->GoBtn));
+    EXPECT_EQ(GetWindowLongW(window->Label17, GWL_STYLE) & SS_TYPEMASK, SS_CENTER);
+    for (HWND control : {window->GoBtn, window->Label11, window->btnBrowse, window->ACEdit1->Handle()}) {
+        EXPECT_EQ(FontOf(control).lfHeight, -11);
+        EXPECT_STREQ(FontOf(control).lfFaceName, L"MS Sans Serif");
+    }
+    EXPECT_EQ(FontOf(window->Label17).lfWeight, FW_BOLD);
+    EXPECT_STREQ(FontOf(window->CustomBar).lfFaceName, L"Tahoma");
+    EXPECT_EQ(FontOf(window->CustomBar).lfHeight, -11);
+    HDC dc = GetDC(window->Label17);
+    SendMessageW(main, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window->Label17));
+    EXPECT_EQ(GetTextColor(dc), RGB(255, 0, 0));
+    ReleaseDC(window->Label17, dc);
+
+    // The toolbar: Open Database... with its glyph and tip, then the option.
+    ASSERT_EQ(SendMessageW(window->CustomBar, TB_BUTTONCOUNT, 0, 0), 2);
+    const auto buttonText = [&](int command) {
+        wchar_t text[128] = {};
+        SendMessageW(window->CustomBar, TB_GETBUTTONTEXTW, command, reinterpret_cast<LPARAM>(text));
+        return std::wstring(text);
+    };
+    EXPECT_EQ(buttonText(Window::kOpenDatabaseCommand), L"Open Database...");
+    EXPECT_EQ(buttonText(Window::kKeepAllLettersCommand), L"Keep All Letters");
+    EXPECT_EQ(SendMessageW(window->CustomBar, TB_GETBITMAP, Window::kOpenDatabaseCommand, 0), 0) << "image 0";
+    const auto tip = [&](int command) {
+        NMTTDISPINFOW info = {};
+        info.hdr.hwndFrom = window->CustomBar;
+        info.hdr.idFrom = static_cast<UINT_PTR>(command);
+        info.hdr.code = TTN_GETDISPINFOW;
+        SendMessageW(main, WM_NOTIFY, command, reinterpret_cast<LPARAM>(&info));
+        return std::wstring(info.lpszText ? info.lpszText : L"");
+    };
+    EXPECT_EQ(tip(Window::kOpenDatabaseCommand), L"Open Database");
+    EXPECT_EQ(tip(Window::kKeepAllLettersCommand),
+              L"File names keep every letter of the code page (for libraries in other scripts)");
+    EXPECT_FALSE(IsWindowVisible(window->RunSummary)) << "no run yet";
+
+    // Tab order GoBtn, ACEdit1, btnBrowse, then the grid; Enter presses GoBtn.
+    EXPECT_EQ(GetNextDlgTabItem(main, window->GoBtn, FALSE), window->ACEdit1->Handle());
+    EXPECT_EQ(GetNextDlgTabItem(main, window->ACEdit1->Handle(), FALSE), window->btnBrowse);
+    EXPECT_EQ(GetNextDlgTabItem(main, window->btnBrowse, FALSE), window->SongsGrid->Handle());
+    EXPECT_EQ(LOWORD(SendMessageW(main, DM_GETDEFID, 0, 0)), Window::kGoId);
+    EXPECT_EQ(GetWindowLongW(window->GoBtn, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+}
+
+TEST_F(MainWindow, ResizingGrowsTheGridAndKeepsThePanelsControlsInPlace)
+{
+    const HWND main = window->Handle();
+    RECT frame;
+    GetWindowRect(main, &frame);
+    SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top + 60,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_TRUE(RectIs(ClientRectOf(window->SongsGrid->Handle(), main), 0, 26, 875, 506));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->GoBtn, main), 608, 538, 161, 25));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->ACEdit1->Handle(), main), 88, 540, 460, 21));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->btnBrowse, main), 554, 540, 41, 21));
+}
+
+TEST_F(MainWindow, GoIsEnabledExactlyWhenTheFolderIsNotEmpty)
+{
+    TypeFolder("");
+    EXPECT_FALSE(IsWindowEnabled(window->GoBtn));
+    TypeFolder("x");
+    EXPECT_TRUE(IsWindowEnabled(window->GoBtn));
+}
+
+TEST_F(MainWindow, BrowseStartsAtTheEditsFolderAndTakesThePickedOne)
+{
+    TypeFolder("C:\\typed");
+    folderAnswer = "";
+    SendMessageW(window->btnBrowse, BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(WindowText(window->ACEdit1->Handle()), L"C:\\typed") << "a cancel changes nothing";
+    folderAnswer = "D:\\Lieder";
+    SendMessageW(window->btnBrowse, BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(WindowText(window->ACEdit1->Handle()), L"D:\\Lieder");
+    EXPECT_EQ(folderPickerStarts, (std::vector<std::string>{"C:\\typed", "C:\\typed"}));
+}
+
+TEST_F(MainWindow, OpensTheSampleLibraryAndRefusesWhatCannotBeOpened)
+{
+    WriteFileBytes(scratch / "Songs.DB", "not a Paradox table");
+    WindowBoxes& boxes = *boxesOwner;
+
+    Open(scratch / "Songs.DB");
+    auto seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, ErrorTitle());
+    EXPECT_EQ(seen[0].icon, L"error");
+    EXPECT_NE(seen[0].text.find(L"Songs.DB"), std::wstring::npos) << Utf8(seen[0].text);
+    EXPECT_EQ(Rows(), 0);
+
+    boxes.Clear();
+    Open(kSampleTable);
+    EXPECT_TRUE(boxes.Seen().empty());
+    ASSERT_EQ(Rows(), 13);
+    // Row for row the table's records in table order, decoded from the ANSI
+    // code page (the first song has no title).
+    for (int row = 0; row < 13; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const int field = window->Table1.FieldIndex(std::array{"Title", "Author", "Copyright"}[column]);
+            EXPECT_EQ(Utf8(window->SongsGrid->ShownText(row, column)),
+                      AnsiToUtf8(window->Table1.RecordText(static_cast<size_t>(row), field)));
+        }
+    }
+    EXPECT_GE(RowOf(L"Amazing Grace"), 0);
+    EXPECT_GE(RowOf(L"Gro\u00DFer Gott, wir loben dich"), 0);
+    Open("");
+    EXPECT_EQ(Rows(), 13) << "a cancelled dialog changes nothing";
+
+    Open(scratch / "Songs.DB");
+    seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].windowClass, L"#32770");
+    EXPECT_EQ(seen[0].title, ErrorTitle());
+    EXPECT_EQ(seen[0].text, L"Table1: Cannot perform this operation on an open dataset.");
+    EXPECT_EQ(Rows(), 13);
+}
+
+TEST_F(MainWindow, RunWritesTheFilesOfTheCommandLineAndShowsItsReport)
+{
+    WindowBoxes& boxes = *boxesOwner;
+    Open(kSampleTable);
+    TypeFolder(scratch / "out");
+    // Every program start begins the untitled-song numbers at 0.
+    RandSeed = 0;
+    ClickGo();
+    ASSERT_TRUE(boxes.Seen().empty()) << Utf8(boxes.Seen()[0].text);
+    ExpectSameFiles(FsPath(scratch / "out"), kGolden);
+    EXPECT_EQ(window->SongsGrid->FocusedShownRow(), 12) << "the grid follows the run to the last record";
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW)) << "the hourglass ends with the run";
+
+    // The same library through the run alone says what the window must say.
+    ImportSummary expected;
+    {
+        RandSeed = 0;
+        TTable table("Table1");
+        table.Open(kSampleTable);
+        RichTextConverter richText;
+        ImportSongs(scratch / "again", table, richText, &expected);
+    }
+    EXPECT_TRUE(IsWindowVisible(window->RunSummary));
+    const std::wstring summary = WindowText(window->RunSummary);
+    EXPECT_EQ(summary.rfind(Wide(expected.Headline()), 0), 0u) << Utf8(summary);
+    EXPECT_NE(summary.find(L"Details..."), std::wstring::npos) << Utf8(summary);
+    EXPECT_GE(ClientRectOf(window->RunSummary, window->Handle()).left,
+              ClientRectOf(window->CustomBar, window->Handle()).right)
+        << "beside the toolbar's buttons";
+
+    NMLINK click = {};
+    click.hdr.hwndFrom = window->RunSummary;
+    click.hdr.idFrom = Window::kRunSummaryId;
+    click.hdr.code = NM_CLICK;
+    SendMessageW(window->Handle(), WM_NOTIFY, Window::kRunSummaryId, reinterpret_cast<LPARAM>(&click));
+    const auto seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].windowClass, kReportWindowClass);
+    EXPECT_EQ(seen[0].title, L"Import report");
+    std::wstring report = Wide(RunReport(expected, scratch / "out", true));
+    for (size_t at = report.find(L'\n'); at != std::wstring::npos; at = report.find(L'\n', at + 2))
+        report.insert(at, 1, L'\r');
+    EXPECT_EQ(seen[0].text, report);
+    EXPECT_EQ(seen[0].scrollBars, 0u) << "a report that fits shows no scroll bars";
+    EXPECT_TRUE(IsWindowEnabled(window->Handle())) << "the owner works again after the box";
+}
+
+TEST_F(MainWindow, TheReportBoxShowsAScrollBarOnlyWhereTheReportDoesNotFit)
+{
+    WindowBoxes& boxes = *boxesOwner;
+    struct Case {
+        const char* what;
+        std::string report;
+        DWORD scrollBars;
+    };
+    std::string manyLines, longLine(400, 'x');
+    for (int line = 0; line < 200; ++line) manyLines += "Record " + std::to_string(line) + ": Amazing Grace\n";
+    const Case cases[] = {
+        {"four short lines", "12 songs written.\nOne record without lyrics:\n  13 Untitled\nOutput folder: C:\\Songs", 0},
+        {"two hundred lines", manyLines, WS_VSCROLL},
+        {"one long line", longLine, WS_HSCROLL},
+        {"both", manyLines + longLine, WS_VSCROLL | WS_HSCROLL},
+    };
+    for (const Case& c : cases) {
+        boxes.Clear();
+        ShowReportWindow(window->Handle(), c.report, reinterpret_cast<HFONT>(SendMessageW(window->GoBtn, WM_GETFONT, 0, 0)));
+        const auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u) << c.what;
+        EXPECT_EQ(seen[0].scrollBars, c.scrollBars) << c.what;
+    }
+}
+
+TEST_F(MainWindow, ARunIntoAFolderThatCannotBeMadeShowsItsError)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(scratch.Path());
+    WindowBoxes& boxes = *boxesOwner;
+    Open(kSampleTable);
+    TypeFolder("abc\\def");
+    ClickGo();
+    fs::current_path(previous);
+    const auto seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, ErrorTitle());
+    EXPECT_EQ(seen[0].text, L"Unable to create directory.");
+    EXPECT_EQ(Rows(), 13);
+    EXPECT_TRUE(IsWindowVisible(window->RunSummary)) << "a stopped run says so too";
+}
+
+TEST_F(MainWindow, ErrorsTheControlsCatchShowInTheErrorBox)
+{
+    // What an edit's or the grid's window procedure catches goes to the
+    // application's handler: a program without a console shows it.
+    WindowBoxes& boxes = *boxesOwner;
+    Guarded([] { throw std::runtime_error("The drop-down failed"); });
+    const auto seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, ErrorTitle());
+    EXPECT_EQ(seen[0].text, L"The drop-down failed.");
+}
+
+TEST_F(MainWindow, EditsAndDeletesThroughTheGridReachTheTable)
+{
+    const std::string table = CopySampleLibrary(kSampleFolder, FsPath(scratch / "library"));
+    WindowBoxes& boxes = *boxesOwner;
+    boxes.Answer(IDCANCEL);
+    Open(table);
+    ASSERT_EQ(Rows(), 13);
+
+    const int amazing = RowOf(L"Amazing Grace");
+    ASSERT_GE(amazing, 0);
+    EditCell(amazing, 0, L"Amazing Grace (new)");
+    // The first change of a library keeps a copy of it first, and says
+    // where: good news, in an information box titled as the window is.
+    auto seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text.rfind(L"A copy of the library from before your first change is in ", 0), 0u)
+        << Utf8(seen[0].text);
+    EXPECT_EQ(seen[0].icon, L"information");
+    EXPECT_EQ(seen[0].title, L"Tessaline 1.00");
+    boxes.Clear();
+    EXPECT_EQ(window->SongsGrid->ShownText(amazing, 0), L"Amazing Grace (new)");
+
+    // Cancel keeps the row; the question is the platform's, Cancel its default.
+    const int stille = RowOf(L"Stille Nacht");
+    ASSERT_GE(stille, 0);
+    PressCtrlDelete(stille);
+    seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, L"Confirm");
+    EXPECT_EQ(seen[0].icon, L"question");
+    EXPECT_EQ(seen[0].text, L"Delete record?");
+    EXPECT_EQ(seen[0].defaultButton, IDCANCEL);
+    EXPECT_EQ(Rows(), 13);
+
+    boxes.Clear();
+    boxes.Answer(IDOK);
+    PressCtrlDelete(stille);
+    seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"Delete record?");
+    EXPECT_EQ(Rows(), 12);
+    EXPECT_EQ(RowOf(L"Stille Nacht"), -1);
+    EXPECT_EQ(window->SongsGrid->FocusedShownRow(), std::min(stille, 11)) << "the row that took its place";
+
+    // A fresh reader of the files sees both changes.
+    const std::vector<std::string> titles = TitlesIn(table);
+    EXPECT_EQ(titles.size(), 12u);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Amazing Grace (new)"), titles.end());
+    EXPECT_EQ(std::find(titles.begin(), titles.end(), "Stille Nacht"), titles.end());
+}
+
+TEST_F(MainWindow, KeepAllLettersKeepsEveryLetterOfTheCodePageInFileNames)
+{
+    const std::string table = CopySampleLibrary(kSampleFolder, FsPath(scratch / "library"));
+    WindowBoxes& boxes = *boxesOwner;
+    Open(table);
+    const int amazing = RowOf(L"Amazing Grace");
+    ASSERT_GE(amazing, 0);
+    EditCell(amazing, 0, L"Caf\u00E9 Grace");
+    ASSERT_EQ(boxes.Seen().size(), 1u) << "the note on the library's copy";
+    boxes.Clear();
+
+    TypeFolder(scratch / "basic");
+    ClickGo();
+    EXPECT_TRUE(fs::exists(FsPath(scratch / "basic/Caf Grace.sng")));
+
+    SendMessageW(window->CustomBar, TB_CHECKBUTTON, Window::kKeepAllLettersCommand, TRUE);
+    SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(Window::kKeepAllLettersCommand, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(window->CustomBar));
+    TypeFolder(scratch / "all");
+    ClickGo();
+    EXPECT_TRUE(fs::exists(FsPath(scratch / "all/Caf\xC3\xA9 Grace.sng")));
+    EXPECT_FALSE(fs::exists(FsPath(scratch / "all/Caf Grace.sng")));
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+// Run alone by the test MainWindowWin32At144Dpi, in a Wine prefix set to 144
+// DPI (150 %) on the virtual screen of 1024 x 768 pixels: the window as
+// designed, at 150 %, is larger than that screen.
+TEST_F(MainWindow, At144DpiFitsTheScreensWorkAreaWithItsGlyphScaled)
+{
+    ASSERT_EQ(window->Dpi(), 144u) << "run through MainWindowWin32At144Dpi";
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window->Handle(), MONITOR_DEFAULTTONEAREST), &monitor));
+    RECT frame;
+    GetWindowRect(window->Handle(), &frame);
+    RECT inside;
+    IntersectRect(&inside, &frame, &monitor.rcWork);
+    EXPECT_TRUE(EqualRect(&inside, &frame))
+        << "window " << frame.left << "," << frame.top << "-" << frame.right << "," << frame.bottom << ", work area "
+        << monitor.rcWork.left << "," << monitor.rcWork.top << "-" << monitor.rcWork.right << "," << monitor.rcWork.bottom;
+    EXPECT_EQ(frame.right - frame.left, monitor.rcWork.right - monitor.rcWork.left) << "as wide as the screen lets it be";
+
+    // The toolbar's glyph at 150 % beside its text, as the fonts are.
+    int width = 0, height = 0;
+    const auto glyphs = reinterpret_cast<HIMAGELIST>(SendMessageW(window->CustomBar, TB_GETIMAGELIST, 0, 0));
+    ASSERT_TRUE(ImageList_GetIconSize(glyphs, &width, &height));
+    EXPECT_EQ(width, 24);
+    EXPECT_EQ(height, 24);
+    EXPECT_EQ(ImageList_GetImageCount(glyphs), 1);
+}
+
+TEST(DatabaseDialog, FiltersSongsDbAndStartsInTheDataFolderThatExists)
+{
+    const DatabaseDialogSetup plain = DatabaseDialogForThisMachine();
+    EXPECT_EQ(plain.filter, std::wstring(L"Easyworship Database (Songs.DB)\0Songs.DB\0", 41));
+    EXPECT_EQ(plain.defaultExtension, L"mdb");
+    EXPECT_TRUE(plain.flags & OFN_FILEMUSTEXIST);
+    EXPECT_TRUE(plain.flags & OFN_HIDEREADONLY);
+    EXPECT_EQ(plain.startFolder, L"") << "no EasyWorship in a fresh prefix";
+
+    // EasyWorship 7's folder in the public documents, then EasyWorship 2009's
+    // in Program Files, which comes first.
+    const EasyWorshipRoots roots = EasyWorshipRootsOfThisMachine();
+    ASSERT_FALSE(roots.programFiles.empty());
+    ASSERT_FALSE(roots.publicDocuments.empty());
+    const std::string modern = roots.publicDocuments + "\\Softouch\\Easyworship\\Default\\v6.1\\Databases\\Data";
+    const std::string classic = (roots.programFilesX86.empty() ? roots.programFiles : roots.programFilesX86) +
+                                "\\Softouch\\EasyWorship\\data";
+    fs::create_directories(FsPath(modern));
+    EXPECT_EQ(DatabaseDialogForThisMachine().startFolder, Wide(modern));
+    fs::create_directories(FsPath(classic));
+    EXPECT_EQ(DatabaseDialogForThisMachine().startFolder, Wide(classic));
+    for (const std::string& root : {roots.publicDocuments, roots.programFilesX86.empty() ? roots.programFiles
+                                                                                        : roots.programFilesX86})
+        fs::remove_all(FsPath(root + "\\Softouch"));
+}
+
+// EasyWorship 2009, a 32-bit program, lies in "Program Files (x86)" on 64-bit
+// Windows, where a 64-bit Tessaline must look for it too.
+TEST(DatabaseDialog, A64BitProgramStartsInEasyWorshipsFolderInProgramFilesX86)
+{
+#ifndef _WIN64
+    GTEST_SKIP() << "a 64-bit program's case; this build is 32-bit";
+#else
+    PWSTR known = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramFilesX86, 0, nullptr, &known)));
+    const std::string programFilesX86 = Utf8(known);
+    CoTaskMemFree(known);
+    const std::string classic = programFilesX86 + "\\Softouch\\EasyWorship\\data";
+    ASSERT_FALSE(fs::exists(FsPath(classic)));
+    fs::create_directories(FsPath(classic));
+    EXPECT_EQ(DatabaseDialogForThisMachine().startFolder, Wide(classic));
+    fs::remove_all(FsPath(programFilesX86 + "\\Softouch"));
+#endif
+}
+
+// Windows refuses to start a program whose manifest names another processor.
+TEST(Resources, TheManifestNamesTheProgramsOwnProcessor)
+{
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));   // the process's manifest
+    ASSERT_NE(found, nullptr);
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+    ASSERT_NE(bytes, nullptr);
+    const std::string manifest(bytes, SizeofResource(nullptr, found));
+#ifdef _WIN64
+    const char* processor = "amd64";
+#else
+    const char* processor = "x86";
+#endif
+    EXPECT_NE(manifest.find(std::string("name=\"Tessaline\" version=\"1.0.0.0\" processorArchitecture=\"") + processor +
+                            "\""),
+              std::string::npos)
+        << manifest;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (FAILED(OleInitialize(nullptr))) return 1;
+    INITCOMMONCONTROLSEX controls{sizeof(controls),
+                                  ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_LINK_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    const int result = RUN_ALL_TESTS();
+    OleUninitialize();
+    return result;
+}
