@@ -5,6 +5,7 @@
 // descending (every title read once per sort). Needs a display: under Wine
 // run it through cmake/wine-run-display.
 #include "ui/win32/SongListView.h"
+#include "os/Env.h"
 #include "library/Table.h"
 #include "support/EasyWorshipSongs.h"
 
@@ -76,11 +77,11 @@ int main()
     for (int pass = 0; pass < kPasses; ++pass) {
         {
             const auto start = Clock::now();
-            TTable alone("Table1");
+            TTable alone("Table1", DefaultEnv());
             alone.Open(table);
             bestOpen = std::min(bestOpen, Milliseconds(start));
         }
-        TTable songs("Table1");
+        TTable songs("Table1", DefaultEnv());
         auto start = Clock::now();
         songs.Open(table);
         auto grid = std::make_unique<SongListView>(

@@ -42,11 +42,11 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 // The child: one run, then its time and peak memory on standard output.
 int RunImport(const std::string& table, const std::string& folder)
 {
-    TTable songs("Table1");
+    TTable songs("Table1", DefaultEnv());
     songs.Open(table);
     RichTextConverter richText;
     const auto start = Clock::now();
-    ImportSongs(folder, songs, richText);
+    ImportSongs(DefaultEnv(), folder, songs, richText);
     std::printf("%.6f %ld\n", Seconds(start), PeakResidentKiB());
     return 0;
 }

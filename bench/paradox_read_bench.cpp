@@ -6,6 +6,7 @@
 // alone. The floor to compare with: reading the same files' bytes from the
 // page cache.
 #include "PeakMemory.h"
+#include "os/Env.h"
 
 #include "library/Table.h"
 #include "support/EasyWorshipSongs.h"
@@ -61,7 +62,7 @@ int Read(const std::filesystem::path& folder)
     size_t records = 0, valueBytes = 0;
     for (int pass = 0; pass < kPasses; ++pass) {
         const auto start = Clock::now();
-        TTable songs("Table1");
+        TTable songs("Table1", DefaultEnv());
         songs.Open(table);
         const int words = songs.FieldIndex("Words"), title = songs.FieldIndex("Title"),
                   author = songs.FieldIndex("Author"), copyright = songs.FieldIndex("Copyright");

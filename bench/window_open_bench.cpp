@@ -4,6 +4,7 @@
 // demand, so this should stay near the table's own open time (printed too,
 // as the floor to compare with).
 #include "ui/qt/TApplication.h"
+#include "os/Env.h"
 #include "ui/qt/SongGrid.h"
 #include "ui/qt/TdlImportAccess.h"
 #include "compat/ComRuntime.h"
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
     for (int pass = 0; pass < kPasses; ++pass) {
         {
             const auto start = Clock::now();
-            TTable alone("Table1");
+            TTable alone("Table1", DefaultEnv());
             alone.Open(table);
             bestOpen = std::min(bestOpen, Milliseconds(start));
         }

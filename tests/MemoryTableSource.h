@@ -6,6 +6,7 @@
 #pragma once
 
 #include "library/SongTable.h"
+#include "os/Env.h"
 #include "compat/SysUtils.h"
 #include "library/Table.h"
 #include "library/TableSource.h"
@@ -64,7 +65,7 @@ public:
     // table file at `path`.
     void Load(const std::string& path)
     {
-        TTable file("Table1");
+        TTable file("Table1", DefaultEnv());
         file.Open(path);
         std::vector<int> positions;
         for (const auto& field : SongFields()) positions.push_back(file.FieldIndex(field.name));

@@ -45,13 +45,13 @@ std::string DefaultOutputFolder()
     return GetMyDocumentsPath() + kDefaultOutputSubPath;
 }
 
-void ImportSongs(const std::string& folder, SongTable& table, RichTextConverter& richText,
+void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichTextConverter& richText,
                  ImportObserver* observer, FileNameLetters letters)
 {
     if (folder.empty()) return;
-    CreateFolderChain(folder);
+    CreateFolderChain(env, folder);
     // What a killed run left behind would otherwise stay for ever.
-    RemoveAbandonedTemporaryFiles(DefaultEnv(), folder);
+    RemoveAbandonedTemporaryFiles(env, folder);
 
     // Resolved once per run; the lyrics first, so a table that is not a song
     // table at all is reported by its missing lyrics.
@@ -72,7 +72,7 @@ void ImportSongs(const std::string& folder, SongTable& table, RichTextConverter&
         song.SetLinesText(richText.Convert(table.AsText(words)));
         song.SetEditor(kEditorStamp);
         song.Tidy();
-        const std::string path = song.SaveToFolder(folder, &names);
+        const std::string path = song.SaveToFolder(env, folder, &names);
         if (observer == nullptr) continue;
         if (path.empty())
             observer->SongSkipped(record, song.GetHeaderValue("#Title"));

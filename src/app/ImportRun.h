@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 
+class Env;
 class SongTable;
 class RichTextConverter;
 
@@ -48,5 +49,6 @@ public:
 // converted; after a full run it stands on its last record, at its end.
 // No song of the run replaces another: a file name the run gave already gets
 // a number (RunFileNames); `letters` says which letters file names keep.
-void ImportSongs(const std::string& folder, SongTable& table, RichTextConverter& richText,
+// Folders and files are made and written through `env`.
+void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichTextConverter& richText,
                  ImportObserver* observer = nullptr, FileNameLetters letters = FileNameLetters::Basic);

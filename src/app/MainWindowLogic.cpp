@@ -118,7 +118,7 @@ void MainWindowLogic::GoBtnClick()
         // However the run ends, the window says what it wrote, and does so
         // before an error's box appears.
         OnScopeEnd report([&] { ReportRun(summary, folder, finished); });
-        ImportSongs(folder, Table1(), richEdit1_, &summary, letters_);
+        ImportSongs(DefaultEnv(), folder, Table1(), richEdit1_, &summary, letters_);
         finished = true;
     });
 }

@@ -57,15 +57,15 @@ void ListSongs(SongTable& table)
     }
 }
 
-int Convert(const ConvertOptions& options, TTable& table)
+int Convert(Env& env, const ConvertOptions& options, TTable& table)
 {
     std::optional<ProgressBar> bar;
-    if (!options.quiet && DefaultEnv().IsTerminal(stderr) && table.RecordCount() >= kProgressBarThreshold)
+    if (!options.quiet && env.IsTerminal(stderr) && table.RecordCount() >= kProgressBarThreshold)
         bar.emplace(stderr, table.RecordCount());
     ConsoleObserver observer(bar);
     RichTextConverter richText;
     try {
-        ImportSongs(options.outputFolder, table, richText, &observer,
+        ImportSongs(env, options.outputFolder, table, richText, &observer,
                     options.keepAllLetters ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic);
     } catch (...) {
         if (bar) bar->Finish();
@@ -83,9 +83,10 @@ int Convert(const ConvertOptions& options, TTable& table)
 int main(int argc, char** argv)
 {
     UseUtf8Console();
+    Env& env = DefaultEnv();
     ConvertOptions options;
     try {
-        options = ParseConvertOptions(ProgramArguments(argc, argv), DefaultEnv().CurrentFolder());
+        options = ParseConvertOptions(ProgramArguments(argc, argv), env.CurrentFolder());
     } catch (const UsageError& e) {
         std::cerr << kProgramName << ": " << e.message << '\n' << kConvertUsage;
         return 2;
@@ -111,7 +112,7 @@ int main(int argc, char** argv)
 
     if (options.codePage != 0) SetActiveCodePage(options.codePage);
     try {
-        TTable table("Table1");
+        TTable table("Table1", env);
         table.Open(options.table);
         if (const TableNotice notice = table.TakeNotice(); !notice.text.empty())
             std::cerr << kProgramName << ": " << ErrorBoxMessage(notice.text) << '\n';
@@ -119,7 +120,7 @@ int main(int argc, char** argv)
             ListSongs(table);
             return 0;
         }
-        return Convert(options, table);
+        return Convert(env, options, table);
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << kProgramName << ": " << ErrorBoxMessage(e.what()) << '\n';

@@ -6,15 +6,15 @@
 
 namespace {
 
-std::unique_ptr<TableSource> OpenSource(const std::string& path)
+std::unique_ptr<TableSource> OpenSource(Env& env, const std::string& path)
 {
-    if (sqlite::HasSqliteSignature(path)) return std::make_unique<sqlite::SqliteSongLibrary>(path);
-    return std::make_unique<paradox::ParadoxSource>(path);
+    if (sqlite::HasSqliteSignature(env, path)) return std::make_unique<sqlite::SqliteSongLibrary>(env, path);
+    return std::make_unique<paradox::ParadoxSource>(path, env);
 }
 
 }  // namespace
 
-TTable::TTable(std::string name) : SongTable(std::move(name)) {}
+TTable::TTable(std::string name, Env& env) : SongTable(std::move(name)), env_(env) {}
 
 void TTable::Open(const std::string& path)
 {
@@ -23,7 +23,7 @@ void TTable::Open(const std::string& path)
         if (path == path_) return;
         throw EDatabaseError(Name() + ": Cannot perform this operation on an open dataset");
     }
-    Attach(OpenSource(path));
+    Attach(OpenSource(env_, path));
     path_ = path;
 }
 

@@ -14,10 +14,13 @@
 
 #include <string>
 
+class Env;
+
 class TTable final : public SongTable {
 public:
-    // `name` is the component's name ("Table1" in the window).
-    explicit TTable(std::string name);
+    // `name` is the component's name ("Table1" in the window); the files are
+    // read and changed through `env`, which must outlive the table.
+    TTable(std::string name, Env& env);
 
     // Opens the table at `path` (a native path to the ".DB" file; the memo
     // file beside it is found whatever the case of its name, and opened with
@@ -34,5 +37,6 @@ public:
     const std::string& TableName() const;
 
 private:
+    Env& env_;
     std::string path_;
 };

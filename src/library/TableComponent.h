@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class Env;
+
 struct TableComponent {
     std::unique_ptr<SongTable> table;
     // Opens the table file at a native path, with TTable::Open's rules: the
@@ -16,5 +18,6 @@ struct TableComponent {
     std::function<void(const std::string& path)> open;
 };
 
-// A closed TTable named "Table1".
+// A closed TTable named "Table1", over `env`.
+TableComponent MakeTableComponent(Env& env);
 TableComponent MakeTableComponent();

@@ -33,7 +33,9 @@ std::string ParentPart(const std::string& path)
 // whose first folder name is one or two bytes long. A relative path with a
 // longer first folder name that is missing walks down to an empty part, which
 // raises: such a folder text is almost always a typing mistake.
-bool CreateFolderChain(const std::string& folder)
+bool CreateFolderChain(const std::string& folder) { return CreateFolderChain(DefaultEnv(), folder); }
+
+bool CreateFolderChain(Env& env, const std::string& folder)
 {
     if (folder.empty()) throw EInOutError(kUnableToCreateDirectory);
 
@@ -41,7 +43,7 @@ bool CreateFolderChain(const std::string& folder)
     if (path.back() == kFolderSeparator) path.pop_back();
 
     const std::string parent = ParentPart(path);
-    if (path.size() < 3 || DefaultEnv().FolderExists(path) || parent == path) return true;
+    if (path.size() < 3 || env.FolderExists(path) || parent == path) return true;
 
-    return CreateFolderChain(parent) && DefaultEnv().CreateFolder(path);
+    return CreateFolderChain(env, parent) && env.CreateFolder(path);
 }

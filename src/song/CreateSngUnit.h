@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+class Env;
+
 class RunFileNames;
 
 // One song while it is converted: created, filled, tidied, saved, dropped.
@@ -64,10 +66,13 @@ public:
     // when the run gave it already (see RunFileNames); without, a song of the
     // same name as one saved before replaces its file.
     std::string SaveToFolder(const std::string& folder, RunFileNames* runNames = nullptr);
+    // The same through `env` (the unit's form goes through the system's).
+    std::string SaveToFolder(Env& env, const std::string& folder, RunFileNames* runNames = nullptr);
 
     // Writes header, "---" and lines, each ending in CR LF, replacing any file
     // at `path`. Throws EFCreateError when the file cannot be created.
     void SaveToFile(const std::string& path);
+    void SaveToFile(Env& env, const std::string& path);
 };
 
 // Makes `folder` and every missing folder above it. Returns false when a
@@ -75,6 +80,7 @@ public:
 // for an empty text and for a relative text whose first folder (three or more
 // characters) is missing, which could never be made.
 bool CreateFolderChain(const std::string& folder);
+bool CreateFolderChain(Env& env, const std::string& folder);
 
 // A musical key in German or English notation ("Fis-Dur", "a-moll", "Bb") in
 // the song file's compact form: note letter, "#" or "b", "m" for minor.

@@ -124,8 +124,13 @@ void TSimpleSNG::Tidy() { slide_form::Tidy(Lines); }
 
 std::string TSimpleSNG::SaveToFolder(const std::string& folder, RunFileNames* runNames)
 {
+    return SaveToFolder(DefaultEnv(), folder, runNames);
+}
+
+std::string TSimpleSNG::SaveToFolder(Env& env, const std::string& folder, RunFileNames* runNames)
+{
     std::string path = WithTrailingSeparator(folder);
-    CreateFolderChain(path);
+    CreateFolderChain(env, path);
 
     std::string name = GetTitle();
     if (Lines.empty()) return {};
@@ -136,11 +141,13 @@ std::string TSimpleSNG::SaveToFolder(const std::string& folder, RunFileNames* ru
     if (runNames) name = runNames->Give(name);
 
     path += AnsiToUtf8(name) + kFileExtension;
-    SaveToFile(path);
+    SaveToFile(env, path);
     return path;
 }
 
-void TSimpleSNG::SaveToFile(const std::string& path)
+void TSimpleSNG::SaveToFile(const std::string& path) { SaveToFile(DefaultEnv(), path); }
+
+void TSimpleSNG::SaveToFile(Env& env, const std::string& path)
 {
     std::string bytes;
     auto append = [&](const std::string& line) {
@@ -150,5 +157,5 @@ void TSimpleSNG::SaveToFile(const std::string& path)
     for (const std::string& line : Header) append(line);
     append(slide_form::kSlideSeparator);
     for (const std::string& line : Lines) append(line);
-    DefaultEnv().ReplaceFileContents(path, bytes);
+    env.ReplaceFileContents(path, bytes);
 }

@@ -1,4 +1,5 @@
 #include "app/ImportRun.h"
+#include "os/Env.h"
 
 #include "app/ImportSummary.h"
 #include "text/CodePage.h"
@@ -68,7 +69,7 @@ TEST_F(ImportRun, WritesOneTidySongFilePerRecordWithLyrics)
         {"3", "", "plain first line\r\n\r\nsecond slide", "", ""},
         {"4", "", Rtf("Gro\\'df"), "", "?!"},
     });
-    ImportSongs(folder.Path().string(), table, richText, &summary);
+    ImportSongs(DefaultEnv(), folder.Path().string(), table, richText, &summary);
 
     EXPECT_EQ(ReadFileBytes(folder / "Amazing Grace.sng"),
               "#Title=Amazing Grace\r\n#Author=John Newton\r\n#(c)=Public domain\r\n#Editor=Tessaline 1.0\r\n"
@@ -97,7 +98,7 @@ TEST_F(ImportRun, ALibraryOfEqualTitlesKeepsEverySong)
         rows.push_back({std::to_string(i), "", lyrics, "", titles[i % titles.size()]});
     }
     auto table = Songs(std::move(rows));
-    ImportSongs(folder.Path().string(), table, richText, &summary);
+    ImportSongs(DefaultEnv(), folder.Path().string(), table, richText, &summary);
 
     const size_t withLyrics = kRecords - (kRecords + 3) / 7;
     EXPECT_EQ(summary.Written(), withLyrics);
@@ -153,16 +154,16 @@ TEST_F(ImportRun, RemovesTheTemporaryFilesOfRunsThatAreGone)
     ASSERT_GT(gone, 0);
     WriteFileBytes(folder / TemporaryFileName(gone, 7), "half a song");
     auto table = Songs({{"1", "", "text", "", "Song"}});
-    ImportSongs(folder.Path().string(), table, richText, &summary);
+    ImportSongs(DefaultEnv(), folder.Path().string(), table, richText, &summary);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Song.sng"});
 }
 
 TEST_F(ImportRun, EmptyTableAndEmptyFolderTextWriteNothing)
 {
     auto empty = Songs({});
-    ImportSongs(folder.Path().string(), empty, richText, &summary);
+    ImportSongs(DefaultEnv(), folder.Path().string(), empty, richText, &summary);
     auto one = Songs({{"1", "", "text", "", "Song"}});
-    ImportSongs("", one, richText, &summary);
+    ImportSongs(DefaultEnv(), "", one, richText, &summary);
     EXPECT_TRUE(folder.Names().empty());
     EXPECT_EQ(summary.Written() + summary.Skipped(), 0u);
 }
@@ -186,7 +187,7 @@ TEST_F(ImportRun, FailuresEndTheRunAndKeepWhatWasWritten)
     for (const Case& c : cases) {
         SongTable table = MemoryTable(c.columns, {});
         try {
-            ImportSongs(c.folder, table, richText);
+            ImportSongs(DefaultEnv(), c.folder, table, richText);
             ADD_FAILURE() << "no error: " << c.error;
         } catch (const Exception& e) {
             EXPECT_EQ(std::string(e.what()), c.error);
@@ -196,7 +197,7 @@ TEST_F(ImportRun, FailuresEndTheRunAndKeepWhatWasWritten)
     }
 
     auto table = Songs({{"1", "", "a", "", "One"}, {"2", "", "b", "", "Two"}, {"3", "", "c", "", "Three"}}, 1);
-    EXPECT_THROW(ImportSongs(folder.Path().string(), table, richText, &summary), EDatabaseError);
+    EXPECT_THROW(ImportSongs(DefaultEnv(), folder.Path().string(), table, richText, &summary), EDatabaseError);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"One.sng"});
     EXPECT_EQ(table.RecNo(), 1u);   // stays on the record being converted
 }
@@ -205,7 +206,7 @@ TEST_F(ImportRun, AFileThatCannotBeCreatedStopsTheRun)
 {
     std::filesystem::create_directory(FsPath(folder / "Two.sng"));
     auto table = Songs({{"1", "", "a", "", "One"}, {"2", "", "b", "", "Two"}, {"3", "", "c", "", "Three"}});
-    EXPECT_THROW(ImportSongs(folder.Path().string(), table, richText), EFCreateError);
+    EXPECT_THROW(ImportSongs(DefaultEnv(), folder.Path().string(), table, richText), EFCreateError);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"One.sng", "Two.sng"}));
     EXPECT_EQ(table.RecNo(), 1u);
 }

@@ -9,11 +9,17 @@
 // dead process.
 //
 // Song files, folders, the library's backup copies and the user's session go
-// to the system's Env.
+// to the system's Env, unless the Env is a whole machine (WholeMachine()):
+// then every file and folder is in memory too, the documents folder is
+// kDocuments, song files are replaced as the system's Env does it (a
+// temporary file beside the target, renamed over it), and each death of the
+// process (PowerCut, WriteEverythingOut) starts a process of another id, so
+// that a crash can be followed through the whole of a grid edit or a run.
 #pragma once
 
 #include "EnvWrapper.h"
 #include "os/Path.h"
+#include "os/TemporaryFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,6 +45,16 @@ public:
         }
     }
 
+    // Keeps every file and folder in memory from now on; the folders of the
+    // files given and kDocuments exist.
+    void WholeMachine()
+    {
+        wholeMachine_ = true;
+        for (const std::string& folder : folders_) existingFolders_.insert(folder);
+        existingFolders_.insert(kDocuments);
+    }
+    static inline const std::string kDocuments = JoinPath("/home", "Documents");
+
     // What the process sees now.
     const Files& Visible() const { return visible_; }
 
@@ -50,8 +66,7 @@ public:
         for (const std::string& path : entries_) survived[path] = flushed_.count(path) ? flushed_.at(path) : "";
         visible_ = survived;
         flushed_ = survived;
-        left_.reset();
-        crashed_ = false;
+        NextProcess();
     }
 
     void WriteEverythingOut()
@@ -59,8 +74,7 @@ public:
         flushed_ = visible_;
         entries_.clear();
         for (const auto& entry : visible_) entries_.insert(entry.first);
-        left_.reset();
-        crashed_ = false;
+        NextProcess();
     }
 
     void FailAfter(size_t steps) { left_ = steps; }
@@ -98,12 +112,54 @@ public:
 
     bool IsPlainFile(const std::string& path) override { return visible_.count(path) > 0 && !links_.count(path); }
 
+    bool FolderExists(const std::string& path) override
+    {
+        if (!wholeMachine_) return EnvWrapper::FolderExists(path);
+        Alive();
+        return existingFolders_.count(path) > 0;
+    }
+
+    // Folders last as soon as they are made: only files are lost at a power cut.
+    bool CreateFolder(const std::string& path) override
+    {
+        if (!wholeMachine_) return EnvWrapper::CreateFolder(path);
+        if (existingFolders_.count(path) || !existingFolders_.count(FolderOfPath(path))) {
+            Alive();
+            return false;
+        }
+        Changing(path, "create the folder");
+        existingFolders_.insert(path);
+        folders_.insert(path);
+        return true;
+    }
+
+    void ReplaceFileContents(const std::string& path, std::string_view bytes) override
+    {
+        if (!wholeMachine_) return EnvWrapper::ReplaceFileContents(path, bytes);
+        const std::string temporary = JoinPath(FolderOfPath(path), TemporaryFileName(ProcessId(), ++temporaries_));
+        CreateNewFile(temporary, bytes);
+        Changing(temporary, "rename");
+        visible_[path] = Existing(temporary, "rename");
+        visible_.erase(temporary);
+    }
+
+    std::string DocumentsFolder() override { return wholeMachine_ ? kDocuments : EnvWrapper::DocumentsFolder(); }
+    int64_t ProcessId() override { return wholeMachine_ ? process_ : EnvWrapper::ProcessId(); }
+    bool IsProcessRunning(int64_t processId) override
+    {
+        return wholeMachine_ ? processId == process_ : EnvWrapper::IsProcessRunning(processId);
+    }
+
     void CreateNewFile(const std::string& path, std::string_view bytes) override
     {
         if (!Kept(path)) return EnvWrapper::CreateNewFile(path, bytes);
         if (visible_.count(path)) {
             Alive();
             throw ESystemError("create", path, "File exists");
+        }
+        if (wholeMachine_ && !existingFolders_.count(FolderOfPath(path))) {
+            Alive();
+            throw ESystemError("create", path, "No such file or directory");
         }
         if (readOnly_.count(path) || readOnly_.count("")) Changing(path, "create");
         visible_[path];
@@ -139,7 +195,7 @@ public:
 
     void SyncFolder(const std::string& folder) override
     {
-        if (!folders_.count(folder)) return EnvWrapper::SyncFolder(folder);
+        if (!wholeMachine_ && !folders_.count(folder)) return EnvWrapper::SyncFolder(folder);
         Changing(folder, "flush the folder");
         for (auto it = entries_.begin(); it != entries_.end();)
             it = FolderOfPath(*it) == folder && !visible_.count(*it) ? entries_.erase(it) : std::next(it);
@@ -206,8 +262,16 @@ private:
     };
 
     // Whether `path` lies in a folder of the files this Env was given; files
-    // anywhere else (the library's backup copy) are the system's.
-    bool Kept(const std::string& path) const { return folders_.count(FolderOfPath(path)) > 0; }
+    // anywhere else (the library's backup copy) are the system's, unless the
+    // Env is a whole machine.
+    bool Kept(const std::string& path) const { return wholeMachine_ || folders_.count(FolderOfPath(path)) > 0; }
+
+    void NextProcess()
+    {
+        left_.reset();
+        crashed_ = false;
+        ++process_;
+    }
 
     void Alive() const
     {
@@ -259,4 +323,8 @@ private:
     std::set<std::string> links_;
     std::optional<size_t> left_;
     bool crashed_ = false;
+    bool wholeMachine_ = false;
+    std::set<std::string> existingFolders_;  // a whole machine's folders
+    int64_t process_ = 1000;
+    uint64_t temporaries_ = 0;
 };

@@ -23,7 +23,7 @@ public:
     // Opens the table at `path` as one pass: an unfinished change is
     // recovered first; a table with memo fields needs its memo file now.
     // Throws EDatabaseError naming the file and the fault.
-    explicit ParadoxSource(std::string path, Env& env = DefaultEnv());
+    ParadoxSource(std::string path, Env& env);
 
     const std::vector<SongTableField>& Fields() const override { return fields_; }
     size_t RecordCount() const override { return table_ ? table_->RecordCount() : 0; }

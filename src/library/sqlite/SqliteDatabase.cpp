@@ -54,9 +54,8 @@ constexpr char kWalMode = 2;
 // pipe, or fail with no useful text on a folder: each of its files is
 // checked through Env first (non-blocking, links followed). A file that is
 // missing or unreadable is left to SQLite, which says so as it always has.
-void RefuseSpecialFiles(const std::string& path)
+void RefuseSpecialFiles(Env& env, const std::string& path)
 {
-    Env& env = DefaultEnv();
     const auto check = [&](const std::string& file, const std::string& role) {
         try {
             env.OpenReadable(file);
@@ -75,9 +74,8 @@ void RefuseSpecialFiles(const std::string& path)
 
 // Whether the database at `path` is in WAL mode and has no shared-memory
 // index beside it, which a reader must create.
-bool NeedsSharedMemoryIndex(const std::string& path)
+bool NeedsSharedMemoryIndex(Env& env, const std::string& path)
 {
-    Env& env = DefaultEnv();
     try {
         char mode = 0;
         if (env.OpenReadable(path)->ReadAt(kReadVersionOffset, &mode, 1) != 1 || mode != kWalMode) return false;
@@ -89,9 +87,9 @@ bool NeedsSharedMemoryIndex(const std::string& path)
 
 }  // namespace
 
-Database::Database(std::string path) : path_(std::move(path))
+Database::Database(Env& env, std::string path) : env_(env), path_(std::move(path))
 {
-    RefuseSpecialFiles(path_);
+    RefuseSpecialFiles(env_, path_);
     const int rc = sqlite3_open_v2(FileUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -137,7 +135,7 @@ void Database::Fail(std::string_view what) const
     const int code = sqlite3_errcode(db_);
     // A library in WAL mode can be read only by one who may create its
     // "-shm" file beside it; SQLite's own text does not say so.
-    if ((code == SQLITE_CANTOPEN || code == SQLITE_READONLY) && NeedsSharedMemoryIndex(path_))
+    if ((code == SQLITE_CANTOPEN || code == SQLITE_READONLY) && NeedsSharedMemoryIndex(env_, path_))
         text += ". The library is in WAL mode, and SQLite must create the file \"" +
                 FileNameOfPath(path_) + "-shm\" beside it to read it, which its folder does not allow. "
                 "Give write permission to the folder, or copy the library's folder to one you may write to "

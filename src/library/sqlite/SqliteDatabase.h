@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+class Env;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -16,8 +17,10 @@ class Database {
 public:
     // Opens the database at `path` read-only: nothing we do may change a
     // library that EasyWorship keeps, nor leave journal files beside it.
-    // Registers the UTF8_U_CI collation before anything can query.
-    explicit Database(std::string path);
+    // Registers the UTF8_U_CI collation before anything can query. SQLite
+    // opens and locks the files itself (see SqliteSongLibrary.h); `env` only
+    // checks them first and explains a refusal.
+    Database(Env& env, std::string path);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -38,6 +41,7 @@ public:
     [[noreturn]] void Fail(std::string_view what) const;
 
 private:
+    Env& env_;
     std::string path_;
     sqlite3* db_ = nullptr;
 };

@@ -22,28 +22,28 @@ std::string ToAnsi(std::string_view utf8) { return Utf8ToAnsi(utf8); }
 
 }  // namespace
 
-bool HasSqliteSignature(const std::string& path)
+bool HasSqliteSignature(Env& env, const std::string& path)
 {
     std::array<char, kSignature.size()> head{};
     try {
-        if (DefaultEnv().OpenReadable(path)->ReadAt(0, head.data(), head.size()) != head.size()) return false;
+        if (env.OpenReadable(path)->ReadAt(0, head.data(), head.size()) != head.size()) return false;
     } catch (const ESystemError&) {
         return false;
     }
     return std::string_view(head.data(), head.size()) == kSignature;
 }
 
-SqliteSongLibrary::SqliteSongLibrary(const std::string& path)
+SqliteSongLibrary::SqliteSongLibrary(Env& env, const std::string& path)
 {
-    const Database songs(path);
+    const Database songs(env, path);
     if (!songs.HasTable("song"))
         throw EDatabaseError(path + ": Not an EasyWorship song library (it has no table \"song\")");
 
-    const auto wordsPath = FindSibling(DefaultEnv(), path, kWordsFileName);
+    const auto wordsPath = FindSibling(env, path, kWordsFileName);
     if (!wordsPath)
         throw EDatabaseError(path + ": The lyrics database " + kWordsFileName +
                              " of this EasyWorship library is missing from its folder");
-    words_ = std::make_unique<Database>(*wordsPath);
+    words_ = std::make_unique<Database>(env, *wordsPath);
     if (!words_->HasTable("word"))
         throw EDatabaseError(*wordsPath + ": Not an EasyWorship lyrics database (it has no table \"word\")");
     wordsQuery_ = std::make_unique<Statement>(*words_, "SELECT song_id, words FROM word WHERE rowid = ?1");

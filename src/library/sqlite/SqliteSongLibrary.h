@@ -13,6 +13,11 @@
 // lyric is then read by its row id. So a library whose `word` table lacks its
 // index on `song_id` reads as fast as one that has it, and memory grows with
 // the songs, not with the rows of `word`.
+//
+// SQLite keeps its own file layer, not Env: it holds EasyWorship's locks,
+// reads a WAL library through its "-shm" index and sees its own journal, and
+// doing that over Env would be a second SQLite. Env only finds the files and
+// checks them (SqliteDatabase.cpp) before SQLite opens them.
 #pragma once
 
 #include "library/TableSource.h"
@@ -28,7 +33,7 @@ namespace sqlite {
 
 // Whether the file at `path` begins with SQLite's signature. False when it
 // cannot be read: the caller's own open then reports why.
-bool HasSqliteSignature(const std::string& path);
+bool HasSqliteSignature(Env& env, const std::string& path);
 
 class SqliteSongLibrary final : public TableSource {
 public:
@@ -36,7 +41,7 @@ public:
     // found in the same folder whatever the case of its name. Throws
     // EDatabaseError naming the file for a missing lyrics database, a
     // database that is not EasyWorship's, and a damaged one.
-    explicit SqliteSongLibrary(const std::string& path);
+    SqliteSongLibrary(Env& env, const std::string& path);
     ~SqliteSongLibrary() override;
 
     const std::vector<SongTableField>& Fields() const override { return fields_; }

@@ -5,9 +5,13 @@
 // flushed so that they survive the next power cut too. Also: a journal that
 // was not completely written is recognised and never applied.
 #include "ParadoxFixtures.h"
+#include "os/Env.h"
 
 #include "compat/SysUtils.h"
+#include "app/ImportRun.h"
 #include "library/Table.h"
+#include "os/TemporaryFiles.h"
+#include "text/rtf/RichText.h"
 #include "library/paradox/JournalFormat.h"
 #include "library/paradox/LibraryBackup.h"
 #include "library/paradox/RollbackJournal.h"
@@ -52,6 +56,19 @@ MemoryEnv::Files LibraryBeforeTheChange(const std::string& folder = "/library")
     return {{InLibrary("Songs.DB", folder), files.table},
             {InLibrary("Songs.MB", folder), files.memo},
             {InLibrary("Songs.PX", folder), files.index}};
+}
+
+// A library with every column a run reads, in "/library".
+MemoryEnv::Files SongLibrary()
+{
+    TableSpec shape;
+    shape.fields = {{"Title", FieldType::Alpha, 40}, {"Author", FieldType::Alpha, 30},
+                    {"Copyright", FieldType::Alpha, 30}, {"Words", FieldType::Memo, 30}};
+    std::vector<RecordValues> records;
+    for (int i = 0; i < 30; ++i)
+        records.push_back({"Song " + std::to_string(10 + i), "A", "(c) B", i % 3 ? std::string(2500, 'w') : "tiny words"});
+    const TableFiles files = BuildParadoxTable(shape, records);
+    return {{kTablePath, files.table}, {InLibrary("Songs.MB"), files.memo}};
 }
 
 // The library's files after `change` completed.
@@ -158,6 +175,167 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) == AfterCrash::kPowerCut ? "_PowerCut" : "_SystemSurvives");
     });
+
+// The files directly in `folder`, by name.
+MemoryEnv::Files FilesIn(const MemoryEnv::Files& files, const std::string& folder)
+{
+    MemoryEnv::Files names;
+    for (const auto& [path, bytes] : files)
+        if (FolderOfPath(path) == folder) names[FileNameOfPath(path)] = bytes;
+    return names;
+}
+
+// Whether one folder of backup copies on `env` holds exactly `library`'s files.
+bool HasBackupOf(MemoryEnv& env, const MemoryEnv::Files& library)
+{
+    const MemoryEnv::Files& files = env.Visible();
+    std::set<std::string> folders;
+    for (const auto& entry : files)
+        if (FolderOfPath(FolderOfPath(entry.first)) == BackupsFolder(env)) folders.insert(FolderOfPath(entry.first));
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const std::string& folder) { return FilesIn(files, folder) == library; });
+}
+
+struct GridChange {
+    const char* name;
+    std::function<void(SongTable&)> apply;
+};
+
+class GridEditCrashAtEveryStep : public ::testing::TestWithParam<std::tuple<GridChange, AfterCrash>> {};
+
+// A grid's edit as the window makes it, through the table component, with
+// everything on a machine in memory: the backup copy in the documents folder
+// too. Wherever the process dies, the next open gives the old library or the
+// new one, and the new one only with a whole copy of the old beside it.
+TEST_P(GridEditCrashAtEveryStep, LeavesTheOldOrTheNewLibraryAndTheNewOnlyWithACopyOfTheOld)
+{
+    const auto& [change, after] = GetParam();
+    // A library folder of its own each time: the copy is made before the
+    // first change of each table in a process, and this process is one.
+    static size_t libraries = 0;
+    // The change on a fresh machine, stopped after `steps` (none: not stopped).
+    const auto changeStopped = [&](std::optional<size_t> steps, std::string& folder) {
+        folder = JoinPath("/church", std::to_string(libraries++));
+        auto env = std::make_unique<MemoryEnv>(LibraryBeforeTheChange(folder));
+        env->WholeMachine();
+        TTable songs("Table1", *env);
+        songs.Open(InLibrary("Songs.DB", folder));
+        if (steps) env->FailAfter(*steps);
+        try {
+            change.apply(songs);
+        } catch (const Exception&) {
+            EXPECT_TRUE(env->Crashed()) << "the change failed without a crash";
+        }
+        return env;
+    };
+
+    std::string folder;
+    const MemoryEnv::Files before = FilesIn(LibraryBeforeTheChange(), "/library");
+    auto done = changeStopped(std::nullopt, folder);
+    done->PowerCut();
+    const MemoryEnv::Files changed = FilesIn(done->Visible(), folder);
+    ASSERT_NE(changed, before);
+    EXPECT_TRUE(HasBackupOf(*done, before));
+
+    size_t outcomesOld = 0, outcomesNew = 0;
+    for (size_t steps = 0;; ++steps) {
+        SCOPED_TRACE("stopped after step " + std::to_string(steps));
+        auto env = changeStopped(steps, folder);
+        if (!env->Crashed()) {
+            env->PowerCut();
+            EXPECT_EQ(FilesIn(env->Visible(), folder), changed);
+            break;
+        }
+        AfterDeath(*env, after);
+        TTable("Table1", *env).Open(InLibrary("Songs.DB", folder));  // the next open recovers
+        env->PowerCut();
+        const MemoryEnv::Files now = FilesIn(env->Visible(), folder);
+        EXPECT_TRUE(now == before || now == changed);
+        if (now == changed) {
+            EXPECT_TRUE(HasBackupOf(*env, before)) << "the library changed without a copy of it";
+        }
+        outcomesOld += now == before;
+        outcomesNew += now == changed;
+        ASSERT_LT(steps, 1000u);
+    }
+    // The steps reach past the copy, the journal and its removal.
+    EXPECT_GT(outcomesOld, 0u);
+    if (after == AfterCrash::kSystemSurvives) {
+        EXPECT_GT(outcomesNew, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GridEdits, GridEditCrashAtEveryStep,
+    ::testing::Combine(
+        ::testing::Values(GridChange{"EditATitle", [](SongTable& t) { t.PostFieldText(3, t.FieldIndex("Title"), u"B"); }},
+                          GridChange{"DeleteASong", [](SongTable& t) { t.DeleteRecord(1); }}),
+        ::testing::Values(AfterCrash::kPowerCut, AfterCrash::kSystemSurvives)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == AfterCrash::kPowerCut ? "_PowerCut" : "_SystemSurvives");
+    });
+
+class RunCutAtEveryFile : public ::testing::TestWithParam<AfterCrash> {};
+
+// A conversion into a folder that holds an earlier run's song, cut at every
+// step of every file it writes: what the cut run leaves is only whole songs
+// (new or the earlier one) and temporary files; the next run removes those
+// and writes every song, as one run that was never cut.
+TEST_P(RunCutAtEveryFile, LeavesOnlyWholeSongsAndTheNextRunWritesEveryOne)
+{
+    const AfterCrash after = GetParam();
+    const std::string output = JoinPath(MemoryEnv::kDocuments, "Songs");
+    const std::string earlierSong = "#Title=Song 12\r\n---\r\nan earlier run's words\r\n";
+    MemoryEnv::Files machine = SongLibrary();
+    machine[JoinPath(output, "Song 12.sng")] = earlierSong;
+    const auto convert = [&](MemoryEnv& env) {
+        TTable songs("Table1", env);
+        songs.Open(kTablePath);
+        RichTextConverter richText;
+        ImportSongs(env, output, songs, richText);
+    };
+
+    MemoryEnv whole(machine);
+    whole.WholeMachine();
+    convert(whole);
+    const MemoryEnv::Files expected = FilesIn(whole.Visible(), output);
+    ASSERT_EQ(expected.size(), 30u);
+    ASSERT_NE(expected.at("Song 12.sng"), earlierSong);
+
+    size_t steps = 0;
+    for (;; ++steps) {
+        SCOPED_TRACE("stopped after step " + std::to_string(steps));
+        MemoryEnv env(machine);
+        env.WholeMachine();
+        env.FailAfter(steps);
+        try {
+            convert(env);
+        } catch (const Exception&) {
+            ASSERT_TRUE(env.Crashed()) << "the run failed without a crash";
+        }
+        if (!env.Crashed()) {
+            EXPECT_EQ(FilesIn(env.Visible(), output), expected);
+            break;
+        }
+        AfterDeath(env, after);
+        for (const auto& [name, bytes] : FilesIn(env.Visible(), output)) {
+            if (TemporaryFileProcess(name)) continue;
+            const bool whole = expected.count(name) && bytes == expected.at(name);
+            EXPECT_TRUE(whole || (name == "Song 12.sng" && bytes == earlierSong)) << name << " is not a whole song";
+        }
+        convert(env);
+        EXPECT_EQ(FilesIn(env.Visible(), output), expected);
+        ASSERT_LT(steps, 1000u);
+    }
+    // Each song is written, then renamed: the cuts fell in every file.
+    EXPECT_GE(steps, 2 * expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunCutAtEveryFile, ::testing::Values(AfterCrash::kPowerCut, AfterCrash::kSystemSurvives),
+                         [](const auto& info) {
+                             return std::string(info.param == AfterCrash::kPowerCut ? "PowerCut" : "SystemSurvives");
+                         });
 
 TEST(JournalFormat, OnlyACompleteJournalIsAccepted)
 {
@@ -284,7 +462,7 @@ protected:
 
 TEST_F(HotJournal, IsRolledBackOnOpen)
 {
-    TTable table("Table1");
+    TTable table("Table1", DefaultEnv());
     table.Open(folder / "Songs.DB");
     EXPECT_EQ(ReadFileBytes(folder / "Songs.DB"), original);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Songs.DB", "Songs.MB", "Songs.PX"}));
@@ -307,7 +485,7 @@ TEST_F(HotJournal, ThatBelongsToOtherFilesIsSetAsideUnapplied)
     expected["Songs.DB-journal.foreign"] = expected["Songs.DB-journal"];
     expected.erase("Songs.DB-journal");
     EXPECT_EQ(Files(), expected);
-    TTable table("Table1");
+    TTable table("Table1", DefaultEnv());
     table.Open(folder / "Songs.DB");
     EXPECT_EQ(table.RecordText(0, 0), "Amazing Grace");
 }

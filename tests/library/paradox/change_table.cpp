@@ -10,6 +10,7 @@
 // was made, 1 with the error on stderr when it was refused or failed, 2 for
 // arguments it does not understand.
 #include "text/CodePage.h"
+#include "os/Env.h"
 #include "compat/SysUtils.h"
 #include "library/Table.h"
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     if (!row || !field) return Usage();
 
     try {
-        TTable table("Table1");
+        TTable table("Table1", DefaultEnv());
         table.Open(args[0]);
         if (edit)
             table.PostFieldText(*row, static_cast<int>(*field), AnsiToUtf16(args[4]));

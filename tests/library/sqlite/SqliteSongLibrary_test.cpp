@@ -2,6 +2,7 @@
 // text conversion, refused changes, damaged and foreign files, and the
 // choice of reader by content rather than by name.
 #include "library/Table.h"
+#include "os/Env.h"
 
 #include "text/CodePage.h"
 #include "compat/SysUtils.h"
@@ -39,7 +40,7 @@ protected:
     // The EDatabaseError text of opening `path`; the component stays closed.
     static std::string OpenError(const std::string& path)
     {
-        TTable table("Table1");
+        TTable table("Table1", DefaultEnv());
         try {
             table.Open(path);
         } catch (const EDatabaseError& e) {
@@ -55,7 +56,7 @@ TEST_F(SqliteLibrary, ServesTheFourColumnsInRowidOrderAsAnsi)
 {
     TempFolder folder;
     ew6::WriteLibrary(folder.Path().string(), ew6::SampleLibrary());
-    TTable table("Table1");
+    TTable table("Table1", DefaultEnv());
     table.Open(folder / "Songs.db");
     ASSERT_TRUE(table.Active());
     ASSERT_EQ(table.RecordCount(), 4u);
@@ -94,7 +95,7 @@ TEST_F(SqliteLibrary, EditsAndDeletesAreRefusedAndTheFilesStayAsTheyWere)
     TempFolder folder;
     ew6::WriteLibrary(folder.Path().string(), ew6::SampleLibrary());
     const std::string songs = ReadFileBytes(folder / "Songs.db"), words = ReadFileBytes(folder / "SongWords.db");
-    TTable table("Table1");
+    TTable table("Table1", DefaultEnv());
     table.Open(folder / "Songs.db");
     const std::string reason =
         "Table1: Cannot change an EasyWorship 6 or 7 library: EasyWorship keeps search indexes and references "
@@ -176,7 +177,7 @@ TEST_F(SqliteLibrary, LyricsLostAfterOpeningAreAnErrorOfThatValue)
 {
     TempFolder folder;
     ew6::WriteLibrary(folder.Path().string(), ew6::SampleLibrary());
-    TTable table("Table1");
+    TTable table("Table1", DefaultEnv());
     table.Open(folder / "Songs.db");
     // Another program damages the lyrics while the grid shows the library.
     std::ofstream(folder / "SongWords.db", std::ios::binary | std::ios::trunc) << "garbage";
@@ -212,7 +213,7 @@ TEST_F(SqliteLibrary, LyricsAreReadInOnePassWithOrWithoutTheSongIdIndex)
         if (!withIndex) DropSongIdIndex(dir);
         const int64_t wordRows = kSongs - kSongs / 7 + 4;
 
-        sqlite::SqliteSongLibrary library(dir + "/Songs.db");
+        sqlite::SqliteSongLibrary library(DefaultEnv(), dir + "/Songs.db");
         ASSERT_EQ(library.RecordCount(), static_cast<size_t>(kSongs));
         for (size_t row = 0; row < library.RecordCount(); ++row) {
             const ew6::Song& song = songs[row];
@@ -236,7 +237,7 @@ TEST_F(SqliteLibrary, LyricsChangedByAnotherProgramAreReadAsTheyAreNow)
         const std::string dir = folder.Path().string();
         ew6::WriteLibrary(dir, ew6::SampleLibrary());
         if (!withIndex) DropSongIdIndex(dir);
-        sqlite::SqliteSongLibrary library(dir + "/Songs.db");
+        sqlite::SqliteSongLibrary library(DefaultEnv(), dir + "/Songs.db");
         EXPECT_EQ(library.Text(3, 3), "");
         EXPECT_NE(library.Text(0, 3).find("Gro"), std::string::npos);
 
@@ -382,7 +383,7 @@ std::string OpenErrorAsReader(const std::string& path)
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) result = "(cannot become nobody)";
         else {
             try {
-                TTable table("Table1");
+                TTable table("Table1", DefaultEnv());
                 table.Open(path);
                 table.RecordText(0, 3);
             } catch (const Exception& e) {
@@ -442,7 +443,7 @@ TEST_F(SqliteLibrary, TheContentDecidesTheReaderNotTheName)
     // A Paradox table named as EasyWorship 6 names its SQLite file.
     fs::create_directory(folder / "paradox");
     sample::WriteEasyWorshipTable(folder / "paradox/Songs.db", {{"Alt", "A", "C", "Worte"}});
-    TTable paradox("Table1");
+    TTable paradox("Table1", DefaultEnv());
     paradox.Open(folder / "paradox/Songs.db");
     EXPECT_EQ(paradox.Fields().size(), 45u);
     EXPECT_EQ(paradox.RecordText(0, paradox.FieldIndex("Title")), "Alt");
@@ -451,7 +452,7 @@ TEST_F(SqliteLibrary, TheContentDecidesTheReaderNotTheName)
     // the lyrics database is found whatever the case of its name.
     fs::create_directory(folder / "sqlite");
     ew6::WriteLibrary(folder / "sqlite", ew6::SampleLibrary(), "Songs.DB", "SONGWORDS.DB");
-    TTable sqlite("Table1");
+    TTable sqlite("Table1", DefaultEnv());
     sqlite.Open(folder / "sqlite/Songs.DB");
     EXPECT_EQ(sqlite.Fields().size(), 4u);
     EXPECT_EQ(sqlite.RecordCount(), 4u);

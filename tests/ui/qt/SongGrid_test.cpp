@@ -4,6 +4,7 @@
 // Qt's model tester watches the model's contract through moves, deletions and
 // failed changes.
 #include "WindowFixture.h"
+#include "os/Env.h"
 #include "compat/System.h"
 #include "library/Table.h"
 #include "../../SampleLibrary.h"
@@ -329,7 +330,7 @@ TEST_F(GridTest, EditsAndDeletionsReachTheSongTableItself)
     EXPECT_EQ(ShownRows(), 12);
 
     // A fresh reader of the files sees both changes.
-    TTable reread("Table1");
+    TTable reread("Table1", DefaultEnv());
     reread.Open(table);
     EXPECT_EQ(reread.RecordCount(), 12u);
     const int title = reread.FieldIndex("Title");

@@ -1,6 +1,7 @@
 // The main window: its start-up state, its handlers, and what each failure
 // shows.
 #include "WindowFixture.h"
+#include "os/Env.h"
 #include "app/ImportRun.h"
 #include "app/ImportSummary.h"
 #include "text/CodePage.h"
@@ -313,10 +314,10 @@ TEST_F(WindowTest, EveryRunEndsWithItsSummaryAndItsDetailsAreOneClickAway)
     ImportSummary expected;
     {
         RandSeed = 0;
-        TTable table("Table1");
+        TTable table("Table1", DefaultEnv());
         table.Open(kSampleTable);
         RichTextConverter richText;
-        ImportSongs(scratch / "again", table, richText, &expected);
+        ImportSongs(DefaultEnv(), scratch / "again", table, richText, &expected);
     }
     const QString headline = QString::fromStdString(expected.Headline());
     EXPECT_TRUE(headline.startsWith("12 songs written")) << headline.toStdString();

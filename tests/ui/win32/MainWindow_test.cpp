@@ -4,6 +4,7 @@
 // boxes and the report box are the real ones, read and answered by
 // WindowBoxes.
 #include "ui/win32/TdlImportAccessWin32.h"
+#include "os/Env.h"
 
 #include "WindowBoxes.h"
 #include "app/ImportRun.h"
@@ -89,7 +90,7 @@ std::wstring ErrorTitle()
 
 std::vector<std::string> TitlesIn(const std::string& table)
 {
-    TTable reread("Table1");
+    TTable reread("Table1", DefaultEnv());
     reread.Open(table);
     const int title = reread.FieldIndex("Title");
     std::vector<std::string> titles;
@@ -358,10 +359,10 @@ TEST_F(MainWindow, RunWritesTheFilesOfTheCommandLineAndShowsItsReport)
     ImportSummary expected;
     {
         RandSeed = 0;
-        TTable table("Table1");
+        TTable table("Table1", DefaultEnv());
         table.Open(kSampleTable);
         RichTextConverter richText;
-        ImportSongs(scratch / "again", table, richText, &expected);
+        ImportSongs(DefaultEnv(), scratch / "again", table, richText, &expected);
     }
     EXPECT_TRUE(IsWindowVisible(window->RunSummary));
     const std::wstring summary = WindowText(window->RunSummary);

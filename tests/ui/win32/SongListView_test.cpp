@@ -3,6 +3,7 @@
 // Most tests run over a MemoryTableSource, which can refuse or fail changes
 // and keep key order; the last ones over a copy of the sample library.
 #include "ui/win32/SongListView.h"
+#include "os/Env.h"
 
 #include "text/CodePage.h"
 #include "library/Table.h"
@@ -108,7 +109,7 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> texts)
 // The titles of a song table file in table order, read by a table of its own.
 std::vector<std::wstring> TitlesInFile(const std::string& path)
 {
-    TTable file("Check");
+    TTable file("Check", DefaultEnv());
     file.Open(path);
     const int title = file.FieldIndex(kTitleColumn);
     std::vector<std::wstring> titles;
@@ -592,7 +593,7 @@ TEST_F(SongListViewTest, TheSampleLibraryShowsItsThirteenSongs)
 {
     TempFolder library;
     const std::string path = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
-    TTable songs("Table1");
+    TTable songs("Table1", DefaultEnv());
     songs.Open(path);
     Show(songs);
     ASSERT_EQ(grid->ShownRowCount(), 13);
@@ -604,7 +605,7 @@ TEST_F(SongListViewTest, EditsAndDeletionsReachTheLibraryFiles)
 {
     TempFolder library;
     const std::string path = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
-    TTable songs("Table1");
+    TTable songs("Table1", DefaultEnv());
     songs.Open(path);
     Show(songs);
     std::vector<std::wstring> titles = TitlesInFile(path);
@@ -639,12 +640,12 @@ TEST_F(SongListViewTest, AChangeByAnotherProgramIsShownAfterTheNextPaint)
 {
     TempFolder library;
     const std::string path = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
-    TTable songs("Table1");
+    TTable songs("Table1", DefaultEnv());
     songs.Open(path);
     Show(songs);
     ASSERT_EQ(grid->ShownRowCount(), 13);
     {
-        TTable other("Other");
+        TTable other("Other", DefaultEnv());
         other.Open(path);
         other.DeleteRecord(0);
     }
