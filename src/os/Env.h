@@ -2,12 +2,17 @@
 // LevelDB's Env or SQLite's VFS. What the core asks of the system — reading
 // files, listing folders, writing song files, the journal's durable writes
 // and flushes, the table lock, folders, the user's documents folder, the
-// code page, the terminal — goes through here. Each operating system has one
-// implementation file (EnvPosix.cpp, EnvWindows.cpp); tests substitute their
-// own Env to inject faults or to keep files in memory. Outside the core, the
-// Win32 window and the shell's auto-complete edit call the system for their
-// windows, and SQLite keeps its own file layer for EasyWorship 6/7 libraries
-// (its locks, its journal, a WAL library's -shm file).
+// terminal — goes through here. Each operating system has one implementation
+// file (EnvPosix.cpp, EnvWindows.cpp). The Env is handed in, as LevelDB hands
+// in Options::env: opening a library, its write-back and the import run take
+// one, and only the programs' main()s and the old units' own functions
+// (CreateSngUnit.h, DUtil.h) ask for the system's, DefaultEnv(). So a test
+// can hand in an Env that injects faults or keeps a whole machine in memory.
+//
+// Besides src/os/, the system is called by the Win32 window (src/ui/win32/),
+// the COM mapping (src/compat/) and SQLite, which keeps its own file layer
+// for EasyWorship 6/7 libraries (its locks, its journal, a WAL library's
+// -shm file); Env only checks those files before SQLite opens them.
 //
 // Paths are native paths in UTF-8 (on Windows they become UTF-16 at each
 // system call, so no name is squeezed through the ANSI code page). Unless a function says otherwise,

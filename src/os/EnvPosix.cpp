@@ -1,5 +1,4 @@
-// The Env of Linux and other POSIX systems: the only file that makes system
-// calls.
+// The Env of Linux and other POSIX systems, with the process's code page.
 #include "os/Env.h"
 
 #include "os/SystemCodePage.h"

@@ -1,4 +1,5 @@
-// The Env of Windows: the only file that makes Win32 calls. Paths are UTF-8
+// The Env of Windows, with the process's code page, arguments and locale
+// order: the core's Win32 calls. Paths are UTF-8
 // inside the program and become UTF-16 at each call ("W" functions), because
 // the narrow "A" functions would squeeze every name through the ANSI code
 // page and lose the characters it lacks.
