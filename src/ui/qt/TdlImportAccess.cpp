@@ -1,6 +1,7 @@
 #include "ui/qt/TdlImportAccess.h"
 
 #include "ui/qt/AppIcons.h"
+#include "ui/qt/QtDesign.h"
 #include "ui/qt/SongGrid.h"
 #include "ui/qt/SongGridModel.h"
 #include "ui/qt/SongSortProxy.h"
@@ -18,30 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The window as it first appears: its client area and where it stands.
-constexpr QSize kClientSize(775, 529);
-constexpr QPoint kFirstPosition(209, 152);
-// Text height of the window's and the toolbar's fonts (96 pixels per inch).
-constexpr int kFontPixels = 11;
-// The toolbar row's height; the grid starts right below it.
-constexpr int kToolbarRowHeight = 26;
-// Space between the toolbar's button and the run summary beside it.
-constexpr int kRunSummaryIndent = 12;
-
-// Panel1 and its controls, at their designed places; they keep them when the
-// window is resized, only the panel's width follows the window.
-constexpr int kPanelHeight = 57;
-constexpr QPoint kLabel11Position(8, 11);
-constexpr QRect kACEdit1Geometry(88, 8, 460, 21);
-constexpr QRect kBrowseGeometry(554, 8, 41, 21);
-constexpr QRect kGoGeometry(608, 6, 161, 25);
-constexpr QPoint kLabel17Position(8, 35);
-constexpr int kLabel17Width = 761;
-
-constexpr int kTitleWidth = 278;
-constexpr int kAuthorWidth = 224;
-constexpr int kCopyrightWidth = 271;
 
 void FitToolbar(QToolBar& bar, Qt::Orientation orientation)
 {
@@ -80,8 +57,8 @@ TdlImportAccess::TdlImportAccess(TableComponent table, WindowDialogs dialogsToUs
     QWidget::setTabOrder(btnBrowse, SongsGrid);
     GoBtn->setFocus();
 
-    move(kFirstPosition);
-    resize(kClientSize);
+    move(ToQt(kFirstPosition));
+    resize(ToQt(kClientSize));
     FormCreate();
 }
 
@@ -150,9 +127,8 @@ void TdlImportAccess::BuildGrid()
     DataSource1->setSourceModel(SongsGridView);
     SongsGrid = new SongGrid(this);
     SongsGrid->setModel(DataSource1);
-    SongsGrid->setColumnWidth(SongGridModel::SongsGridViewTitle, kTitleWidth);
-    SongsGrid->setColumnWidth(SongGridModel::SongsGridViewAuthor, kAuthorWidth);
-    SongsGrid->setColumnWidth(SongGridModel::SongsGridViewCopyright, kCopyrightWidth);
+    for (int column = 0; column < SongGridModel::kColumnCount; ++column)
+        SongsGrid->setColumnWidth(column, kColumnWidths[static_cast<size_t>(column)]);
     SongsGrid->OnDeleteKey = [this](int row) { SongsGridDeleteKey(row); };
 }
 
@@ -162,20 +138,20 @@ void TdlImportAccess::BuildPanel()
     Panel1->setFixedHeight(kPanelHeight);
 
     Label11 = new QLabel(kOutputFolderLabel, Panel1);
-    Label11->move(kLabel11Position);
+    Label11->move(ToQt(kOutputFolderLabelPosition));
     Label11->adjustSize();
 
     ACEdit1 = new TACEdit(Panel1);
     ACEdit1->SetACSource(acsShell);
-    ACEdit1->setGeometry(kACEdit1Geometry);
+    ACEdit1->setGeometry(ToQt(kOutputFolderEditBox));
     connect(ACEdit1, &QLineEdit::textChanged, this, [this] { ACEdit1Change(); });
 
     btnBrowse = new QPushButton(kBrowseText, Panel1);
-    btnBrowse->setGeometry(kBrowseGeometry);
+    btnBrowse->setGeometry(ToQt(kBrowseButtonBox));
     connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
 
     GoBtn = new QPushButton(kGoText, Panel1);
-    GoBtn->setGeometry(kGoGeometry);
+    GoBtn->setGeometry(ToQt(kGoButtonBox));
     GoBtn->setDefault(false);
     connect(GoBtn, &QPushButton::clicked, this, [this] { GoBtnClick(); });
 
@@ -184,10 +160,11 @@ void TdlImportAccess::BuildPanel()
     bold.setBold(true);
     Label17->setFont(bold);
     QPalette red = Label17->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
+    red.setColor(QPalette::WindowText, ToQt(kOverwriteWarningColour));
     Label17->setPalette(red);
     Label17->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label17->setGeometry(QRect(kLabel17Position, QSize(kLabel17Width, Label17->sizeHint().height())));
+    Label17->setGeometry(
+        QRect(ToQt(kOverwriteWarningPosition), QSize(kOverwriteWarningWidth, Label17->sizeHint().height())));
 }
 
 void TdlImportAccess::FormCreate() { logic.FormCreate(); }

@@ -1,5 +1,6 @@
 #include "ui/win32/SongListView.h"
 
+#include "ui/win32/Win32Design.h"
 #include "ui/win32/WindowDpi.h"
 #include "app/ExceptionHandler.h"
 #include "app/SystemTextComparer.h"
@@ -11,18 +12,7 @@
 
 namespace {
 
-// EasyWorship's grid colours (0x00BBGGRR); rows count from 0, so the first
-// row is even.
-constexpr COLORREF kEvenRowColor = 0x00F8E2CB;
-constexpr COLORREF kOddRowColor = 0x00FBEDDD;
-constexpr COLORREF kHeaderColor = 0x008AE4FF;
-// The lines between header sections: the header colour darkened by 130%, as
-// the Qt grid draws them.
-constexpr COLORREF kHeaderLineColor = RGB(196, 175, 106);
 constexpr COLORREF kHeaderTextColor = RGB(0, 0, 0);
-
-// The columns' designed widths, in pixels at the designed 96 DPI.
-constexpr std::array<int, SongGridRecords::kColumnCount> kColumnWidths = {278, 224, 271};
 
 // Space between a header section's edge and its text or sort arrow.
 constexpr int kHeaderPadding = 6;
@@ -85,7 +75,7 @@ SongListView::SongListView(HWND parent, int id, SongTable& table, SongGridRecord
     const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_GRIDLINES;
     SendMessageW(handle_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
     // Below the last row the grid shows the even rows' colour, as the Qt grid does.
-    SendMessageW(handle_, LVM_SETBKCOLOR, 0, kEvenRowColor);
+    SendMessageW(handle_, LVM_SETBKCOLOR, 0, ToColorRef(kEvenRowColour));
     AddColumns();
     SetPropW(handle_, kViewProperty, this);
     baseListProc_ = reinterpret_cast<WNDPROC>(
@@ -285,7 +275,7 @@ LRESULT SongListView::CustomDrawRow(NMLVCUSTOMDRAW& draw)
         paintPass_.reset();
         return CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT:
-        draw.clrTextBk = draw.nmcd.dwItemSpec % 2 == 0 ? kEvenRowColor : kOddRowColor;
+        draw.clrTextBk = draw.nmcd.dwItemSpec % 2 == 0 ? ToColorRef(kEvenRowColour) : ToColorRef(kOddRowColour);
         return CDRF_NEWFONT;
     default:
         return CDRF_DODEFAULT;
@@ -309,7 +299,7 @@ LRESULT SongListView::CustomDrawHeader(const NMCUSTOMDRAW& draw) const
         if (sections > 0 &&
             SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(sections - 1), reinterpret_cast<LPARAM>(&last)))
             rest.left = last.right;
-        if (rest.left < rest.right) FillColor(draw.hdc, rest, kHeaderColor);
+        if (rest.left < rest.right) FillColor(draw.hdc, rest, ToColorRef(kHeaderColour));
         return CDRF_DODEFAULT;
     }
     default:
@@ -322,9 +312,9 @@ void SongListView::PaintHeaderItem(const NMCUSTOMDRAW& draw) const
     // Drawn flat in EasyWorship's header colour, whatever the theme draws.
     HWND header = draw.hdr.hwndFrom;
     const RECT& area = draw.rc;
-    FillColor(draw.hdc, area, kHeaderColor);
-    FillColor(draw.hdc, RECT{area.right - 1, area.top, area.right, area.bottom}, kHeaderLineColor);
-    FillColor(draw.hdc, RECT{area.left, area.bottom - 1, area.right, area.bottom}, kHeaderLineColor);
+    FillColor(draw.hdc, area, ToColorRef(kHeaderColour));
+    FillColor(draw.hdc, RECT{area.right - 1, area.top, area.right, area.bottom}, ToColorRef(kHeaderLineColour));
+    FillColor(draw.hdc, RECT{area.left, area.bottom - 1, area.right, area.bottom}, ToColorRef(kHeaderLineColour));
 
     wchar_t text[64] = {};
     HDITEMW item{};

@@ -5,6 +5,7 @@
 #include "ui/win32/ReportWindow.h"
 #include "ui/win32/Resources.h"
 #include "ui/win32/SongListView.h"
+#include "ui/win32/Win32Design.h"
 #include "ui/win32/WideText.h"
 #include "ui/win32/WindowDpi.h"
 #include "app/ExceptionHandler.h"
@@ -19,30 +20,9 @@
 
 namespace {
 
-// The window as it first appears, at 96 DPI: its client area and where it
-// stands on the screen.
-constexpr SIZE kClientSize{775, 529};
-constexpr POINT kFirstPosition{209, 152};
-// Text height of the window's and the toolbar's fonts.
-constexpr int kFontPixels = 11;
+// The fonts' faces; their height is the design's kFontPixels.
 constexpr const wchar_t* kWindowFontName = L"MS Sans Serif";
 constexpr const wchar_t* kToolbarFontName = L"Tahoma";
-// The toolbar row's height; the grid starts right below it.
-constexpr int kToolbarRowHeight = 26;
-constexpr int kGlyphSize = 16;
-// Space between the toolbar's buttons and the run summary beside them.
-constexpr int kRunSummaryIndent = 12;
-
-// Panel1 and its controls, at their designed places relative to the panel;
-// they keep them when the window is resized, only the grid grows.
-constexpr int kPanelHeight = 57;
-constexpr POINT kLabel11Position{8, 11};
-constexpr RECT kACEdit1Bounds{88, 8, 88 + 460, 8 + 21};
-constexpr RECT kBrowseBounds{554, 8, 554 + 41, 8 + 21};
-constexpr RECT kGoBounds{608, 6, 608 + 161, 6 + 25};
-constexpr POINT kLabel17Position{8, 35};
-constexpr int kLabel17Width = 761;
-constexpr COLORREF kLabel17Colour = RGB(255, 0, 0);
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // WS_EX_CONTROLPARENT: Tab moves among the controls as in a dialog.
@@ -147,13 +127,13 @@ TdlImportAccessWin32::TdlImportAccessWin32(TableComponent table, WindowDialogsWi
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterMainWindowClass(instance, WindowProc);
-    const SIZE frame = FrameSize(kClientSize, USER_DEFAULT_SCREEN_DPI);
+    const SIZE frame = FrameSize({kClientSize.width, kClientSize.height}, USER_DEFAULT_SCREEN_DPI);
     handle_ = CreateWindowExW(kWindowExStyle, kMainWindowClass, Wide(kVersionText).c_str(), kWindowStyle,
                               kFirstPosition.x, kFirstPosition.y, frame.cx, frame.cy, nullptr, nullptr, instance, this);
     if (handle_ == nullptr) throw std::runtime_error("The main window cannot be created");
     dpi_ = DpiOfWindow(handle_);
     if (dpi_ != USER_DEFAULT_SCREEN_DPI) {
-        const SIZE scaled = FrameSize({Scale(kClientSize.cx), Scale(kClientSize.cy)}, dpi_);
+        const SIZE scaled = FrameSize({Scale(kClientSize.width), Scale(kClientSize.height)}, dpi_);
         SetWindowPos(handle_, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     FitToWorkArea(handle_);
@@ -298,21 +278,23 @@ void TdlImportAccessWin32::Arrange()
 
     const int panelTop = height - Scale(kPanelHeight);
     MoveWindow(SongsGrid->Handle(), 0, rowHeight, width, std::max(0, panelTop - rowHeight), TRUE);
-    const auto place = [&](HWND control, const RECT& designed) {
-        MoveWindow(control, Scale(designed.left), panelTop + Scale(designed.top), Scale(designed.right - designed.left),
-                   Scale(designed.bottom - designed.top), TRUE);
+    const auto place = [&](HWND control, const DesignBox& designed) {
+        MoveWindow(control, Scale(designed.left), panelTop + Scale(designed.top), Scale(designed.width),
+                   Scale(designed.height), TRUE);
     };
     // Labels size themselves to their text, as the platform's labels do.
     const SIZE label11 = TextExtent(Label11, windowFont_, WindowText(Label11));
-    MoveWindow(Label11, Scale(kLabel11Position.x), panelTop + Scale(kLabel11Position.y), label11.cx, label11.cy, TRUE);
-    const RECT edit{Scale(kACEdit1Bounds.left), panelTop + Scale(kACEdit1Bounds.top), Scale(kACEdit1Bounds.right),
-                    panelTop + Scale(kACEdit1Bounds.bottom)};
+    MoveWindow(Label11, Scale(kOutputFolderLabelPosition.x), panelTop + Scale(kOutputFolderLabelPosition.y), label11.cx,
+               label11.cy, TRUE);
+    const DesignBox& designedEdit = kOutputFolderEditBox;
+    const RECT edit{Scale(designedEdit.left), panelTop + Scale(designedEdit.top),
+                    Scale(designedEdit.left + designedEdit.width), panelTop + Scale(designedEdit.top + designedEdit.height)};
     ACEdit1->SetBounds(edit);
-    place(btnBrowse, kBrowseBounds);
-    place(GoBtn, kGoBounds);
+    place(btnBrowse, kBrowseButtonBox);
+    place(GoBtn, kGoButtonBox);
     const int label17Height = TextExtent(Label17, boldFont_, WindowText(Label17)).cy;
-    MoveWindow(Label17, Scale(kLabel17Position.x), panelTop + Scale(kLabel17Position.y), Scale(kLabel17Width),
-               label17Height, TRUE);
+    MoveWindow(Label17, Scale(kOverwriteWarningPosition.x), panelTop + Scale(kOverwriteWarningPosition.y),
+               Scale(kOverwriteWarningWidth), label17Height, TRUE);
 }
 
 void TdlImportAccessWin32::DpiChanged(UINT dpi, const RECT& suggested)
@@ -405,7 +387,7 @@ LRESULT TdlImportAccessWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM 
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lParam) == Label17) {
             HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, kLabel17Colour);
+            SetTextColor(dc, ToColorRef(kOverwriteWarningColour));
             SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
