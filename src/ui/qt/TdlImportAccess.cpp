@@ -4,6 +4,7 @@
 #include "ui/qt/QtDesign.h"
 #include "ui/qt/SongGrid.h"
 #include "ui/qt/SongGridModel.h"
+#include "ui/qt/QtTextComparer.h"
 #include "ui/qt/SongSortProxy.h"
 #include "app/WindowTexts.h"
 #include "ui/qt/ACEdit.h"
@@ -123,8 +124,7 @@ void TdlImportAccess::BuildGrid()
     SongsGridView = new SongGridModel(
         Table1, [](const std::exception& error) { HandleApplicationException(error); },
         [this](const std::string& text) { ShowInformation(text); }, this);
-    DataSource1 = new SongSortProxy(this);
-    DataSource1->setSourceModel(SongsGridView);
+    DataSource1 = new SongSortProxy(*SongsGridView, QtCaseFoldingComparer(), this);
     SongsGrid = new SongGrid(this);
     SongsGrid->setModel(DataSource1);
     for (int column = 0; column < SongGridModel::kColumnCount; ++column)

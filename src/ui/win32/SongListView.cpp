@@ -60,7 +60,8 @@ void FillArrow(HDC dc, int centreX, int top, bool up, COLORREF color)
 
 SongListView::SongListView(HWND parent, int id, SongTable& table, SongGridRecords::ErrorReporter report,
                            SongGridRecords::InformationReporter inform)
-    : parent_(parent), table_(table), records_(table, report, std::move(inform), *this), report_(std::move(report))
+    : parent_(parent), table_(table), records_(table, report, std::move(inform), *this), report_(std::move(report)),
+      compare_(SystemCaseInsensitiveComparer())
 {
     INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&classes);
@@ -518,27 +519,8 @@ void SongListView::SortRows()
 {
     order_.clear();
     if (sortColumn_ < 0) return;
-    // Each cell is read once; the comparisons work on the texts read.
-    struct Key {
-        std::u16string text;
-        size_t record;
-    };
-    std::vector<Key> keys;
-    keys.reserve(static_cast<size_t>(records_.Rows()));
-    {
-        // One pass for the whole column: a pass of its own for each cell
-        // would lock and check the table's files 10,000 times.
-        const SongTable::ReadPass pass = table_.BeginReadPass();
-        for (size_t record = 0; record < static_cast<size_t>(records_.Rows()); ++record)
-            keys.push_back({ReadCell(record, sortColumn_), record});
-    }
-    const TextComparer compare = SystemCaseInsensitiveComparer();
-    // Stable both ways: equal texts stay in table order.
-    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        return sortDescending_ ? compare(b.text, a.text) < 0 : compare(a.text, b.text) < 0;
-    });
-    order_.reserve(keys.size());
-    for (const Key& key : keys) order_.push_back(key.record);
+    order_ = records_.SortedRows(sortColumn_, sortDescending_, compare_,
+                                 [this](int row, int column) { return ReadCell(static_cast<size_t>(row), column); });
 }
 
 void SongListView::ShowSortArrow() const

@@ -234,6 +234,41 @@ TEST_F(GridTest, InASortedViewTheShownRowIsTheOneEditedAndDeleted)
     EXPECT_EQ(shown.size() - 1, ShownRows());
 }
 
+TEST_F(GridTest, TenThousandSongsSortByTitleInOneReadPassEachWay)
+{
+    // A read pass takes the table's lock and checks its files: a sort that
+    // began one per comparison would do so some 300,000 times here.
+    constexpr int kSongs = 10'000;
+    OpenMemorySample();
+    memory->records.clear();
+    for (int record = 0; record < kSongs; ++record) {
+        // The numbers scrambled (7919 is prime, so no two records share one).
+        const std::string number = std::to_string(record * 7919 % kSongs);
+        memory->records.push_back({"Song " + std::string(5 - number.size(), '0') + number, "", "", ""});
+    }
+    window->SongsGridView->Reload();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ShownRows(), kSongs);
+
+    struct Case {
+        Qt::SortOrder order;
+        QString first, second, last;
+    };
+    const Case cases[] = {
+        {Qt::AscendingOrder, "Song 00000", "Song 00001", "Song 09999"},
+        {Qt::DescendingOrder, "Song 09999", "Song 09998", "Song 00000"},
+    };
+    for (const Case& c : cases) {
+        memory->readPassesBegun = 0;
+        window->SongsGrid->sortByColumn(0, c.order);
+        EXPECT_EQ(memory->readPassesBegun, 1u) << "order " << c.order;
+        EXPECT_EQ(Shown(0, 0), c.first);
+        EXPECT_EQ(Shown(1, 0), c.second);
+        EXPECT_EQ(Shown(kSongs - 1, 0), c.last);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(GridTest, RefusedEditsAndDeletesShowTheTablesErrorAndChangeNothing)
 {
     TempFolder scratch;
