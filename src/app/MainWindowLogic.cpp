@@ -1,5 +1,6 @@
 #include "app/MainWindowLogic.h"
 
+#include "app/ExceptionHandler.h"
 #include "app/ImportRun.h"
 #include "library/SongTable.h"
 
@@ -38,37 +39,24 @@ std::string RunReport(const ImportSummary& summary, const std::string& folder, b
 }
 
 MainWindowLogic::MainWindowLogic(MainWindowView& view, TableComponent table)
-    : view_(view), table1_(std::move(table))
+    : view_(view), errorBox_([&view](const std::exception& error) { view.ShowError(error); }),
+      table1_(std::move(table))
 {
-}
-
-template <class Body>
-void MainWindowLogic::Guarded(Body&& body) noexcept
-{
-    try {
-        std::forward<Body>(body)();
-    } catch (const std::exception& error) {
-        view_.ShowError(error);
-    } catch (...) {
-        // Only our own code throws, and it throws std::exceptions; anything
-        // else still must not reach the toolkit's event loop.
-        view_.ShowError(std::runtime_error("Unknown error"));
-    }
 }
 
 void MainWindowLogic::FormCreate()
 {
-    Guarded([&] { view_.SetOutputFolderText(DefaultOutputFolder()); });
+    Guarded(errorBox_, [&] { view_.SetOutputFolderText(DefaultOutputFolder()); });
 }
 
 void MainWindowLogic::ACEdit1Change()
 {
-    Guarded([&] { view_.SetGoEnabled(!view_.OutputFolderText().empty()); });
+    Guarded(errorBox_, [&] { view_.SetGoEnabled(!view_.OutputFolderText().empty()); });
 }
 
 void MainWindowLogic::btnBrowseClick()
 {
-    Guarded([&] {
+    Guarded(errorBox_, [&] {
         const std::string picked = view_.PickFolder(view_.OutputFolderText());
         if (!picked.empty()) view_.SetOutputFolderText(picked);
     });
@@ -76,7 +64,7 @@ void MainWindowLogic::btnBrowseClick()
 
 void MainWindowLogic::dxBarButton1Click()
 {
-    Guarded([&] {
+    Guarded(errorBox_, [&] {
         const std::string path = view_.PickDatabase();
         if (path.empty()) return;
         // Refused (another file while one is open) or unreadable: open throws
@@ -100,7 +88,7 @@ void MainWindowLogic::dxBarButton1Click()
 
 void MainWindowLogic::GoBtnClick()
 {
-    Guarded([&] {
+    Guarded(errorBox_, [&] {
         view_.SetBusy(true);
         OnScopeEnd idle([this] { view_.SetBusy(false); });
         // The edit in progress belongs to the table before the run reads it;
@@ -127,7 +115,7 @@ void MainWindowLogic::ReportRun(const ImportSummary& summary, const std::string&
 {
     // Runs while an error may be on its way to the error box: nothing here
     // may throw, and a failure to say more must not hide that error.
-    Guarded([&] {
+    Guarded(errorBox_, [&] {
         view_.ShowRunSummary(RunSummaryHeadline(summary, finished));
         lastRunReport_ = RunReport(summary, folder, finished);
     });
@@ -135,12 +123,12 @@ void MainWindowLogic::ReportRun(const ImportSummary& summary, const std::string&
 
 void MainWindowLogic::RunSummaryLinkClick()
 {
-    Guarded([&] { view_.ShowReport(lastRunReport_); });
+    Guarded(errorBox_, [&] { view_.ShowReport(lastRunReport_); });
 }
 
 void MainWindowLogic::SongsGridDeleteKey(int shownRow)
 {
-    Guarded([&] {
+    Guarded(errorBox_, [&] {
         if (!view_.ConfirmDelete()) return;
         if (!view_.DeleteShownRow(shownRow)) return;
         // The grid was read anew: the focus goes to the row that took the

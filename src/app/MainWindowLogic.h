@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <string>
 
 // The toolkit's side of the main window. Texts are UTF-8; the output folder
@@ -104,12 +105,11 @@ public:
     const std::string& LastRunReport() const { return lastRunReport_; }
 
 private:
-    // Runs `body`; what it throws goes to the view's error box.
-    template <class Body>
-    void Guarded(Body&& body) noexcept;
     void ReportRun(const ImportSummary& summary, const std::string& folder, bool finished) noexcept;
 
     MainWindowView& view_;
+    // Where the handlers' errors go: the view's error box.
+    const std::function<void(const std::exception&)> errorBox_;
     TableComponent table1_;
     RichTextConverter richEdit1_;
     std::string openedPath_;   // the file Table1 was last opened with

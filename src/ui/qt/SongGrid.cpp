@@ -2,7 +2,7 @@
 
 #include "ui/qt/FieldWidthDelegate.h"
 #include "ui/qt/QtDesign.h"
-#include "app/HandlerGuard.h"
+#include "app/ExceptionHandler.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -56,7 +56,7 @@ void SongGrid::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
         event->accept();
-        if (OnDeleteKey && currentIndex().isValid()) RunGuarded([&] { OnDeleteKey(currentIndex().row()); });
+        if (OnDeleteKey && currentIndex().isValid()) Guarded([&] { OnDeleteKey(currentIndex().row()); });
         return;
     }
     QTableView::keyPressEvent(event);

@@ -2,6 +2,7 @@
 
 #include "ui/win32/Win32Design.h"
 #include "ui/win32/WindowDpi.h"
+#include "ui/win32/WindowText.h"
 #include "app/ExceptionHandler.h"
 #include "app/SystemTextComparer.h"
 #include "compat/ComErrors.h"
@@ -27,17 +28,6 @@ constexpr const wchar_t* kViewProperty = L"Tessaline.SongListView";
 constexpr UINT kReportQueuedMessage = WM_APP + 0x161;   // unreadable cells to report
 constexpr UINT kReloadMessage = WM_APP + 0x162;         // another program changed the table
 constexpr UINT kCommitEditMessage = WM_APP + 0x163;     // the cell editor lost the focus (lParam: the editor)
-
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
-std::u16string WindowText(HWND window)
-{
-    std::u16string text(static_cast<size_t>(GetWindowTextLengthW(window)), u'\0');
-    const int copied =
-        GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size() + 1));
-    text.resize(static_cast<size_t>(std::max(copied, 0)));
-    return text;
-}
 
 void FillColor(HDC dc, const RECT& area, COLORREF color)
 {
@@ -426,7 +416,7 @@ void SongListView::EditCell(int shownRow, int column)
     cell.left = LVIR_LABEL;
     SendMessageW(handle_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(shownRow), reinterpret_cast<LPARAM>(&cell));
     const std::u16string text = ReadCell(record, column);
-    edit_ = CreateWindowExW(0, L"EDIT", Wide(text), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, cell.left,
+    edit_ = CreateWindowExW(0, L"EDIT", Wide(text).c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, cell.left,
                             cell.top, cell.right - cell.left, cell.bottom - cell.top, handle_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     if (!edit_) OleCheck(HRESULT_FROM_WIN32(GetLastError()));
@@ -445,7 +435,7 @@ void SongListView::EditCell(int shownRow, int column)
 bool SongListView::PostPendingEdit()
 {
     if (edit_ == nullptr) return true;
-    const std::u16string text = WindowText(edit_);
+    const std::u16string text = Utf16(WindowText(edit_));
     const size_t record = editRecord_;
     const int column = editColumn_;
     // Closed first: what the post reports (an error box) takes the focus.

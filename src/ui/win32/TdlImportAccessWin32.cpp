@@ -6,7 +6,7 @@
 #include "ui/win32/Resources.h"
 #include "ui/win32/SongListView.h"
 #include "ui/win32/Win32Design.h"
-#include "ui/win32/WideText.h"
+#include "ui/win32/WindowText.h"
 #include "ui/win32/WindowDpi.h"
 #include "app/ExceptionHandler.h"
 #include "ui/win32/ACEditWin32.h"
@@ -94,8 +94,6 @@ void DeleteFont(HFONT& font)
     font = nullptr;
 }
 
-std::u16string AsU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-std::wstring AsWide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 // The texts the toolbar's buttons and tips point to; the toolbar keeps the
 // pointers, so they live as long as the program.
@@ -418,9 +416,9 @@ void TdlImportAccessWin32::GoBtnClick() { logic.GoBtnClick(); }
 void TdlImportAccessWin32::SongsGridDeleteKey(int shownRow) { logic.SongsGridDeleteKey(shownRow); }
 void TdlImportAccessWin32::RunSummaryLinkClick() { logic.RunSummaryLinkClick(); }
 
-std::string TdlImportAccessWin32::OutputFolderText() const { return Utf8(AsWide(ACEdit1->Text())); }
+std::string TdlImportAccessWin32::OutputFolderText() const { return Utf8(Wide(ACEdit1->Text())); }
 
-void TdlImportAccessWin32::SetOutputFolderText(const std::string& folder) { ACEdit1->SetText(AsU16(Wide(folder))); }
+void TdlImportAccessWin32::SetOutputFolderText(const std::string& folder) { ACEdit1->SetText(Utf16(Wide(folder))); }
 
 void TdlImportAccessWin32::SetGoEnabled(bool enabled) { EnableWindow(GoBtn, enabled); }
 

@@ -10,7 +10,7 @@
 #include "app/ImportSummary.h"
 #include "app/WindowTexts.h"
 #include "ui/win32/SongListView.h"
-#include "ui/win32/WideText.h"
+#include "ui/win32/WindowText.h"
 #include "app/ExceptionHandler.h"
 #include "ui/win32/ACEditWin32.h"
 #include "text/CodePage.h"

@@ -6,7 +6,7 @@
 #include "ui/win32/TdlImportAccessWin32.h"
 
 #include "ui/win32/SongListView.h"
-#include "ui/win32/WideText.h"
+#include "ui/win32/WindowText.h"
 #include "ui/win32/ACEditWin32.h"
 #include "compat/System.h"
 
