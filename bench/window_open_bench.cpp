@@ -62,22 +62,22 @@ int main(int argc, char** argv)
         window.show();
         QCoreApplication::processEvents();
         const auto start = Clock::now();
-        window.dxBarButton1Click();
-        window.SongsGrid->viewport()->repaint();   // paints now, not at the next event loop turn
+        window.logic.OpenDatabaseClick();
+        window.songGrid->viewport()->repaint();   // paints now, not at the next event loop turn
         bestWindow = std::min(bestWindow, Milliseconds(start));
-        rows = window.SongsGrid->model()->rowCount();
+        rows = window.songGrid->model()->rowCount();
 
         const auto sortStart = Clock::now();
-        window.SongsGrid->sortByColumn(0, Qt::AscendingOrder);
-        window.SongsGrid->viewport()->repaint();
+        window.songGrid->sortByColumn(0, Qt::AscendingOrder);
+        window.songGrid->viewport()->repaint();
         bestSortUp = std::min(bestSortUp, Milliseconds(sortStart));
-        first = window.SongsGrid->model()->index(0, 0).data().toString();
+        first = window.songGrid->model()->index(0, 0).data().toString();
 
         const auto reverseStart = Clock::now();
-        window.SongsGrid->sortByColumn(0, Qt::DescendingOrder);
-        window.SongsGrid->viewport()->repaint();
+        window.songGrid->sortByColumn(0, Qt::DescendingOrder);
+        window.songGrid->viewport()->repaint();
         bestSortDown = std::min(bestSortDown, Milliseconds(reverseStart));
-        last = window.SongsGrid->model()->index(0, 0).data().toString();
+        last = window.songGrid->model()->index(0, 0).data().toString();
     }
     std::filesystem::remove_all(folder);
 

@@ -40,21 +40,21 @@ std::string RunReport(const ImportSummary& summary, const std::string& folder, b
 
 MainWindowLogic::MainWindowLogic(MainWindowView& view, TableComponent table)
     : view_(view), errorBox_([&view](const std::exception& error) { view.ShowError(error); }),
-      table1_(std::move(table))
+      songs_(std::move(table))
 {
 }
 
-void MainWindowLogic::FormCreate()
+void MainWindowLogic::WindowCreated()
 {
     Guarded(errorBox_, [&] { view_.SetOutputFolderText(DefaultOutputFolder()); });
 }
 
-void MainWindowLogic::ACEdit1Change()
+void MainWindowLogic::OutputFolderChange()
 {
     Guarded(errorBox_, [&] { view_.SetGoEnabled(!view_.OutputFolderText().empty()); });
 }
 
-void MainWindowLogic::btnBrowseClick()
+void MainWindowLogic::BrowseClick()
 {
     Guarded(errorBox_, [&] {
         const std::string picked = view_.PickFolder(view_.OutputFolderText());
@@ -62,7 +62,7 @@ void MainWindowLogic::btnBrowseClick()
     });
 }
 
-void MainWindowLogic::dxBarButton1Click()
+void MainWindowLogic::OpenDatabaseClick()
 {
     Guarded(errorBox_, [&] {
         const std::string path = view_.PickDatabase();
@@ -70,14 +70,14 @@ void MainWindowLogic::dxBarButton1Click()
         // Refused (another file while one is open) or unreadable: open throws
         // and the grid stays as it was. A table that closed itself after a
         // failed change shows again when its file is opened again.
-        const bool wasOpen = Table1().Active();
-        table1_.open(path);
+        const bool wasOpen = Songs().Active();
+        songs_.open(path);
         if (wasOpen && path == openedPath_) return;
         openedPath_ = path;
         view_.ReloadGrid();
         // Something the files needed that the user should know of, such as
         // a journal that was not applied to them.
-        if (const TableNotice notice = Table1().TakeNotice(); !notice.text.empty()) {
+        if (const TableNotice notice = Songs().TakeNotice(); !notice.text.empty()) {
             if (notice.kind == TableNotice::Kind::Information)
                 view_.ShowInformation(notice.text);
             else
@@ -86,7 +86,7 @@ void MainWindowLogic::dxBarButton1Click()
     });
 }
 
-void MainWindowLogic::GoBtnClick()
+void MainWindowLogic::GoClick()
 {
     Guarded(errorBox_, [&] {
         view_.SetBusy(true);
@@ -96,7 +96,7 @@ void MainWindowLogic::GoBtnClick()
         if (!view_.PostPendingEdit()) return;
         // The grid follows the table through the run, to where it stopped.
         OnScopeEnd follow([this] {
-            const size_t record = Table1().RecNo();
+            const size_t record = Songs().RecNo();
             if (record < static_cast<size_t>(view_.ShownRowCount())) view_.FocusRecord(record);
         });
         // The folder is a native path: never squeezed through the ANSI page.
@@ -106,7 +106,7 @@ void MainWindowLogic::GoBtnClick()
         // However the run ends, the window says what it wrote, and does so
         // before an error's box appears.
         OnScopeEnd report([&] { ReportRun(summary, folder, finished); });
-        ImportSongs(folder, Table1(), richEdit1_, &summary, letters_);
+        ImportSongs(folder, Songs(), lyricsConverter_, &summary, letters_);
         finished = true;
     });
 }
@@ -126,7 +126,7 @@ void MainWindowLogic::RunSummaryLinkClick()
     Guarded(errorBox_, [&] { view_.ShowReport(lastRunReport_); });
 }
 
-void MainWindowLogic::SongsGridDeleteKey(int shownRow)
+void MainWindowLogic::GridDeleteKey(int shownRow)
 {
     Guarded(errorBox_, [&] {
         if (!view_.ConfirmDelete()) return;

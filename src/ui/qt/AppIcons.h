@@ -13,7 +13,7 @@ QImage RenderProgramIcon(int size);
 // The icon in the sizes a window manager asks for.
 QIcon ProgramIcon();
 
-// The toolbar glyph, ImageList1's only picture, at `size` x `size` pixels
+// The toolbar's only glyph, at `size` x `size` pixels
 // (drawn for kGlyphSize, scaled for more, as a window at a higher DPI shows it).
 QImage RenderOpenDatabaseGlyph(int size = kGlyphSize);
 // The glyph in the sizes of 100 %, 150 % and 200 %.

@@ -1,4 +1,4 @@
-// SongsGridView's data: the song table's Title, Author and Copyright columns
+// The grid's data: the song table's Title, Author and Copyright columns
 // as a Qt table model. Rows are the table's records in table order, read on
 // demand, so a table of any size shows at once and nothing is copied. What
 // the grid reads and changes of the table is SongGridRecords' (shared with
@@ -29,9 +29,9 @@ class SongGridModel : public QAbstractTableModel, private SongGridRecords::Liste
 public:
     // The grid's columns, each bound to the table column of the same name.
     enum Column {
-        SongsGridViewTitle = SongGridRecords::Title,
-        SongsGridViewAuthor = SongGridRecords::Author,
-        SongsGridViewCopyright = SongGridRecords::Copyright,
+        Title = SongGridRecords::Title,
+        Author = SongGridRecords::Author,
+        Copyright = SongGridRecords::Copyright,
         kColumnCount = SongGridRecords::kColumnCount
     };
     // data() for this role: the bound field's width (characters), 0 when the

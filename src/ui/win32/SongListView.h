@@ -1,4 +1,4 @@
-// SongsGrid on Windows: the common controls' list view in owner-data mode
+// The song grid on Windows: the common controls' list view in owner-data mode
 // (LVS_OWNERDATA), over SongGridRecords. The list view asks for the cells it
 // draws, so a table of any size shows at once and nothing is copied.
 //
