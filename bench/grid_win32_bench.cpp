@@ -7,6 +7,7 @@
 #include "ui/win32/SongListView.h"
 #include "os/Env.h"
 #include "library/Table.h"
+#include "os/WideText.h"
 #include "support/EasyWorshipSongs.h"
 
 #include <windows.h>
@@ -40,16 +41,6 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (notifyTarget->HandleNotify(*reinterpret_cast<const NMHDR*>(lParam), result)) return result;
     }
     return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// UTF-8 for the console.
-std::string Utf8(const std::wstring& text)
-{
-    std::string utf8(text.size() * 3, '\0');
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
-                                           static_cast<int>(utf8.size()), nullptr, nullptr);
-    utf8.resize(static_cast<size_t>(std::max(length, 0)));
-    return utf8;
 }
 
 }  // namespace

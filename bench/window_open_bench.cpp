@@ -2,7 +2,8 @@
 // handler being called to the first painted grid, 10,000 songs with rich-text
 // lyrics of 3 to 5 KB, on Qt's offscreen platform. The grid reads rows on
 // demand, so this should stay near the table's own open time (printed too,
-// as the floor to compare with).
+// as the floor to compare with). Then a click on the Title header, ascending
+// and then descending, to the painted grid.
 #include "ui/qt/TApplication.h"
 #include "os/Env.h"
 #include "ui/qt/SongGrid.h"
@@ -46,8 +47,9 @@ int main(int argc, char** argv)
     const std::string table = (folder / "Songs.DB").string();
     sample::WriteEasyWorshipTable(table, sample::MakeBenchmarkLibrary(kSongs));
 
-    double bestOpen = 1e300, bestWindow = 1e300;
+    double bestOpen = 1e300, bestWindow = 1e300, bestSortUp = 1e300, bestSortDown = 1e300;
     int rows = 0;
+    QString first, last;
     for (int pass = 0; pass < kPasses; ++pass) {
         {
             const auto start = Clock::now();
@@ -61,15 +63,30 @@ int main(int argc, char** argv)
         window.show();
         QCoreApplication::processEvents();
         const auto start = Clock::now();
-        window.dxBarButton1Click();
-        window.SongsGrid->viewport()->repaint();   // paints now, not at the next event loop turn
+        window.logic.OpenDatabaseClick();
+        window.songGrid->viewport()->repaint();   // paints now, not at the next event loop turn
         bestWindow = std::min(bestWindow, Milliseconds(start));
-        rows = window.SongsGrid->model()->rowCount();
+        rows = window.songGrid->model()->rowCount();
+
+        const auto sortStart = Clock::now();
+        window.songGrid->sortByColumn(0, Qt::AscendingOrder);
+        window.songGrid->viewport()->repaint();
+        bestSortUp = std::min(bestSortUp, Milliseconds(sortStart));
+        first = window.songGrid->model()->index(0, 0).data().toString();
+
+        const auto reverseStart = Clock::now();
+        window.songGrid->sortByColumn(0, Qt::DescendingOrder);
+        window.songGrid->viewport()->repaint();
+        bestSortDown = std::min(bestSortDown, Milliseconds(reverseStart));
+        last = window.songGrid->model()->index(0, 0).data().toString();
     }
     std::filesystem::remove_all(folder);
 
     std::printf("songs in the table:            %d (grid rows %d)\n", kSongs, rows);
     std::printf("TTable open alone:             %.2f ms (best of %d)\n", bestOpen, kPasses);
     std::printf("open handler to painted grid:  %.2f ms (best of %d)\n", bestWindow, kPasses);
-    return rows == kSongs ? 0 : 1;
+    std::printf("sort by Title, ascending:      %.2f ms (best of %d)\n", bestSortUp, kPasses);
+    std::printf("sort by Title, descending:     %.2f ms (best of %d)\n", bestSortDown, kPasses);
+    std::printf("first title ascending / descending: %s / %s\n", qPrintable(first), qPrintable(last));
+    return rows == kSongs && first != last ? 0 : 1;
 }

@@ -2,7 +2,9 @@
 // the table (the import run, the grid, the window): their behaviour does not
 // depend on the file format, and this source can be made to refuse changes,
 // to fail them, to fail reading a record, to lose its files after a change,
-// and to keep its records in key order.
+// and to keep its records in key order. It counts the read passes begun over
+// it, each of which takes the table's lock and checks its files in a real
+// table.
 #pragma once
 
 #include "library/SongTable.h"
@@ -60,6 +62,9 @@ public:
     // When set, the records stay in the order of this field (stable), so an
     // edit of it can move its record, as in a keyed table.
     std::optional<size_t> keyField;
+    // How many read passes began: SongTable's ReadPass, and each fetch of a
+    // record outside one.
+    size_t readPassesBegun = 0;
 
     // Appends the song columns (SongFields' order) of every record of the
     // table file at `path`.
@@ -78,6 +83,11 @@ public:
 
     const std::vector<SongTableField>& Fields() const override { return fields_; }
     size_t RecordCount() const override { return records.size(); }
+    std::unique_ptr<FileLock> BeginRead() override
+    {
+        ++readPassesBegun;
+        return nullptr;
+    }
     std::string Text(size_t row, size_t field) const override
     {
         if (row == unreadableRecord) throw EDatabaseError(kDamagedRecord);

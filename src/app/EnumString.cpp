@@ -6,30 +6,6 @@
 
 TEnumString::TEnumString(std::weak_ptr<const TTntStringList> strings) : strings_(std::move(strings)) {}
 
-HRESULT STDMETHODCALLTYPE TEnumString::QueryInterface(const GUID& iid, void** object)
-{
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IEnumString) {
-        *object = static_cast<IEnumString*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE TEnumString::AddRef()
-{
-    return ++references_;
-}
-
-ULONG STDMETHODCALLTYPE TEnumString::Release()
-{
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-}
-
 int TEnumString::ListCount() const
 {
     const auto strings = strings_.lock();

@@ -11,21 +11,15 @@
 #pragma once
 
 #include "app/TntStringList.h"
-#include "compat/ComUnknown.h"
+#include "compat/ComObject.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
-class TEnumString final : public IEnumString {
+class TEnumString final : public ComObject<IEnumString> {
 public:
     // Reference count 0, position 0; the first counted reference keeps it.
     explicit TEnumString(std::weak_ptr<const TTntStringList> strings);
-
-    // IUnknown and IEnumString answer S_OK; anything else E_NOINTERFACE.
-    HRESULT STDMETHODCALLTYPE QueryInterface(const GUID& iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;  // deletes the object at 0
 
     // Hands out up to celt strings from the position on, each in a zero-filled
     // task-memory block; S_OK when celt were handed out, else S_FALSE. When a
@@ -46,10 +40,9 @@ public:
     int32_t Position() const { return position_; }
 
 private:
-    ~TEnumString() = default;
+    ~TEnumString() override = default;
     int ListCount() const;
 
-    std::atomic<ULONG> references_{0};
     std::weak_ptr<const TTntStringList> strings_;
     int32_t position_ = 0;
 };

@@ -6,6 +6,8 @@
 
 #include <exception>
 #include <functional>
+#include <stdexcept>
+#include <utility>
 
 using ApplicationExceptionHandler = std::function<void(const std::exception&)>;
 
@@ -13,15 +15,29 @@ using ApplicationExceptionHandler = std::function<void(const std::exception&)>;
 void SetApplicationExceptionHandler(ApplicationExceptionHandler handler);
 void HandleApplicationException(const std::exception& error);
 
-// Runs an event's work; what it throws goes to the handler. For the window
-// system's event handling (Qt's event loop, a window procedure), which must
-// not see an exception.
-template <class Work>
-void Guarded(Work&& work)
+// The one guard between an event loop and our code. Runs an event's `work`;
+// what it throws goes to `handler` and no further, for the window system's
+// event handling (Qt's event loop, a window procedure) must not see an
+// exception. Returns whether the work ended normally.
+template <class Handler, class Work>
+bool Guarded(Handler&& handler, Work&& work) noexcept
 {
     try {
-        work();
+        std::forward<Work>(work)();
+        return true;
     } catch (const std::exception& error) {
-        HandleApplicationException(error);
+        handler(error);
+    } catch (...) {
+        // Only our own code throws, and it throws std::exceptions; anything
+        // else still must not reach the event loop.
+        handler(std::runtime_error("Unknown error"));
     }
+    return false;
+}
+
+// As above, to the application's handler.
+template <class Work>
+bool Guarded(Work&& work) noexcept
+{
+    return Guarded(HandleApplicationException, std::forward<Work>(work));
 }

@@ -1,5 +1,6 @@
 #include "app/MainWindowLogic.h"
 
+#include "app/ExceptionHandler.h"
 #include "app/ImportRun.h"
 #include "library/SongTable.h"
 
@@ -38,58 +39,45 @@ std::string RunReport(const ImportSummary& summary, const std::string& folder, b
 }
 
 MainWindowLogic::MainWindowLogic(MainWindowView& view, TableComponent table)
-    : view_(view), table1_(std::move(table))
+    : view_(view), errorBox_([&view](const std::exception& error) { view.ShowError(error); }),
+      songs_(std::move(table))
 {
 }
 
-template <class Body>
-void MainWindowLogic::Guarded(Body&& body) noexcept
+void MainWindowLogic::WindowCreated()
 {
-    try {
-        std::forward<Body>(body)();
-    } catch (const std::exception& error) {
-        view_.ShowError(error);
-    } catch (...) {
-        // Only our own code throws, and it throws std::exceptions; anything
-        // else still must not reach the toolkit's event loop.
-        view_.ShowError(std::runtime_error("Unknown error"));
-    }
+    Guarded(errorBox_, [&] { view_.SetOutputFolderText(DefaultOutputFolder()); });
 }
 
-void MainWindowLogic::FormCreate()
+void MainWindowLogic::OutputFolderChange()
 {
-    Guarded([&] { view_.SetOutputFolderText(DefaultOutputFolder()); });
+    Guarded(errorBox_, [&] { view_.SetGoEnabled(!view_.OutputFolderText().empty()); });
 }
 
-void MainWindowLogic::ACEdit1Change()
+void MainWindowLogic::BrowseClick()
 {
-    Guarded([&] { view_.SetGoEnabled(!view_.OutputFolderText().empty()); });
-}
-
-void MainWindowLogic::btnBrowseClick()
-{
-    Guarded([&] {
+    Guarded(errorBox_, [&] {
         const std::string picked = view_.PickFolder(view_.OutputFolderText());
         if (!picked.empty()) view_.SetOutputFolderText(picked);
     });
 }
 
-void MainWindowLogic::dxBarButton1Click()
+void MainWindowLogic::OpenDatabaseClick()
 {
-    Guarded([&] {
+    Guarded(errorBox_, [&] {
         const std::string path = view_.PickDatabase();
         if (path.empty()) return;
         // Refused (another file while one is open) or unreadable: open throws
         // and the grid stays as it was. A table that closed itself after a
         // failed change shows again when its file is opened again.
-        const bool wasOpen = Table1().Active();
-        table1_.open(path);
+        const bool wasOpen = Songs().Active();
+        songs_.open(path);
         if (wasOpen && path == openedPath_) return;
         openedPath_ = path;
         view_.ReloadGrid();
         // Something the files needed that the user should know of, such as
         // a journal that was not applied to them.
-        if (const TableNotice notice = Table1().TakeNotice(); !notice.text.empty()) {
+        if (const TableNotice notice = Songs().TakeNotice(); !notice.text.empty()) {
             if (notice.kind == TableNotice::Kind::Information)
                 view_.ShowInformation(notice.text);
             else
@@ -98,9 +86,9 @@ void MainWindowLogic::dxBarButton1Click()
     });
 }
 
-void MainWindowLogic::GoBtnClick()
+void MainWindowLogic::GoClick()
 {
-    Guarded([&] {
+    Guarded(errorBox_, [&] {
         view_.SetBusy(true);
         OnScopeEnd idle([this] { view_.SetBusy(false); });
         // The edit in progress belongs to the table before the run reads it;
@@ -108,7 +96,7 @@ void MainWindowLogic::GoBtnClick()
         if (!view_.PostPendingEdit()) return;
         // The grid follows the table through the run, to where it stopped.
         OnScopeEnd follow([this] {
-            const size_t record = Table1().RecNo();
+            const size_t record = Songs().RecNo();
             if (record < static_cast<size_t>(view_.ShownRowCount())) view_.FocusRecord(record);
         });
         // The folder is a native path: never squeezed through the ANSI page.
@@ -118,7 +106,7 @@ void MainWindowLogic::GoBtnClick()
         // However the run ends, the window says what it wrote, and does so
         // before an error's box appears.
         OnScopeEnd report([&] { ReportRun(summary, folder, finished); });
-        ImportSongs(DefaultEnv(), folder, Table1(), richEdit1_, &summary, letters_);
+        ImportSongs(folder, Songs(), lyricsConverter_, &summary, letters_);
         finished = true;
     });
 }
@@ -127,7 +115,7 @@ void MainWindowLogic::ReportRun(const ImportSummary& summary, const std::string&
 {
     // Runs while an error may be on its way to the error box: nothing here
     // may throw, and a failure to say more must not hide that error.
-    Guarded([&] {
+    Guarded(errorBox_, [&] {
         view_.ShowRunSummary(RunSummaryHeadline(summary, finished));
         lastRunReport_ = RunReport(summary, folder, finished);
     });
@@ -135,12 +123,12 @@ void MainWindowLogic::ReportRun(const ImportSummary& summary, const std::string&
 
 void MainWindowLogic::RunSummaryLinkClick()
 {
-    Guarded([&] { view_.ShowReport(lastRunReport_); });
+    Guarded(errorBox_, [&] { view_.ShowReport(lastRunReport_); });
 }
 
-void MainWindowLogic::SongsGridDeleteKey(int shownRow)
+void MainWindowLogic::GridDeleteKey(int shownRow)
 {
-    Guarded([&] {
+    Guarded(errorBox_, [&] {
         if (!view_.ConfirmDelete()) return;
         if (!view_.DeleteShownRow(shownRow)) return;
         // The grid was read anew: the focus goes to the row that took the

@@ -1,7 +1,7 @@
 // What the main window does, without a window: the handlers of the Qt window
 // on Linux and of the native one on Windows are this one class, so both
 // behave alike. The toolkit draws the controls and implements MainWindowView;
-// it forwards each event to the handler of the same name here.
+// the controls' events call the handlers here straight.
 //
 // Every handler catches what it raises and hands it to the view's error box:
 // no exception leaves a handler, whatever event loop called it.
@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <string>
 
 // The toolkit's side of the main window. Texts are UTF-8; the output folder
@@ -22,10 +23,10 @@ class MainWindowView {
 public:
     virtual ~MainWindowView() = default;
 
-    // ACEdit1, the output folder.
+    // The output folder edit.
     virtual std::string OutputFolderText() const = 0;
     virtual void SetOutputFolderText(const std::string& folder) = 0;
-    // GoBtn's state.
+    // The Go button's state.
     virtual void SetGoEnabled(bool enabled) = 0;
 
     // The dialogs; an empty answer is a cancel. The folder picker starts at
@@ -66,32 +67,32 @@ public:
 
 class MainWindowLogic {
 public:
-    // The window's non-visual components: Table1 (closed) and the rich text
-    // converter of the run. `view` must outlive the logic.
+    // The window's non-visual components: the song table (closed) and the
+    // rich text converter of the run's lyrics. `view` must outlive the logic.
     MainWindowLogic(MainWindowView& view, TableComponent table);
 
-    SongTable& Table1() { return *table1_.table; }
-    RichTextConverter& RichEdit1() { return richEdit1_; }
+    SongTable& Songs() { return *songs_.table; }
+    RichTextConverter& LyricsConverter() { return lyricsConverter_; }
 
-    // ACEdit1 := the default output folder.
-    void FormCreate();
-    // GoBtn is enabled exactly when the output folder is not empty.
-    void ACEdit1Change();
+    // The output folder edit gets the default output folder.
+    void WindowCreated();
+    // The Go button is enabled exactly when the output folder is not empty.
+    void OutputFolderChange();
     // The picked folder replaces the edit's text; a cancel changes nothing.
-    void btnBrowseClick();
+    void BrowseClick();
     // Opens the picked song table. Another file while one is open is refused
     // (the table's error) and the grid stays; the same file again changes
     // nothing unless the table closed itself meanwhile. A warning the table
     // has after opening (a journal set aside) shows in the error box.
-    void dxBarButton1Click();
+    void OpenDatabaseClick();
     // Commits the pending edit (a refused one ends the handler), then runs
     // the import into the output folder with the hourglass on. However the
     // run ends, the summary shows and the grid follows the table's record
     // before an error's box appears.
-    void GoBtnClick();
+    void GoClick();
     // Ctrl+Del on grid row `shownRow`: after the confirmation the record goes
     // and the focus moves to the row that took its place.
-    void SongsGridDeleteKey(int shownRow);
+    void GridDeleteKey(int shownRow);
     // The summary's link: the last run's full report.
     void RunSummaryLinkClick();
 
@@ -104,15 +105,14 @@ public:
     const std::string& LastRunReport() const { return lastRunReport_; }
 
 private:
-    // Runs `body`; what it throws goes to the view's error box.
-    template <class Body>
-    void Guarded(Body&& body) noexcept;
     void ReportRun(const ImportSummary& summary, const std::string& folder, bool finished) noexcept;
 
     MainWindowView& view_;
-    TableComponent table1_;
-    RichTextConverter richEdit1_;
-    std::string openedPath_;   // the file Table1 was last opened with
+    // Where the handlers' errors go: the view's error box.
+    const std::function<void(const std::exception&)> errorBox_;
+    TableComponent songs_;
+    RichTextConverter lyricsConverter_;
+    std::string openedPath_;   // the file the song table was last opened with
     std::string lastRunReport_;
     FileNameLetters letters_ = FileNameLetters::Basic;
 };

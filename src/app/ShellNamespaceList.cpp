@@ -20,33 +20,6 @@ TShellNamespaceList::TShellNamespaceList()
 {
 }
 
-HRESULT TShellNamespaceList::QueryInterface(const GUID& iid, void** object)
-{
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IEnumString)
-        *object = static_cast<IEnumString*>(this);
-    else if (iid == IID_IACList)
-        *object = static_cast<IACList*>(this);
-    else {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-ULONG TShellNamespaceList::AddRef()
-{
-    return ++references_;
-}
-
-ULONG TShellNamespaceList::Release()
-{
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT TShellNamespaceList::Next(ULONG celt, LPOLESTR* rgelt, ULONG* pceltFetched)
 {
     return walker_->Next(celt, rgelt, pceltFetched);

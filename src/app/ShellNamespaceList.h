@@ -10,19 +10,14 @@
 
 #include "app/EnumString.h"
 #include "compat/ComAutoComplete.h"
+#include "compat/ComObject.h"
 #include "compat/ComPtr.h"
 
-#include <atomic>
 #include <memory>
 
-class TShellNamespaceList final : public IEnumString, public IACList {
+class TShellNamespaceList final : public ComObject<IEnumString, IACList> {
 public:
     TShellNamespaceList();
-
-    // IUnknown, IEnumString and IACList.
-    HRESULT QueryInterface(const GUID& iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // As TEnumString, over the entries of the last Expand; empty before one.
     HRESULT Next(ULONG celt, LPOLESTR* rgelt, ULONG* pceltFetched) override;
@@ -34,9 +29,8 @@ public:
     HRESULT Expand(LPCOLESTR prefix) override;
 
 private:
-    ~TShellNamespaceList() = default;
+    ~TShellNamespaceList() override = default;
 
-    std::atomic<ULONG> references_{0};
     std::shared_ptr<TTntStringList> entries_;
     ComPtr<IEnumString> walker_;
 };

@@ -3,6 +3,8 @@
 #include "text/CodePage.h"
 #include "library/SongTable.h"
 
+#include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -65,6 +67,38 @@ std::u16string SongGridRecords::CellText(int row, int column) const
     const int field = fields_[static_cast<size_t>(column)];
     if (field == kUnbound) return {};
     return AnsiToUtf16(table_.RecordText(static_cast<size_t>(row), field));
+}
+
+std::vector<int> SongGridRecords::SortRanks(int column, const TextComparer& compare, const CellReader& read)
+{
+    const size_t rows = static_cast<size_t>(rows_);
+    std::vector<std::u16string> texts(rows);
+    {
+        const SongTable::ReadPass pass = table_.BeginReadPass();
+        for (size_t row = 0; row < rows; ++row) texts[row] = read(static_cast<int>(row), column);
+    }
+    std::vector<size_t> order(rows);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return compare(texts[a], texts[b]) < 0; });
+    std::vector<int> ranks(rows);
+    int rank = 0;
+    for (size_t place = 0; place < rows; ++place) {
+        if (place > 0 && compare(texts[order[place - 1]], texts[order[place]]) < 0) rank = static_cast<int>(place);
+        ranks[order[place]] = rank;
+    }
+    return ranks;
+}
+
+std::vector<size_t> SongGridRecords::SortedRows(int column, bool descending, const TextComparer& compare,
+                                                const CellReader& read)
+{
+    const std::vector<int> ranks = SortRanks(column, compare, read);
+    std::vector<size_t> rows(ranks.size());
+    std::iota(rows.begin(), rows.end(), size_t{0});
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](size_t a, size_t b) { return descending ? ranks[b] < ranks[a] : ranks[a] < ranks[b]; });
+    return rows;
 }
 
 bool SongGridRecords::ChangedElsewhere() const { return table_.Generation() != generation_; }

@@ -3,6 +3,8 @@
 // table order read on demand, edits and deletions through the table's write
 // support. The toolkit's grid announces changes through the Listener (the
 // Qt model turns them into its model signals) and reads cells from here.
+// A header click's order is made here too, with the toolkit's own comparer
+// of texts (Qt's collation, Windows' locale order).
 //
 // Errors never leave a change: they go to the error reporter (the window's
 // error box). What the table has to tell afterwards goes there too when it
@@ -10,11 +12,14 @@
 // the copy of the library went).
 #pragma once
 
+#include "app/TextComparer.h"
+
 #include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 class SongTable;
 
@@ -42,6 +47,9 @@ public:
 
     using ErrorReporter = std::function<void(const std::exception&)>;
     using InformationReporter = std::function<void(const std::string&)>;
+    // How the grid reads a cell for showing or sorting: CellText, with a
+    // cell that cannot be read reported and given empty text.
+    using CellReader = std::function<std::u16string(int row, int column)>;
 
     SongGridRecords(SongTable& table, ErrorReporter report, InformationReporter inform, Listener& listener);
 
@@ -68,6 +76,16 @@ public:
     // Whether another program changed the table since the grid last read it:
     // the rows shown may have moved or gone, and the grid should Reload.
     bool ChangedElsewhere() const;
+
+    // Where each row stands in the order of `column`'s texts by `compare`:
+    // rows whose texts compare equal share a rank, the lowest of their
+    // places. Each cell of the column is read once by `read`, all in one
+    // read pass over the table: a pass per cell would take the table's lock
+    // and check its files once per row, or twice per comparison.
+    std::vector<int> SortRanks(int column, const TextComparer& compare, const CellReader& read);
+    // The rows in the order of `column`'s texts, reversed when `descending`;
+    // rows with equal texts stay in table order both ways. Read as SortRanks.
+    std::vector<size_t> SortedRows(int column, bool descending, const TextComparer& compare, const CellReader& read);
 
     // Deletes record `row`, announced as a reset. A refusal or failure is
     // reported, and the grid then shows the table as it is. Returns whether

@@ -27,7 +27,7 @@ inline constexpr const char* kReportTitle = "Import report";
 inline constexpr const char* kRunSummaryLink = "Details...";
 
 // The toolbar's caption (shown when it floats), the run summary's hint, and
-// Panel1's texts.
+// the texts of the panel below the grid.
 inline constexpr const char* kToolbarCaption = "Custom 1";
 inline constexpr const char* kRunSummaryHint = "What the last run of \"Create SNG Files!\" did";
 inline constexpr const char* kOutputFolderLabel = "Output Folder:";

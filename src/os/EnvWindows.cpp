@@ -9,6 +9,7 @@
 #include "os/LocaleOrder.h"
 #include "os/Path.h"
 #include "os/TemporaryFiles.h"
+#include "os/WideText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,26 +31,6 @@ constexpr uint64_t kLockByteOffset = 0x40000000;
 // Every other program may read, write, rename and delete while we hold a
 // file open, as on POSIX; the locks are what coordinate writers.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-std::wstring Wide(std::string_view utf8)
-{
-    if (utf8.empty()) return {};
-    const int size = static_cast<int>(utf8.size());
-    const int count = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(count), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), count);
-    return wide;
-}
-
-std::string Utf8(std::wstring_view wide)
-{
-    if (wide.empty()) return {};
-    const int size = static_cast<int>(wide.size());
-    const int count = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(count), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), count, nullptr, nullptr);
-    return utf8;
-}
 
 // The system's own text for an error code, in the user's language, without
 // the line break Windows ends it with.

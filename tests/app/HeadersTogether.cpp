@@ -14,7 +14,6 @@
 #include <shobjidl.h>
 #endif
 
-#include "app/HandlerGuard.h"
 #include "app/ImportRun.h"
 #include "app/ImportSummary.h"
 #include "library/TableComponent.h"
@@ -32,6 +31,7 @@
 #include "compat/ComErrors.h"
 #include "compat/ComGuid.h"
 #include "compat/ComMemory.h"
+#include "compat/ComObject.h"
 #include "compat/ComPtr.h"
 #include "compat/ComRuntime.h"
 #include "compat/ComTypes.h"

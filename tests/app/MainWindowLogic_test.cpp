@@ -103,12 +103,12 @@ TEST(MainWindowLogic, GoButtonFollowsTheFolderText)
 {
     FakeView view;
     MainWindowLogic logic(view, MakeTableComponent());
-    logic.FormCreate();
+    logic.WindowCreated();
     EXPECT_EQ(view.folder, DefaultOutputFolder());
     const std::pair<std::string, bool> cases[] = {{"", false}, {"a", true}, {"", false}, {"/songs", true}};
     for (const auto& [text, enabled] : cases) {
         view.folder = text;
-        logic.ACEdit1Change();
+        logic.OutputFolderChange();
         EXPECT_EQ(view.goEnabled, enabled) << '"' << text << '"';
     }
 }
@@ -118,9 +118,9 @@ TEST(MainWindowLogic, FolderPickerStartsAtTheTextAndACancelKeepsIt)
     FakeView view;
     MainWindowLogic logic(view, MakeTableComponent());
     view.folder = "/typed";
-    logic.btnBrowseClick();   // cancelled
+    logic.BrowseClick();   // cancelled
     view.folderAnswer = "/picked";
-    logic.btnBrowseClick();
+    logic.BrowseClick();
     EXPECT_EQ(view.log, (Log{"pick folder at /typed", "pick folder at /typed", "folder /picked"}));
     EXPECT_EQ(view.folder, "/picked");
 }
@@ -133,28 +133,28 @@ TEST(MainWindowLogic, OpeningShowsTheTableOnceAndRefusesAnotherWhileOpen)
     FakeView view;
     MainWindowLogic logic(view, MakeTableComponent());
 
-    logic.dxBarButton1Click();   // cancelled
-    EXPECT_FALSE(logic.Table1().Active());
+    logic.OpenDatabaseClick();   // cancelled
+    EXPECT_FALSE(logic.Songs().Active());
     EXPECT_TRUE(view.log.empty());
 
     // An unreadable file: its error, the table stays closed.
     view.databaseAnswer = scratch / "Other.DB";
-    logic.dxBarButton1Click();
+    logic.OpenDatabaseClick();
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_NE(view.errors[0].find("Other.DB"), std::string::npos) << view.errors[0];
-    EXPECT_FALSE(logic.Table1().Active());
+    EXPECT_FALSE(logic.Songs().Active());
 
     view.errors.clear();
     view.log.clear();
     view.databaseAnswer = sample;
-    logic.dxBarButton1Click();
-    EXPECT_TRUE(logic.Table1().Active());
-    EXPECT_EQ(logic.Table1().RecordCount(), 13u);
-    logic.dxBarButton1Click();   // the same file: nothing changes
+    logic.OpenDatabaseClick();
+    EXPECT_TRUE(logic.Songs().Active());
+    EXPECT_EQ(logic.Songs().RecordCount(), 13u);
+    logic.OpenDatabaseClick();   // the same file: nothing changes
     view.databaseAnswer = scratch / "Other.DB";
-    logic.dxBarButton1Click();
+    logic.OpenDatabaseClick();
     EXPECT_EQ(view.log, (Log{"reload", "error Table1: Cannot perform this operation on an open dataset"}));
-    EXPECT_EQ(logic.Table1().RecordCount(), 13u);
+    EXPECT_EQ(logic.Songs().RecordCount(), 13u);
 }
 
 TEST(MainWindowLogic, AnErrorFromTheViewGoesToTheErrorBoxNotToTheCaller)
@@ -162,7 +162,7 @@ TEST(MainWindowLogic, AnErrorFromTheViewGoesToTheErrorBoxNotToTheCaller)
     FakeView view;
     MainWindowLogic logic(view, MakeTableComponent());
     view.pickFails = "The dialog could not be shown";
-    EXPECT_NO_THROW(logic.dxBarButton1Click());
+    EXPECT_NO_THROW(logic.OpenDatabaseClick());
     EXPECT_EQ(view.errors, (std::vector<std::string>{"The dialog could not be shown"}));
 }
 
@@ -173,12 +173,12 @@ TEST(MainWindowLogic, ARunShowsItsSummaryAndFollowsTheTableWhileBusy)
     FakeView view;
     MainWindowLogic logic(view, MakeTableComponent());
     view.databaseAnswer = sample;
-    logic.dxBarButton1Click();
+    logic.OpenDatabaseClick();
     view.shownRows = 13;
     view.folder = scratch / "out";
     view.log.clear();
 
-    logic.GoBtnClick();
+    logic.GoClick();
     ASSERT_TRUE(view.errors.empty()) << view.errors[0];
     ASSERT_EQ(view.summaries.size(), 1u);
     // The sample: one record without lyrics, two songs of one title.
@@ -206,12 +206,12 @@ TEST(MainWindowLogic, AFailedRunSaysWhatItWroteBeforeItsErrorBox)
     FakeView view;
     MainWindowLogic logic(view, MakeTableComponent());
     view.databaseAnswer = sample;
-    logic.dxBarButton1Click();
+    logic.OpenDatabaseClick();
     view.shownRows = 13;
     view.folder = scratch / "blocked";
     view.log.clear();
 
-    logic.GoBtnClick();
+    logic.GoClick();
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.errors[0].rfind("Cannot create file", 0), 0u) << view.errors[0];
     ASSERT_EQ(view.summaries.size(), 1u);
@@ -234,7 +234,7 @@ TEST(MainWindowLogic, ARefusedPendingEditEndsTheRunBeforeItStarts)
     MainWindowLogic logic(view, MakeTableComponent());
     view.folder = scratch / "out";
     view.pendingEditAccepted = false;
-    logic.GoBtnClick();
+    logic.GoClick();
     EXPECT_EQ(view.log, (Log{"busy", "post edit", "error edit refused", "idle"}));
     EXPECT_FALSE(fs::exists(FsPath(scratch / "out")));
     EXPECT_TRUE(logic.LastRunReport().empty());
@@ -261,7 +261,7 @@ TEST(MainWindowLogic, DeleteAsksFirstAndThenFocusesTheRowThatTookItsPlace)
         view.deleteAnswer = c.confirmed;
         view.deleteSucceeds = c.succeeds;
         view.shownRows = c.rows;
-        logic.SongsGridDeleteKey(c.row);
+        logic.GridDeleteKey(c.row);
         EXPECT_EQ(view.log, c.log) << c.what;
     }
 }
@@ -294,7 +294,7 @@ TEST(MainWindowLogic, ANoticeOfTheTableAfterOpeningShowsInTheBoxOfItsKind)
         FakeView view;
         MainWindowLogic logic(view, {std::move(table), [](const std::string&) {}});
         view.databaseAnswer = "/library/Songs.DB";
-        logic.dxBarButton1Click();
+        logic.OpenDatabaseClick();
         EXPECT_EQ(view.log, c.log);
     }
 }
@@ -322,7 +322,7 @@ TEST(MainWindowLogic, TheLettersSettingDecidesWhatFileNamesKeep)
         view.folder = scratch / "out";
         logic.SetLetters(c.letters);
 
-        logic.GoBtnClick();
+        logic.GoClick();
         ASSERT_TRUE(view.errors.empty()) << view.errors[0];
         EXPECT_EQ(SortedFileNames(FsPath(scratch / "out")), std::vector<std::string>{c.fileName});
     }

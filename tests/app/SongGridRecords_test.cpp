@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -56,6 +57,16 @@ const std::vector<MemoryTableSource::Record> kThree = {
     {"Doxology", "Ken", "PD", "words"},
     {"Stille Nacht", "Mohr", "PD", "words"},
 };
+
+// Letters compared without regard to case, the way each window's comparer
+// does, reduced to ASCII.
+int IgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
+{
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return lower(a[i]) < lower(b[i]) ? -1 : 1;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 }  // namespace
 
@@ -132,4 +143,39 @@ TEST_F(SongGridRecordsTest, RefusedAndFailedEditsAreCountedAndShowTheTableAsItIs
     EXPECT_EQ(listener.log, (Log{"begin reorder", "end reorder 1->1", "begin reset", "end reset", "error Disk full"}));
     EXPECT_EQ(records->RefusedEdits(), 2u);
     EXPECT_EQ(records->CellText(1, SongGridRecords::Author), u"Ken");
+}
+
+TEST_F(SongGridRecordsTest, ASortReadsEachCellOnceInOneReadPassAndKeepsEqualTextsInTableOrder)
+{
+    Make({{"banana", "Bob", "", ""}, {"Apple", "Carol", "", ""}, {"cherry", "alice", "", ""}, {"apple", "Anna", "", ""}});
+    std::vector<int> rowsRead;
+    const SongGridRecords::CellReader read = [&](int row, int column) {
+        rowsRead.push_back(row);
+        return records->CellText(row, column);
+    };
+    struct Case {
+        int column;
+        bool descending;
+        std::vector<size_t> rows;
+    };
+    const Case cases[] = {
+        {SongGridRecords::Title, false, {1, 3, 0, 2}},
+        // "Apple" and "apple" keep their table order either way.
+        {SongGridRecords::Title, true, {2, 0, 1, 3}},
+        {SongGridRecords::Author, false, {2, 3, 0, 1}},
+        {SongGridRecords::Author, true, {1, 0, 3, 2}},
+        // All empty: table order.
+        {SongGridRecords::Copyright, true, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        source->readPassesBegun = 0;
+        rowsRead.clear();
+        EXPECT_EQ(records->SortedRows(c.column, c.descending, IgnoringAsciiCase, read), c.rows)
+            << "column " << c.column << (c.descending ? " descending" : "");
+        EXPECT_EQ(source->readPassesBegun, 1u) << "column " << c.column;
+        EXPECT_EQ(rowsRead, (std::vector<int>{0, 1, 2, 3})) << "each cell read once";
+    }
+    // Equal texts share the lowest of their places.
+    EXPECT_EQ(records->SortRanks(SongGridRecords::Title, IgnoringAsciiCase, read), (std::vector<int>{2, 0, 3, 0}));
+    EXPECT_TRUE(listener.log.empty());
 }

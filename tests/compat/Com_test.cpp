@@ -3,6 +3,7 @@
 // checks).
 #include "compat/ComAutoComplete.h"
 #include "compat/ComErrors.h"
+#include "compat/ComObject.h"
 #include "compat/ComRuntime.h"
 #include "UnknownOnly.h"
 
@@ -128,6 +129,56 @@ TEST(ComErrors, SystemTextsCarryNoFullStop)
     EXPECT_EQ(SysErrorMessage(ResultFromBits(0x8000FFFF)), "Error 0x8000FFFF");
     EXPECT_THROW(OleCheck(E_FAIL), EOleSysError);
     EXPECT_NO_THROW(OleCheck(S_FALSE));
+}
+
+// An object of two interfaces, the first extending a third, as the completion
+// engine is; it counts its live objects.
+class TwoInterfaces final
+    : public ComObject<ComExtending<IAutoComplete2, IAutoComplete>, IAutoCompleteDropDown> {
+public:
+    static inline int live = 0;
+    TwoInterfaces() { ++live; }
+    HRESULT STDMETHODCALLTYPE Init(HWND, IUnknown*, LPCOLESTR, LPCOLESTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Enable(BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetOptions(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetOptions(DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetDropDownStatus(DWORD*, LPOLESTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ResetEnumerator() override { return E_NOTIMPL; }
+
+private:
+    ~TwoInterfaces() override { --live; }
+};
+
+TEST(ComObject, AnswersItsInterfacesAndTheOnesTheyExtendAndDeletesItselfAtTheLastRelease)
+{
+    auto* object = new TwoInterfaces;
+    EXPECT_EQ(object->AddRef(), 1u) << "count 0 after construction";
+    void* const first = static_cast<IAutoComplete2*>(object);
+    void* const second = static_cast<IAutoCompleteDropDown*>(object);
+    ASSERT_NE(first, second) << "each interface is a part of its own";
+    const struct {
+        const char* name;
+        const GUID& iid;
+        void* answer;
+    } rows[] = {
+        {"IUnknown", IID_IUnknown, first},
+        {"IAutoComplete", IID_IAutoComplete, first},
+        {"IAutoComplete2", IID_IAutoComplete2, first},
+        {"IAutoCompleteDropDown", IID_IAutoCompleteDropDown, second},
+        {"IEnumString", IID_IEnumString, nullptr},
+    };
+    for (const auto& row : rows) {
+        void* got = reinterpret_cast<void*>(1);
+        EXPECT_EQ(object->QueryInterface(row.iid, &got), row.answer ? S_OK : E_NOINTERFACE) << row.name;
+        EXPECT_EQ(got, row.answer) << row.name;
+        if (got != nullptr) {
+            EXPECT_EQ(static_cast<IUnknown*>(got)->Release(), 1u) << row.name << " counted once";
+        }
+    }
+    EXPECT_EQ(object->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+    EXPECT_EQ(TwoInterfaces::live, 1);
+    EXPECT_EQ(object->Release(), 0u);
+    EXPECT_EQ(TwoInterfaces::live, 0) << "deleted at the last release";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and the glyph of "Open Database..." (a database drum), designed at 16 x 16.
 #pragma once
 
+#include "app/WindowDesign.h"
+
 #include <QIcon>
 #include <QImage>
 
@@ -11,9 +13,8 @@ QImage RenderProgramIcon(int size);
 // The icon in the sizes a window manager asks for.
 QIcon ProgramIcon();
 
-// The toolbar glyph, ImageList1's only picture, at `size` x `size` pixels
-// (drawn for 16, scaled for more, as a window at a higher DPI shows it).
-inline constexpr int kGlyphSize = 16;
+// The toolbar's only glyph, at `size` x `size` pixels
+// (drawn for kGlyphSize, scaled for more, as a window at a higher DPI shows it).
 QImage RenderOpenDatabaseGlyph(int size = kGlyphSize);
 // The glyph in the sizes of 100 %, 150 % and 200 %.
 QIcon OpenDatabaseGlyph();

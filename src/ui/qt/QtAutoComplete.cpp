@@ -25,33 +25,6 @@ QString FolderPart(const QString& text)
 
 TQtAutoComplete::TQtAutoComplete() = default;
 
-HRESULT TQtAutoComplete::QueryInterface(const GUID& iid, void** object)
-{
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IAutoComplete || iid == IID_IAutoComplete2)
-        *object = static_cast<IAutoComplete2*>(this);
-    else if (iid == IID_IAutoCompleteDropDown)
-        *object = static_cast<IAutoCompleteDropDown*>(this);
-    else {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-ULONG TQtAutoComplete::AddRef()
-{
-    return ++references_;
-}
-
-ULONG TQtAutoComplete::Release()
-{
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT TQtAutoComplete::Init(HWND edit, IUnknown* source, const char16_t*, const char16_t*)
 {
     if (!edit || !source) return E_INVALIDARG;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "compat/ComAutoComplete.h"
+#include "compat/ComObject.h"
 #include "compat/ComPtr.h"
 
 #include <QObject>
@@ -19,20 +20,15 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 
 class QCompleter;
 class QLineEdit;
 class QStringListModel;
 
-class TQtAutoComplete final : public QObject, public IAutoComplete2, public IAutoCompleteDropDown {
+class TQtAutoComplete final : public QObject,
+                              public ComObject<ComExtending<IAutoComplete2, IAutoComplete>, IAutoCompleteDropDown> {
 public:
     TQtAutoComplete();
-
-    // IUnknown, IAutoComplete, IAutoComplete2 and IAutoCompleteDropDown.
-    HRESULT QueryInterface(const GUID& iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // E_INVALIDARG without an edit or a source, E_NOINTERFACE for a source
     // without IEnumString, E_FAIL when already bound.
@@ -59,7 +55,6 @@ private:
     void ReadSource();
     bool ShowDropDown();
 
-    std::atomic<ULONG> references_{0};
     ComPtr<IEnumString> source_;
     ComPtr<IACList> expander_;
     QPointer<QLineEdit> edit_;

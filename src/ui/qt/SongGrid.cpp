@@ -1,20 +1,12 @@
 #include "ui/qt/SongGrid.h"
 
 #include "ui/qt/FieldWidthDelegate.h"
-#include "app/HandlerGuard.h"
+#include "ui/qt/QtDesign.h"
+#include "app/ExceptionHandler.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPalette>
-
-namespace {
-
-// EasyWorship's grid colours; rows count from 0, so the first row is even.
-const QColor kEvenRowColor(203, 226, 248);
-const QColor kOddRowColor(221, 237, 251);
-const QColor kHeaderColor(255, 228, 138);
-
-}  // namespace
 
 SongGrid::SongGrid(QWidget* parent) : QTableView(parent)
 {
@@ -26,15 +18,15 @@ SongGrid::SongGrid(QWidget* parent) : QTableView(parent)
     setWordWrap(false);
     setAlternatingRowColors(true);
     QPalette colors = palette();
-    colors.setColor(QPalette::Base, kEvenRowColor);
-    colors.setColor(QPalette::AlternateBase, kOddRowColor);
+    colors.setColor(QPalette::Base, ToQt(kEvenRowColour));
+    colors.setColor(QPalette::AlternateBase, ToQt(kOddRowColour));
     setPalette(colors);
 
     // The header drawn flat in its own colour, whatever the desktop theme says.
     horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; border: none;"
                        " border-right: 1px solid %2; border-bottom: 1px solid %2; padding: 2px 4px; }")
-            .arg(kHeaderColor.name(), kHeaderColor.darker(130).name()));
+            .arg(ToQt(kHeaderColour).name(), ToQt(kHeaderLineColour).name()));
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
     setSortingEnabled(true);
@@ -64,7 +56,7 @@ void SongGrid::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
         event->accept();
-        if (OnDeleteKey && currentIndex().isValid()) RunGuarded([&] { OnDeleteKey(currentIndex().row()); });
+        if (OnDeleteKey && currentIndex().isValid()) Guarded([&] { OnDeleteKey(currentIndex().row()); });
         return;
     }
     QTableView::keyPressEvent(event);

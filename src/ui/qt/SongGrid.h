@@ -1,4 +1,4 @@
-// SongsGrid: the table view of the songs. Whole-row selection, no inserting,
+// The grid: the table view of the songs. Whole-row selection, no inserting,
 // the row and header colours of EasyWorship's grid, cells edited in place.
 // Ctrl+Del asks the window to delete the focused record.
 #pragma once

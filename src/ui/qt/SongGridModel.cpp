@@ -38,6 +38,7 @@ void SongGridModel::BeginReset() { beginResetModel(); }
 
 void SongGridModel::EndReset()
 {
+    ++revision_;
     reported_.clear();
     reloadQueued_ = false;
     endResetModel();
@@ -47,12 +48,17 @@ void SongGridModel::BeginReorder() { emit layoutAboutToBeChanged({}, QAbstractIt
 
 void SongGridModel::EndReorder(int from, int to)
 {
+    ++revision_;
     reported_.clear();
     FollowMovedRow(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void SongGridModel::RowChanged(int row) { emit dataChanged(index(row, 0), index(row, kColumnCount - 1)); }
+void SongGridModel::RowChanged(int row)
+{
+    ++revision_;
+    emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+}
 
 void SongGridModel::FollowOtherPrograms() const
 {
@@ -68,7 +74,24 @@ int SongGridModel::rowCount(const QModelIndex& parent) const { return parent.isV
 
 int SongGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
 
-QString SongGridModel::CellText(int row, int column) const { return FromUtf16(records_.CellText(row, column)); }
+std::optional<std::u16string> SongGridModel::ReadCell(int row, int column) const
+{
+    try {
+        std::u16string text = records_.CellText(row, column);
+        FollowOtherPrograms();
+        return text;
+    } catch (const std::exception& error) {
+        ReportUnreadable(row, column, error);
+        return std::nullopt;
+    }
+}
+
+std::vector<int> SongGridModel::SortRanks(int column, const TextComparer& compare)
+{
+    return records_.SortRanks(column, compare, [this](int row, int readColumn) {
+        return records_.Readable(row) ? ReadCell(row, readColumn).value_or(std::u16string()) : std::u16string();
+    });
+}
 
 void SongGridModel::ReportUnreadable(int row, int column, const std::exception& error) const
 {
@@ -86,14 +109,8 @@ QVariant SongGridModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || !records_.Readable(index.row())) return {};
     if (role == kFieldWidthRole) return records_.FieldWidth(index.column());
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    try {
-        QString text = CellText(index.row(), index.column());
-        FollowOtherPrograms();
-        return text;
-    } catch (const std::exception& error) {
-        ReportUnreadable(index.row(), index.column(), error);
-        return {};
-    }
+    if (const auto text = ReadCell(index.row(), index.column())) return FromUtf16(*text);
+    return {};
 }
 
 QVariant SongGridModel::headerData(int section, Qt::Orientation orientation, int role) const

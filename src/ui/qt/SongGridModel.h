@@ -1,4 +1,4 @@
-// SongsGridView's data: the song table's Title, Author and Copyright columns
+// The grid's data: the song table's Title, Author and Copyright columns
 // as a Qt table model. Rows are the table's records in table order, read on
 // demand, so a table of any size shows at once and nothing is copied. What
 // the grid reads and changes of the table is SongGridRecords' (shared with
@@ -15,9 +15,13 @@
 #include <QAbstractTableModel>
 #include <QSet>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 class SongTable;
 
@@ -25,9 +29,9 @@ class SongGridModel : public QAbstractTableModel, private SongGridRecords::Liste
 public:
     // The grid's columns, each bound to the table column of the same name.
     enum Column {
-        SongsGridViewTitle = SongGridRecords::Title,
-        SongsGridViewAuthor = SongGridRecords::Author,
-        SongsGridViewCopyright = SongGridRecords::Copyright,
+        Title = SongGridRecords::Title,
+        Author = SongGridRecords::Author,
+        Copyright = SongGridRecords::Copyright,
         kColumnCount = SongGridRecords::kColumnCount
     };
     // data() for this role: the bound field's width (characters), 0 when the
@@ -61,6 +65,13 @@ public:
     // How many edits the table has refused so far.
     unsigned RefusedEdits() const { return records_.RefusedEdits(); }
 
+    // Where each row stands in `column`'s order by `compare`
+    // (SongGridRecords::SortRanks): one read pass, each cell read once.
+    std::vector<int> SortRanks(int column, const TextComparer& compare);
+    // Moves on before every change of the rows is told to the views: an
+    // order made at an older revision is stale.
+    uint64_t Revision() const { return revision_; }
+
 private:
     // SongGridRecords::Listener: its announcements as Qt's model signals.
     void BeginReset() override;
@@ -71,7 +82,8 @@ private:
 
     // After a fetch: queues a reset when the table was read anew meanwhile.
     void FollowOtherPrograms() const;
-    QString CellText(int row, int column) const;
+    // The cell's text; none when it cannot be read, which is reported once.
+    std::optional<std::u16string> ReadCell(int row, int column) const;
     // Moves the persistent indexes of the grid's rows as the table moved
     // record `from` to row `to`.
     void FollowMovedRow(int from, int to);
@@ -80,6 +92,7 @@ private:
     ErrorReporter report_;
     SongGridRecords records_;
     mutable bool reloadQueued_ = false;
+    uint64_t revision_ = 0;
     // A cell that cannot be read is reported once, not at every repaint.
     mutable QSet<std::pair<int, int>> reported_;
 };

@@ -1,6 +1,6 @@
 #include "ui/qt/TApplication.h"
 
-#include "app/HandlerGuard.h"
+#include "app/ExceptionHandler.h"
 
 #include <QSettings>
 
@@ -29,9 +29,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
-    // Our handlers catch at their own boundary (RunGuarded); this only catches
+    // Our handlers catch at their own boundary (Guarded); this only catches
     // what a Qt virtual we override might still let out.
     bool handled = false;
-    RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+    Guarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }

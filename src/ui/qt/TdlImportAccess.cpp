@@ -1,8 +1,10 @@
 #include "ui/qt/TdlImportAccess.h"
 
 #include "ui/qt/AppIcons.h"
+#include "ui/qt/QtDesign.h"
 #include "ui/qt/SongGrid.h"
 #include "ui/qt/SongGridModel.h"
+#include "ui/qt/QtTextComparer.h"
 #include "ui/qt/SongSortProxy.h"
 #include "app/WindowTexts.h"
 #include "ui/qt/ACEdit.h"
@@ -19,30 +21,6 @@
 
 namespace {
 
-// The window as it first appears: its client area and where it stands.
-constexpr QSize kClientSize(775, 529);
-constexpr QPoint kFirstPosition(209, 152);
-// Text height of the window's and the toolbar's fonts (96 pixels per inch).
-constexpr int kFontPixels = 11;
-// The toolbar row's height; the grid starts right below it.
-constexpr int kToolbarRowHeight = 26;
-// Space between the toolbar's button and the run summary beside it.
-constexpr int kRunSummaryIndent = 12;
-
-// Panel1 and its controls, at their designed places; they keep them when the
-// window is resized, only the panel's width follows the window.
-constexpr int kPanelHeight = 57;
-constexpr QPoint kLabel11Position(8, 11);
-constexpr QRect kACEdit1Geometry(88, 8, 460, 21);
-constexpr QRect kBrowseGeometry(554, 8, 41, 21);
-constexpr QRect kGoGeometry(608, 6, 161, 25);
-constexpr QPoint kLabel17Position(8, 35);
-constexpr int kLabel17Width = 761;
-
-constexpr int kTitleWidth = 278;
-constexpr int kAuthorWidth = 224;
-constexpr int kCopyrightWidth = 271;
-
 void FitToolbar(QToolBar& bar, Qt::Orientation orientation)
 {
     if (orientation == Qt::Horizontal) {
@@ -56,7 +34,7 @@ void FitToolbar(QToolBar& bar, Qt::Orientation orientation)
 }  // namespace
 
 TdlImportAccess::TdlImportAccess(TableComponent table, WindowDialogs dialogsToUse, QWidget* parent)
-    : QMainWindow(parent), logic(*this, std::move(table)), Table1(logic.Table1()), dialogs(std::move(dialogsToUse))
+    : QMainWindow(parent), logic(*this, std::move(table)), songs(logic.Songs()), dialogs(std::move(dialogsToUse))
 {
     setWindowTitle(kWindowCaption);
     setWindowIcon(ProgramIcon());
@@ -71,147 +49,132 @@ TdlImportAccess::TdlImportAccess(TableComponent table, WindowDialogs dialogsToUs
     auto* column = new QVBoxLayout(client);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(SongsGrid, 1);
-    column->addWidget(Panel1);
+    column->addWidget(songGrid, 1);
+    column->addWidget(panel);
     setCentralWidget(client);
 
-    QWidget::setTabOrder(GoBtn, ACEdit1);
-    QWidget::setTabOrder(ACEdit1, btnBrowse);
-    QWidget::setTabOrder(btnBrowse, SongsGrid);
-    GoBtn->setFocus();
+    QWidget::setTabOrder(goButton, outputFolderEdit);
+    QWidget::setTabOrder(outputFolderEdit, browseButton);
+    QWidget::setTabOrder(browseButton, songGrid);
+    goButton->setFocus();
 
-    move(kFirstPosition);
-    resize(kClientSize);
-    FormCreate();
+    move(ToQt(kFirstPosition));
+    resize(ToQt(kClientSize));
+    logic.WindowCreated();
 }
 
 TdlImportAccess::~TdlImportAccess()
 {
-    // The grid and its model read Table1, which as a member goes before the
-    // window's children would: they go first, and an open cell editor still
-    // commits into a live table.
-    delete SongsGrid;
-    delete DataSource1;
-    delete SongsGridView;
+    // The grid and its model read the song table, which as a member goes
+    // before the window's children would: they go first, and an open cell
+    // editor still commits into a live table.
+    delete songGrid;
+    delete sortProxy;
+    delete songModel;
 }
 
 void TdlImportAccess::BuildToolbar()
 {
-    CustomBar = new QToolBar(kToolbarCaption, this);
-    CustomBar->setObjectName(QStringLiteral("Custom1"));
-    CustomBar->setMovable(true);
-    CustomBar->setFloatable(true);
-    CustomBar->setIconSize(QSize(kGlyphSize, kGlyphSize));
-    CustomBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar = new QToolBar(kToolbarCaption, this);
+    toolbar->setObjectName(QStringLiteral("Custom1"));
+    toolbar->setMovable(true);
+    toolbar->setFloatable(true);
+    toolbar->setIconSize(QSize(kGlyphSize, kGlyphSize));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The style would make the row a few pixels higher than designed (its
     // button margins and frame); in a row the bar keeps the designed height,
     // docked at a side it takes what it needs.
-    FitToolbar(*CustomBar, CustomBar->orientation());
-    connect(CustomBar, &QToolBar::orientationChanged, CustomBar,
-            [bar = CustomBar](Qt::Orientation orientation) { FitToolbar(*bar, orientation); });
-    dxBarButton1 = CustomBar->addAction(OpenDatabaseGlyph(), kOpenDatabaseCaption);
+    FitToolbar(*toolbar, toolbar->orientation());
+    connect(toolbar, &QToolBar::orientationChanged, toolbar,
+            [bar = toolbar](Qt::Orientation orientation) { FitToolbar(*bar, orientation); });
+    openDatabaseButton = toolbar->addAction(OpenDatabaseGlyph(), kOpenDatabaseCaption);
     // Qt drops a trailing "..." from the button's text unless told otherwise.
-    dxBarButton1->setIconText(dxBarButton1->text());
-    dxBarButton1->setToolTip(kOpenDatabaseHint);
-    dxBarButton1->setStatusTip(kOpenDatabaseHint);
-    connect(dxBarButton1, &QAction::triggered, this, [this] { dxBarButton1Click(); });
+    openDatabaseButton->setIconText(openDatabaseButton->text());
+    openDatabaseButton->setToolTip(kOpenDatabaseHint);
+    openDatabaseButton->setStatusTip(kOpenDatabaseHint);
+    connect(openDatabaseButton, &QAction::triggered, this, [this] { logic.OpenDatabaseClick(); });
 
     // The command line's option for libraries in other scripts, in the
     // toolbar's row so that no control of the window moves.
-    KeepLetters = CustomBar->addAction(QString::fromUtf8(kKeepLettersCaption));
-    KeepLetters->setCheckable(true);
-    KeepLetters->setToolTip(QString::fromUtf8(kKeepLettersHint));
-    KeepLetters->setStatusTip(QString::fromUtf8(kKeepLettersHint));
-    connect(KeepLetters, &QAction::toggled, this, [this](bool keep) {
+    keepLettersButton = toolbar->addAction(QString::fromUtf8(kKeepLettersCaption));
+    keepLettersButton->setCheckable(true);
+    keepLettersButton->setToolTip(QString::fromUtf8(kKeepLettersHint));
+    keepLettersButton->setStatusTip(QString::fromUtf8(kKeepLettersHint));
+    connect(keepLettersButton, &QAction::toggled, this, [this](bool keep) {
         logic.SetLetters(keep ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic);
     });
 
     // In the room the buttons leave in their row, so no control moves.
-    RunSummary = new QLabel(CustomBar);
-    RunSummary->setObjectName(QStringLiteral("RunSummary"));
-    RunSummary->setTextFormat(Qt::RichText);
-    RunSummary->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    RunSummary->setContentsMargins(kRunSummaryIndent, 0, 0, 0);
-    RunSummary->setToolTip(kRunSummaryHint);
-    connect(RunSummary, &QLabel::linkActivated, this, [this] { RunSummaryLinkClick(); });
-    runSummaryAction_ = CustomBar->addWidget(RunSummary);
+    runSummary = new QLabel(toolbar);
+    runSummary->setObjectName(QStringLiteral("RunSummary"));
+    runSummary->setTextFormat(Qt::RichText);
+    runSummary->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    runSummary->setContentsMargins(kRunSummaryIndent, 0, 0, 0);
+    runSummary->setToolTip(kRunSummaryHint);
+    connect(runSummary, &QLabel::linkActivated, this, [this] { logic.RunSummaryLinkClick(); });
+    runSummaryAction_ = toolbar->addWidget(runSummary);
     runSummaryAction_->setVisible(false);
-    addToolBar(Qt::TopToolBarArea, CustomBar);
+    addToolBar(Qt::TopToolBarArea, toolbar);
 }
 
 void TdlImportAccess::BuildGrid()
 {
     // The grid's errors go where every handler's go: the error box; its good
     // news to the information box.
-    SongsGridView = new SongGridModel(
-        Table1, [](const std::exception& error) { HandleApplicationException(error); },
+    songModel = new SongGridModel(
+        songs, [](const std::exception& error) { HandleApplicationException(error); },
         [this](const std::string& text) { ShowInformation(text); }, this);
-    DataSource1 = new SongSortProxy(this);
-    DataSource1->setSourceModel(SongsGridView);
-    SongsGrid = new SongGrid(this);
-    SongsGrid->setModel(DataSource1);
-    SongsGrid->setColumnWidth(SongGridModel::SongsGridViewTitle, kTitleWidth);
-    SongsGrid->setColumnWidth(SongGridModel::SongsGridViewAuthor, kAuthorWidth);
-    SongsGrid->setColumnWidth(SongGridModel::SongsGridViewCopyright, kCopyrightWidth);
-    SongsGrid->OnDeleteKey = [this](int row) { SongsGridDeleteKey(row); };
+    sortProxy = new SongSortProxy(*songModel, QtCaseFoldingComparer(), this);
+    songGrid = new SongGrid(this);
+    songGrid->setModel(sortProxy);
+    for (int column = 0; column < SongGridModel::kColumnCount; ++column)
+        songGrid->setColumnWidth(column, kColumnWidths[static_cast<size_t>(column)]);
+    songGrid->OnDeleteKey = [this](int row) { logic.GridDeleteKey(row); };
 }
 
 void TdlImportAccess::BuildPanel()
 {
-    Panel1 = new QWidget(this);
-    Panel1->setFixedHeight(kPanelHeight);
+    panel = new QWidget(this);
+    panel->setFixedHeight(kPanelHeight);
 
-    Label11 = new QLabel(kOutputFolderLabel, Panel1);
-    Label11->move(kLabel11Position);
-    Label11->adjustSize();
+    outputFolderLabel = new QLabel(kOutputFolderLabel, panel);
+    outputFolderLabel->move(ToQt(kOutputFolderLabelPosition));
+    outputFolderLabel->adjustSize();
 
-    ACEdit1 = new TACEdit(Panel1);
-    ACEdit1->SetACSource(acsShell);
-    ACEdit1->setGeometry(kACEdit1Geometry);
-    connect(ACEdit1, &QLineEdit::textChanged, this, [this] { ACEdit1Change(); });
+    outputFolderEdit = new TACEdit(panel);
+    outputFolderEdit->SetACSource(acsShell);
+    outputFolderEdit->setGeometry(ToQt(kOutputFolderEditBox));
+    connect(outputFolderEdit, &QLineEdit::textChanged, this, [this] { logic.OutputFolderChange(); });
 
-    btnBrowse = new QPushButton(kBrowseText, Panel1);
-    btnBrowse->setGeometry(kBrowseGeometry);
-    connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
+    browseButton = new QPushButton(kBrowseText, panel);
+    browseButton->setGeometry(ToQt(kBrowseButtonBox));
+    connect(browseButton, &QPushButton::clicked, this, [this] { logic.BrowseClick(); });
 
-    GoBtn = new QPushButton(kGoText, Panel1);
-    GoBtn->setGeometry(kGoGeometry);
-    GoBtn->setDefault(false);
-    connect(GoBtn, &QPushButton::clicked, this, [this] { GoBtnClick(); });
+    goButton = new QPushButton(kGoText, panel);
+    goButton->setGeometry(ToQt(kGoButtonBox));
+    goButton->setDefault(false);
+    connect(goButton, &QPushButton::clicked, this, [this] { logic.GoClick(); });
 
-    Label17 = new QLabel(kOverwriteWarning, Panel1);
-    QFont bold = Label17->font();
+    overwriteWarning = new QLabel(kOverwriteWarning, panel);
+    QFont bold = overwriteWarning->font();
     bold.setBold(true);
-    Label17->setFont(bold);
-    QPalette red = Label17->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    Label17->setPalette(red);
-    Label17->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label17->setGeometry(QRect(kLabel17Position, QSize(kLabel17Width, Label17->sizeHint().height())));
+    overwriteWarning->setFont(bold);
+    QPalette red = overwriteWarning->palette();
+    red.setColor(QPalette::WindowText, ToQt(kOverwriteWarningColour));
+    overwriteWarning->setPalette(red);
+    overwriteWarning->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    overwriteWarning->setGeometry(
+        QRect(ToQt(kOverwriteWarningPosition), QSize(kOverwriteWarningWidth, overwriteWarning->sizeHint().height())));
 }
 
-void TdlImportAccess::FormCreate() { logic.FormCreate(); }
-
-void TdlImportAccess::ACEdit1Change() { logic.ACEdit1Change(); }
-
-void TdlImportAccess::btnBrowseClick() { logic.btnBrowseClick(); }
-
-void TdlImportAccess::dxBarButton1Click() { logic.dxBarButton1Click(); }
-
-void TdlImportAccess::GoBtnClick() { logic.GoBtnClick(); }
-
-void TdlImportAccess::RunSummaryLinkClick() { logic.RunSummaryLinkClick(); }
-
-void TdlImportAccess::SongsGridDeleteKey(int shownRow) { logic.SongsGridDeleteKey(shownRow); }
-
-std::string TdlImportAccess::OutputFolderText() const { return ACEdit1->text().toStdString(); }
+std::string TdlImportAccess::OutputFolderText() const { return outputFolderEdit->text().toStdString(); }
 
 void TdlImportAccess::SetOutputFolderText(const std::string& folder)
 {
-    ACEdit1->setText(QString::fromStdString(folder));
+    outputFolderEdit->setText(QString::fromStdString(folder));
 }
 
-void TdlImportAccess::SetGoEnabled(bool enabled) { GoBtn->setEnabled(enabled); }
+void TdlImportAccess::SetGoEnabled(bool enabled) { goButton->setEnabled(enabled); }
 
 std::string TdlImportAccess::PickFolder(const std::string& typed)
 {
@@ -244,33 +207,33 @@ void TdlImportAccess::SetBusy(bool busy)
 
 void TdlImportAccess::ShowRunSummary(const std::string& headline)
 {
-    RunSummary->setText(QString::fromStdString(headline).toHtmlEscaped() +
+    runSummary->setText(QString::fromStdString(headline).toHtmlEscaped() +
                         QStringLiteral(" <a href=\"details\">%1</a>").arg(kRunSummaryLink));
     runSummaryAction_->setVisible(true);
 }
 
-void TdlImportAccess::ReloadGrid() { SongsGridView->Reload(); }
+void TdlImportAccess::ReloadGrid() { songModel->Reload(); }
 
 bool TdlImportAccess::PostPendingEdit()
 {
-    const unsigned refused = SongsGridView->RefusedEdits();
-    SongsGrid->PostPendingEdit();
-    return SongsGridView->RefusedEdits() == refused;
+    const unsigned refused = songModel->RefusedEdits();
+    songGrid->PostPendingEdit();
+    return songModel->RefusedEdits() == refused;
 }
 
 bool TdlImportAccess::DeleteShownRow(int shownRow)
 {
-    const QModelIndex record = DataSource1->mapToSource(DataSource1->index(shownRow, 0));
-    return record.isValid() && SongsGridView->DeleteRecord(record.row());
+    const QModelIndex record = sortProxy->mapToSource(sortProxy->index(shownRow, 0));
+    return record.isValid() && songModel->DeleteRecord(record.row());
 }
 
-int TdlImportAccess::ShownRowCount() const { return DataSource1->rowCount(); }
+int TdlImportAccess::ShownRowCount() const { return sortProxy->rowCount(); }
 
-void TdlImportAccess::FocusShownRow(int shownRow) { SongsGrid->setCurrentIndex(DataSource1->index(shownRow, 0)); }
+void TdlImportAccess::FocusShownRow(int shownRow) { songGrid->setCurrentIndex(sortProxy->index(shownRow, 0)); }
 
 void TdlImportAccess::FocusRecord(size_t record)
 {
-    const QModelIndex shown = DataSource1->mapFromSource(SongsGridView->index(static_cast<int>(record), 0));
-    SongsGrid->setCurrentIndex(shown);
-    SongsGrid->scrollTo(shown);
+    const QModelIndex shown = sortProxy->mapFromSource(songModel->index(static_cast<int>(record), 0));
+    songGrid->setCurrentIndex(shown);
+    songGrid->scrollTo(shown);
 }

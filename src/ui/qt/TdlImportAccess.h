@@ -29,45 +29,34 @@ class TACEdit;
 
 class TdlImportAccess : public QMainWindow, private MainWindowView {
 public:
-    // The window with its Table1 closed and ACEdit1 holding the default
-    // output folder.
+    // The window with its song table closed and the output folder edit
+    // holding the default output folder.
     explicit TdlImportAccess(TableComponent table = MakeTableComponent(),
                              WindowDialogs dialogs = QtWindowDialogs(), QWidget* parent = nullptr);
     ~TdlImportAccess() override;
 
-    // The handlers, named after their control and event.
-    void FormCreate();
-    void ACEdit1Change();
-    void btnBrowseClick();
-    void dxBarButton1Click();
-    void GoBtnClick();
-    // Ctrl+Del in the grid, for a row of the grid as it shows.
-    void SongsGridDeleteKey(int shownRow);
-    // The "Details..." link of the run summary: the last run's full report.
-    void RunSummaryLinkClick();
-
-    // The handlers' logic; it owns Table1 and the rich text converter (the
-    // hidden rich edit control's role: lyrics to plain text).
+    // The handlers, which the controls' events call straight; it owns the
+    // song table and the lyrics' rich text converter.
     MainWindowLogic logic;
     // The window's components. They live as long as the window.
-    SongTable& Table1;
+    SongTable& songs;
     WindowDialogs dialogs;
-    QToolBar* CustomBar = nullptr;   // "Custom 1"
-    QAction* dxBarButton1 = nullptr;
+    QToolBar* toolbar = nullptr;   // "Custom 1"
+    QAction* openDatabaseButton = nullptr;
     // Checked: file names keep every letter of the code page.
-    QAction* KeepLetters = nullptr;
+    QAction* keepLettersButton = nullptr;
     // Beside the button: what the last run did, in one line, with a link to
     // its full report. Hidden until the first run.
-    QLabel* RunSummary = nullptr;
-    SongGridModel* SongsGridView = nullptr;
-    SongSortProxy* DataSource1 = nullptr;
-    SongGrid* SongsGrid = nullptr;
-    QWidget* Panel1 = nullptr;
-    QLabel* Label11 = nullptr;
-    TACEdit* ACEdit1 = nullptr;
-    QPushButton* btnBrowse = nullptr;
-    QPushButton* GoBtn = nullptr;
-    QLabel* Label17 = nullptr;
+    QLabel* runSummary = nullptr;
+    SongGridModel* songModel = nullptr;
+    SongSortProxy* sortProxy = nullptr;
+    SongGrid* songGrid = nullptr;
+    QWidget* panel = nullptr;
+    QLabel* outputFolderLabel = nullptr;
+    TACEdit* outputFolderEdit = nullptr;
+    QPushButton* browseButton = nullptr;
+    QPushButton* goButton = nullptr;
+    QLabel* overwriteWarning = nullptr;
 
 private:
     void BuildToolbar();
@@ -92,7 +81,7 @@ private:
     void FocusShownRow(int shownRow) override;
     void FocusRecord(size_t record) override;
 
-    QAction* runSummaryAction_ = nullptr;   // RunSummary's place in the toolbar
+    QAction* runSummaryAction_ = nullptr;   // the run summary's place in the toolbar
 };
 
 // The caption, which names the version.

@@ -1,5 +1,7 @@
 #include "ui/qt/WindowDialogs.h"
 
+#include "app/DatabaseStartFolder.h"
+#include "os/Env.h"
 #include "util/DUtil.h"
 
 #include <QDialog>
@@ -13,9 +15,9 @@
 
 namespace {
 
-// EasyWorship's data folder ("C:\Program Files\Softouch\EasyWorship\data")
-// below the C: drive of a Wine prefix, where a Linux user who ran it keeps it.
-constexpr const char* kEasyWorshipDataInDriveC = "drive_c/Program Files/Softouch/EasyWorship/data";
+// Program Files below the C: drive of a Wine prefix, where a Linux user who
+// ran EasyWorship keeps it.
+constexpr const char* kProgramFilesInDriveC = "drive_c/Program Files";
 // Room for a report's first lines and the output folder's usual length.
 constexpr QSize kReportDialogSize(600, 320);
 
@@ -25,10 +27,15 @@ QString WinePrefix()
     return prefix.isEmpty() ? QDir::homePath() + "/.wine" : prefix;
 }
 
-QString DatabaseStartFolder()
+// EasyWorship's data folder by the rule the Windows dialog follows, the
+// prefix's Program Files as the root; else the documents, else home, where
+// Windows' dialog would choose for itself.
+QString OpenDialogStartFolder()
 {
-    const QString data = WinePrefix() + "/" + kEasyWorshipDataInDriveC;
-    if (QFileInfo(data).isDir()) return data;
+    EasyWorshipRoots roots;
+    roots.programFiles = (WinePrefix() + "/" + kProgramFilesInDriveC).toStdString();
+    const std::string data = DatabaseStartFolder(DefaultEnv(), roots);
+    if (!data.empty()) return QString::fromStdString(data);
     const QString documents = QString::fromStdString(GetMyDocumentsPath());
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
@@ -63,7 +70,7 @@ std::unique_ptr<QFileDialog> MakeDatabaseDialog(QWidget* owner)
     // Qt's filters match without regard to case, so SONGS.DB shows as well.
     dialog->setNameFilter(kDatabaseFilterName);
     dialog->setDefaultSuffix(kDatabaseDefaultExtension);
-    dialog->setDirectory(DatabaseStartFolder());
+    dialog->setDirectory(OpenDialogStartFolder());
     dialog->setWindowModality(Qt::WindowModal);
     return dialog;
 }

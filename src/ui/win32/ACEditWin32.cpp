@@ -5,6 +5,7 @@
 #include "compat/ComErrors.h"
 #include "compat/ComRuntime.h"
 #include "compat/SysUtils.h"
+#include "ui/win32/WindowText.h"
 
 #include <utility>
 
@@ -20,11 +21,6 @@ const bool unitInitialised = [] {
 // Where the edit keeps its control and the window procedure it replaced.
 constexpr const wchar_t* kControlProperty = L"Tessaline.TACEdit";
 constexpr const wchar_t* kBaseProcProperty = L"Tessaline.TACEdit.BaseProc";
-
-const wchar_t* Wide(const char16_t* text)
-{
-    return reinterpret_cast<const wchar_t*>(text);
-}
 
 }  // namespace
 
@@ -59,17 +55,13 @@ void TACEdit::HandleNeeded()
 std::u16string TACEdit::Text() const
 {
     if (!handle_) return {};
-    std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(handle_)), u'\0');
-    const int copied = GetWindowTextW(handle_, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size() + 1));
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
+    return Utf16(WindowText(handle_));
 }
 
 void TACEdit::SetText(std::u16string_view text)
 {
     HandleNeeded();
-    const std::u16string terminated(text);
-    SetWindowTextW(handle_, Wide(terminated.c_str()));
+    SetWindowTextW(handle_, Wide(text).c_str());
 }
 
 void TACEdit::RecreateWnd()
@@ -86,12 +78,12 @@ void TACEdit::RecreateWnd()
         // error travels on.
         SendMessageW(handle_, WM_SETFONT, font, FALSE);
         SetWindowPos(handle_, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        SetWindowTextW(handle_, Wide(text.c_str()));
+        SetWindowTextW(handle_, Wide(text).c_str());
         throw;
     }
     SendMessageW(handle_, WM_SETFONT, font, FALSE);
     SetWindowPos(handle_, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetWindowTextW(handle_, Wide(text.c_str()));
+    SetWindowTextW(handle_, Wide(text).c_str());
 }
 
 void TACEdit::CreateWnd()

@@ -1,7 +1,7 @@
 #include "ui/win32/ReportWindow.h"
 
 #include "app/WindowTexts.h"
-#include "ui/win32/WideText.h"
+#include "os/WideText.h"
 #include "ui/win32/WindowDpi.h"
 
 #include <string>

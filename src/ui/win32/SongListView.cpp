@@ -1,6 +1,8 @@
 #include "ui/win32/SongListView.h"
 
+#include "ui/win32/Win32Design.h"
 #include "ui/win32/WindowDpi.h"
+#include "ui/win32/WindowText.h"
 #include "app/ExceptionHandler.h"
 #include "app/SystemTextComparer.h"
 #include "compat/ComErrors.h"
@@ -11,18 +13,7 @@
 
 namespace {
 
-// EasyWorship's grid colours (0x00BBGGRR); rows count from 0, so the first
-// row is even.
-constexpr COLORREF kEvenRowColor = 0x00F8E2CB;
-constexpr COLORREF kOddRowColor = 0x00FBEDDD;
-constexpr COLORREF kHeaderColor = 0x008AE4FF;
-// The lines between header sections: the header colour darkened by 130%, as
-// the Qt grid draws them.
-constexpr COLORREF kHeaderLineColor = RGB(196, 175, 106);
 constexpr COLORREF kHeaderTextColor = RGB(0, 0, 0);
-
-// The columns' designed widths, in pixels at the designed 96 DPI.
-constexpr std::array<int, SongGridRecords::kColumnCount> kColumnWidths = {278, 224, 271};
 
 // Space between a header section's edge and its text or sort arrow.
 constexpr int kHeaderPadding = 6;
@@ -37,17 +28,6 @@ constexpr const wchar_t* kViewProperty = L"Tessaline.SongListView";
 constexpr UINT kReportQueuedMessage = WM_APP + 0x161;   // unreadable cells to report
 constexpr UINT kReloadMessage = WM_APP + 0x162;         // another program changed the table
 constexpr UINT kCommitEditMessage = WM_APP + 0x163;     // the cell editor lost the focus (lParam: the editor)
-
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
-std::u16string WindowText(HWND window)
-{
-    std::u16string text(static_cast<size_t>(GetWindowTextLengthW(window)), u'\0');
-    const int copied =
-        GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size() + 1));
-    text.resize(static_cast<size_t>(std::max(copied, 0)));
-    return text;
-}
 
 void FillColor(HDC dc, const RECT& area, COLORREF color)
 {
@@ -70,7 +50,8 @@ void FillArrow(HDC dc, int centreX, int top, bool up, COLORREF color)
 
 SongListView::SongListView(HWND parent, int id, SongTable& table, SongGridRecords::ErrorReporter report,
                            SongGridRecords::InformationReporter inform)
-    : parent_(parent), table_(table), records_(table, report, std::move(inform), *this), report_(std::move(report))
+    : parent_(parent), table_(table), records_(table, report, std::move(inform), *this), report_(std::move(report)),
+      compare_(SystemCaseInsensitiveComparer())
 {
     INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&classes);
@@ -85,7 +66,7 @@ SongListView::SongListView(HWND parent, int id, SongTable& table, SongGridRecord
     const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_GRIDLINES;
     SendMessageW(handle_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
     // Below the last row the grid shows the even rows' colour, as the Qt grid does.
-    SendMessageW(handle_, LVM_SETBKCOLOR, 0, kEvenRowColor);
+    SendMessageW(handle_, LVM_SETBKCOLOR, 0, ToColorRef(kEvenRowColour));
     AddColumns();
     SetPropW(handle_, kViewProperty, this);
     baseListProc_ = reinterpret_cast<WNDPROC>(
@@ -285,7 +266,7 @@ LRESULT SongListView::CustomDrawRow(NMLVCUSTOMDRAW& draw)
         paintPass_.reset();
         return CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT:
-        draw.clrTextBk = draw.nmcd.dwItemSpec % 2 == 0 ? kEvenRowColor : kOddRowColor;
+        draw.clrTextBk = draw.nmcd.dwItemSpec % 2 == 0 ? ToColorRef(kEvenRowColour) : ToColorRef(kOddRowColour);
         return CDRF_NEWFONT;
     default:
         return CDRF_DODEFAULT;
@@ -309,7 +290,7 @@ LRESULT SongListView::CustomDrawHeader(const NMCUSTOMDRAW& draw) const
         if (sections > 0 &&
             SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(sections - 1), reinterpret_cast<LPARAM>(&last)))
             rest.left = last.right;
-        if (rest.left < rest.right) FillColor(draw.hdc, rest, kHeaderColor);
+        if (rest.left < rest.right) FillColor(draw.hdc, rest, ToColorRef(kHeaderColour));
         return CDRF_DODEFAULT;
     }
     default:
@@ -322,9 +303,9 @@ void SongListView::PaintHeaderItem(const NMCUSTOMDRAW& draw) const
     // Drawn flat in EasyWorship's header colour, whatever the theme draws.
     HWND header = draw.hdr.hwndFrom;
     const RECT& area = draw.rc;
-    FillColor(draw.hdc, area, kHeaderColor);
-    FillColor(draw.hdc, RECT{area.right - 1, area.top, area.right, area.bottom}, kHeaderLineColor);
-    FillColor(draw.hdc, RECT{area.left, area.bottom - 1, area.right, area.bottom}, kHeaderLineColor);
+    FillColor(draw.hdc, area, ToColorRef(kHeaderColour));
+    FillColor(draw.hdc, RECT{area.right - 1, area.top, area.right, area.bottom}, ToColorRef(kHeaderLineColour));
+    FillColor(draw.hdc, RECT{area.left, area.bottom - 1, area.right, area.bottom}, ToColorRef(kHeaderLineColour));
 
     wchar_t text[64] = {};
     HDITEMW item{};
@@ -435,7 +416,7 @@ void SongListView::EditCell(int shownRow, int column)
     cell.left = LVIR_LABEL;
     SendMessageW(handle_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(shownRow), reinterpret_cast<LPARAM>(&cell));
     const std::u16string text = ReadCell(record, column);
-    edit_ = CreateWindowExW(0, L"EDIT", Wide(text), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, cell.left,
+    edit_ = CreateWindowExW(0, L"EDIT", Wide(text).c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, cell.left,
                             cell.top, cell.right - cell.left, cell.bottom - cell.top, handle_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     if (!edit_) OleCheck(HRESULT_FROM_WIN32(GetLastError()));
@@ -454,7 +435,7 @@ void SongListView::EditCell(int shownRow, int column)
 bool SongListView::PostPendingEdit()
 {
     if (edit_ == nullptr) return true;
-    const std::u16string text = WindowText(edit_);
+    const std::u16string text = Utf16(WindowText(edit_));
     const size_t record = editRecord_;
     const int column = editColumn_;
     // Closed first: what the post reports (an error box) takes the focus.
@@ -528,27 +509,8 @@ void SongListView::SortRows()
 {
     order_.clear();
     if (sortColumn_ < 0) return;
-    // Each cell is read once; the comparisons work on the texts read.
-    struct Key {
-        std::u16string text;
-        size_t record;
-    };
-    std::vector<Key> keys;
-    keys.reserve(static_cast<size_t>(records_.Rows()));
-    {
-        // One pass for the whole column: a pass of its own for each cell
-        // would lock and check the table's files 10,000 times.
-        const SongTable::ReadPass pass = table_.BeginReadPass();
-        for (size_t record = 0; record < static_cast<size_t>(records_.Rows()); ++record)
-            keys.push_back({ReadCell(record, sortColumn_), record});
-    }
-    const TextComparer compare = SystemCaseInsensitiveComparer();
-    // Stable both ways: equal texts stay in table order.
-    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        return sortDescending_ ? compare(b.text, a.text) < 0 : compare(a.text, b.text) < 0;
-    });
-    order_.reserve(keys.size());
-    for (const Key& key : keys) order_.push_back(key.record);
+    order_ = records_.SortedRows(sortColumn_, sortDescending_, compare_,
+                                 [this](int row, int column) { return ReadCell(static_cast<size_t>(row), column); });
 }
 
 void SongListView::ShowSortArrow() const

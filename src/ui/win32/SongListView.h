@@ -1,4 +1,4 @@
-// SongsGrid on Windows: the common controls' list view in owner-data mode
+// The song grid on Windows: the common controls' list view in owner-data mode
 // (LVS_OWNERDATA), over SongGridRecords. The list view asks for the cells it
 // draws, so a table of any size shows at once and nothing is copied.
 //
@@ -102,7 +102,8 @@ private:
     void FollowOtherPrograms();
     void ReportQueued();
 
-    // Rebuilds order_ by the sorted column (table order when none).
+    // Rebuilds order_ by the sorted column (table order when none), each of
+    // its cells read once.
     void SortRows();
     void ShowSortArrow() const;
     int ShownRowOfRecord(size_t record) const;
@@ -118,6 +119,8 @@ private:
     SongTable& table_;
     SongGridRecords records_;
     SongGridRecords::ErrorReporter report_;
+    // A header click's order: the user's locale order, without regard to case.
+    TextComparer compare_;
     WNDPROC baseListProc_ = nullptr;
     // Shown row -> table record; empty while the rows are in table order.
     std::vector<size_t> order_;

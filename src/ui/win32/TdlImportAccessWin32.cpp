@@ -5,7 +5,8 @@
 #include "ui/win32/ReportWindow.h"
 #include "ui/win32/Resources.h"
 #include "ui/win32/SongListView.h"
-#include "ui/win32/WideText.h"
+#include "ui/win32/Win32Design.h"
+#include "ui/win32/WindowText.h"
 #include "ui/win32/WindowDpi.h"
 #include "app/ExceptionHandler.h"
 #include "ui/win32/ACEditWin32.h"
@@ -19,30 +20,9 @@
 
 namespace {
 
-// The window as it first appears, at 96 DPI: its client area and where it
-// stands on the screen.
-constexpr SIZE kClientSize{775, 529};
-constexpr POINT kFirstPosition{209, 152};
-// Text height of the window's and the toolbar's fonts.
-constexpr int kFontPixels = 11;
+// The fonts' faces; their height is the design's kFontPixels.
 constexpr const wchar_t* kWindowFontName = L"MS Sans Serif";
 constexpr const wchar_t* kToolbarFontName = L"Tahoma";
-// The toolbar row's height; the grid starts right below it.
-constexpr int kToolbarRowHeight = 26;
-constexpr int kGlyphSize = 16;
-// Space between the toolbar's buttons and the run summary beside them.
-constexpr int kRunSummaryIndent = 12;
-
-// Panel1 and its controls, at their designed places relative to the panel;
-// they keep them when the window is resized, only the grid grows.
-constexpr int kPanelHeight = 57;
-constexpr POINT kLabel11Position{8, 11};
-constexpr RECT kACEdit1Bounds{88, 8, 88 + 460, 8 + 21};
-constexpr RECT kBrowseBounds{554, 8, 554 + 41, 8 + 21};
-constexpr RECT kGoBounds{608, 6, 608 + 161, 6 + 25};
-constexpr POINT kLabel17Position{8, 35};
-constexpr int kLabel17Width = 761;
-constexpr COLORREF kLabel17Colour = RGB(255, 0, 0);
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // WS_EX_CONTROLPARENT: Tab moves among the controls as in a dialog.
@@ -114,8 +94,6 @@ void DeleteFont(HFONT& font)
     font = nullptr;
 }
 
-std::u16string AsU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-std::wstring AsWide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 // The texts the toolbar's buttons and tips point to; the toolbar keeps the
 // pointers, so they live as long as the program.
@@ -143,17 +121,17 @@ void RegisterMainWindowClass(HINSTANCE instance, WNDPROC procedure)
 }  // namespace
 
 TdlImportAccessWin32::TdlImportAccessWin32(TableComponent table, WindowDialogsWin32 dialogsToUse)
-    : logic(*this, std::move(table)), Table1(logic.Table1()), dialogs(std::move(dialogsToUse))
+    : logic(*this, std::move(table)), songs(logic.Songs()), dialogs(std::move(dialogsToUse))
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterMainWindowClass(instance, WindowProc);
-    const SIZE frame = FrameSize(kClientSize, USER_DEFAULT_SCREEN_DPI);
+    const SIZE frame = FrameSize({kClientSize.width, kClientSize.height}, USER_DEFAULT_SCREEN_DPI);
     handle_ = CreateWindowExW(kWindowExStyle, kMainWindowClass, Wide(kVersionText).c_str(), kWindowStyle,
                               kFirstPosition.x, kFirstPosition.y, frame.cx, frame.cy, nullptr, nullptr, instance, this);
     if (handle_ == nullptr) throw std::runtime_error("The main window cannot be created");
     dpi_ = DpiOfWindow(handle_);
     if (dpi_ != USER_DEFAULT_SCREEN_DPI) {
-        const SIZE scaled = FrameSize({Scale(kClientSize.cx), Scale(kClientSize.cy)}, dpi_);
+        const SIZE scaled = FrameSize({Scale(kClientSize.width), Scale(kClientSize.height)}, dpi_);
         SetWindowPos(handle_, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     FitToWorkArea(handle_);
@@ -164,7 +142,7 @@ TdlImportAccessWin32::TdlImportAccessWin32(TableComponent table, WindowDialogsWi
     // A -mwindows program has no standard error: what the edit and the grid
     // catch in their window procedures goes to the error box.
     SetApplicationExceptionHandler([this](const std::exception& error) { ShowError(error); });
-    FormCreate();
+    logic.WindowCreated();
 }
 
 TdlImportAccessWin32::~TdlImportAccessWin32()
@@ -174,8 +152,8 @@ TdlImportAccessWin32::~TdlImportAccessWin32()
     SetApplicationExceptionHandler(nullptr);
     SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
     DestroyWindow(handle_);
-    ACEdit1.reset();
-    SongsGrid.reset();
+    outputFolderEdit.reset();
+    songGrid.reset();
     if (glyphs_) ImageList_Destroy(glyphs_);
     DeleteFont(windowFont_);
     DeleteFont(toolbarFont_);
@@ -191,40 +169,44 @@ void TdlImportAccessWin32::CreateControls()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     // Created in tab order, which is the order of the window's children:
-    // GoBtn, ACEdit1, btnBrowse, then the grid.
-    GoBtn = CreateWindowExW(0, WC_BUTTONW, Wide(kGoText).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                            0, 0, 0, 0, handle_, IdOf(kGoId), instance, nullptr);
-    ACEdit1 = std::make_unique<TACEdit>(handle_, kOutputFolderId);
+    // the Go button, the output folder edit, the browse button, then the grid.
+    goButton = CreateWindowExW(0, WC_BUTTONW, Wide(kGoText).c_str(),
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0, handle_, IdOf(kGoId),
+                               instance, nullptr);
+    outputFolderEdit = std::make_unique<TACEdit>(handle_, kOutputFolderId);
     // Completion from the shell's list of files and folders.
-    ACEdit1->SetACSource(acsShell);
-    ACEdit1->HandleNeeded();
-    btnBrowse = CreateWindowExW(0, WC_BUTTONW, Wide(kBrowseText).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                0, 0, 0, 0, handle_, IdOf(kBrowseId), instance, nullptr);
-    SongsGrid = std::make_unique<SongListView>(
-        handle_, kGridId, Table1, [this](const std::exception& error) { ShowError(error); },
+    outputFolderEdit->SetACSource(acsShell);
+    outputFolderEdit->HandleNeeded();
+    browseButton = CreateWindowExW(0, WC_BUTTONW, Wide(kBrowseText).c_str(),
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, handle_,
+                                   IdOf(kBrowseId), instance, nullptr);
+    songGrid = std::make_unique<SongListView>(
+        handle_, kGridId, songs, [this](const std::exception& error) { ShowError(error); },
         [this](const std::string& text) { ShowInformation(text); });
-    SongsGrid->OnDeleteKey = [this](int shownRow) { SongsGridDeleteKey(shownRow); };
-    SetWindowPos(SongsGrid->Handle(), btnBrowse, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    songGrid->OnDeleteKey = [this](int shownRow) { logic.GridDeleteKey(shownRow); };
+    SetWindowPos(songGrid->Handle(), browseButton, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-    Label11 = CreateWindowExW(0, WC_STATICW, Wide(kOutputFolderLabel).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                              0, 0, 0, 0, handle_, IdOf(kLabel11Id), instance, nullptr);
-    Label17 = CreateWindowExW(0, WC_STATICW, Wide(kOverwriteWarning).c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX,
-                              0, 0, 0, 0, handle_, IdOf(kLabel17Id), instance, nullptr);
+    outputFolderLabel = CreateWindowExW(0, WC_STATICW, Wide(kOutputFolderLabel).c_str(),
+                                        WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, handle_,
+                                        IdOf(kOutputFolderLabelId), instance, nullptr);
+    overwriteWarning = CreateWindowExW(0, WC_STATICW, Wide(kOverwriteWarning).c_str(),
+                                       WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0, handle_,
+                                       IdOf(kOverwriteWarningId), instance, nullptr);
     CreateToolbar();
     // Needs common controls 6 (the program's manifest); without them the
     // summary stays unshown and everything else works.
-    RunSummary = CreateWindowExW(0, WC_LINK, L"", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0, handle_, IdOf(kRunSummaryId),
+    runSummary = CreateWindowExW(0, WC_LINK, L"", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0, handle_, IdOf(kRunSummaryId),
                                  instance, nullptr);
 }
 
 void TdlImportAccessWin32::CreateToolbar()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    CustomBar = CreateWindowExW(0, TOOLBARCLASSNAMEW, Wide(kToolbarCaption).c_str(),
+    toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, Wide(kToolbarCaption).c_str(),
                                 WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_NORESIZE |
                                     CCS_NOPARENTALIGN | CCS_NODIVIDER,
                                 0, 0, 0, 0, handle_, IdOf(kToolbarId), instance, nullptr);
-    SendMessageW(CustomBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     LoadGlyphs();
     TBBUTTON buttons[2] = {};
     buttons[0].iBitmap = ImageList_GetImageCount(glyphs_) > 0 ? 0 : I_IMAGENONE;
@@ -237,7 +219,7 @@ void TdlImportAccessWin32::CreateToolbar()
     buttons[1].fsState = TBSTATE_ENABLED;
     buttons[1].fsStyle = BTNS_CHECK | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
     buttons[1].iString = reinterpret_cast<INT_PTR>(KeepAllLettersText().c_str());
-    SendMessageW(CustomBar, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(buttons));
+    SendMessageW(toolbar, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(buttons));
 }
 
 void TdlImportAccessWin32::LoadGlyphs()
@@ -251,7 +233,7 @@ void TdlImportAccessWin32::LoadGlyphs()
         ImageList_AddIcon(glyphs, glyph);
         DestroyIcon(glyph);
     }
-    SendMessageW(CustomBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(glyphs));
+    SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(glyphs));
     if (glyphs_) ImageList_Destroy(glyphs_);
     glyphs_ = glyphs;
 }
@@ -271,11 +253,12 @@ void TdlImportAccessWin32::ApplyFonts()
     const auto use = [](HWND control, HFONT font) {
         if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     };
-    for (HWND control : {GoBtn, ACEdit1->Handle(), btnBrowse, SongsGrid->Handle(), Label11, RunSummary})
+    for (HWND control :
+         {goButton, outputFolderEdit->Handle(), browseButton, songGrid->Handle(), outputFolderLabel, runSummary})
         use(control, windowFont_);
-    use(Label17, boldFont_);
-    use(CustomBar, toolbarFont_);
-    SendMessageW(CustomBar, TB_AUTOSIZE, 0, 0);
+    use(overwriteWarning, boldFont_);
+    use(toolbar, toolbarFont_);
+    SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
 }
 
 void TdlImportAccessWin32::Arrange()
@@ -287,32 +270,35 @@ void TdlImportAccessWin32::Arrange()
 
     // The toolbar as wide as its buttons, the summary in the rest of its row.
     SIZE buttons{0, 0};
-    SendMessageW(CustomBar, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&buttons));
+    SendMessageW(toolbar, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&buttons));
     const int barHeight = std::min<int>(rowHeight, buttons.cy > 0 ? buttons.cy : rowHeight);
-    MoveWindow(CustomBar, 0, (rowHeight - barHeight) / 2, buttons.cx, barHeight, TRUE);
-    if (RunSummary) {
+    MoveWindow(toolbar, 0, (rowHeight - barHeight) / 2, buttons.cx, barHeight, TRUE);
+    if (runSummary) {
         const int left = buttons.cx + Scale(kRunSummaryIndent);
-        const int textHeight = TextExtent(RunSummary, windowFont_, L"Ag").cy;
-        MoveWindow(RunSummary, left, (rowHeight - textHeight) / 2, std::max(0, width - left), textHeight, TRUE);
+        const int textHeight = TextExtent(runSummary, windowFont_, L"Ag").cy;
+        MoveWindow(runSummary, left, (rowHeight - textHeight) / 2, std::max(0, width - left), textHeight, TRUE);
     }
 
     const int panelTop = height - Scale(kPanelHeight);
-    MoveWindow(SongsGrid->Handle(), 0, rowHeight, width, std::max(0, panelTop - rowHeight), TRUE);
-    const auto place = [&](HWND control, const RECT& designed) {
-        MoveWindow(control, Scale(designed.left), panelTop + Scale(designed.top), Scale(designed.right - designed.left),
-                   Scale(designed.bottom - designed.top), TRUE);
+    MoveWindow(songGrid->Handle(), 0, rowHeight, width, std::max(0, panelTop - rowHeight), TRUE);
+    const auto place = [&](HWND control, const DesignBox& designed) {
+        MoveWindow(control, Scale(designed.left), panelTop + Scale(designed.top), Scale(designed.width),
+                   Scale(designed.height), TRUE);
     };
     // Labels size themselves to their text, as the platform's labels do.
-    const SIZE label11 = TextExtent(Label11, windowFont_, WindowText(Label11));
-    MoveWindow(Label11, Scale(kLabel11Position.x), panelTop + Scale(kLabel11Position.y), label11.cx, label11.cy, TRUE);
-    const RECT edit{Scale(kACEdit1Bounds.left), panelTop + Scale(kACEdit1Bounds.top), Scale(kACEdit1Bounds.right),
-                    panelTop + Scale(kACEdit1Bounds.bottom)};
-    ACEdit1->SetBounds(edit);
-    place(btnBrowse, kBrowseBounds);
-    place(GoBtn, kGoBounds);
-    const int label17Height = TextExtent(Label17, boldFont_, WindowText(Label17)).cy;
-    MoveWindow(Label17, Scale(kLabel17Position.x), panelTop + Scale(kLabel17Position.y), Scale(kLabel17Width),
-               label17Height, TRUE);
+    const SIZE label = TextExtent(outputFolderLabel, windowFont_, WindowText(outputFolderLabel));
+    MoveWindow(outputFolderLabel, Scale(kOutputFolderLabelPosition.x), panelTop + Scale(kOutputFolderLabelPosition.y),
+               label.cx, label.cy, TRUE);
+    const DesignBox& designedEdit = kOutputFolderEditBox;
+    const RECT edit{Scale(designedEdit.left), panelTop + Scale(designedEdit.top),
+                    Scale(designedEdit.left + designedEdit.width),
+                    panelTop + Scale(designedEdit.top + designedEdit.height)};
+    outputFolderEdit->SetBounds(edit);
+    place(browseButton, kBrowseButtonBox);
+    place(goButton, kGoButtonBox);
+    const int warningHeight = TextExtent(overwriteWarning, boldFont_, WindowText(overwriteWarning)).cy;
+    MoveWindow(overwriteWarning, Scale(kOverwriteWarningPosition.x), panelTop + Scale(kOverwriteWarningPosition.y),
+               Scale(kOverwriteWarningWidth), warningHeight, TRUE);
 }
 
 void TdlImportAccessWin32::DpiChanged(UINT dpi, const RECT& suggested)
@@ -321,7 +307,7 @@ void TdlImportAccessWin32::DpiChanged(UINT dpi, const RECT& suggested)
     MakeFonts();
     LoadGlyphs();
     ApplyFonts();
-    SongsGrid->SetDpi(dpi);
+    songGrid->SetDpi(dpi);
     SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Arrange();
@@ -331,19 +317,19 @@ LRESULT TdlImportAccessWin32::Command(WORD id, WORD code)
 {
     switch (id) {
     case kGoId:
-        if (code == BN_CLICKED) GoBtnClick();
+        if (code == BN_CLICKED) logic.GoClick();
         break;
     case kBrowseId:
-        if (code == BN_CLICKED) btnBrowseClick();
+        if (code == BN_CLICKED) logic.BrowseClick();
         break;
     case kOutputFolderId:
-        if (code == EN_CHANGE) ACEdit1Change();
+        if (code == EN_CHANGE) logic.OutputFolderChange();
         break;
     case kOpenDatabaseCommand:
-        dxBarButton1Click();
+        logic.OpenDatabaseClick();
         break;
     case kKeepAllLettersCommand: {
-        const bool checked = SendMessageW(CustomBar, TB_ISBUTTONCHECKED, kKeepAllLettersCommand, 0) != 0;
+        const bool checked = SendMessageW(toolbar, TB_ISBUTTONCHECKED, kKeepAllLettersCommand, 0) != 0;
         logic.SetLetters(checked ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic);
         break;
     }
@@ -355,10 +341,10 @@ LRESULT TdlImportAccessWin32::Command(WORD id, WORD code)
 
 bool TdlImportAccessWin32::Notify(const NMHDR& header, LRESULT& result)
 {
-    if (header.idFrom == kGridId && SongsGrid && header.hwndFrom == SongsGrid->Handle())
-        return SongsGrid->HandleNotify(header, result);
+    if (header.idFrom == kGridId && songGrid && header.hwndFrom == songGrid->Handle())
+        return songGrid->HandleNotify(header, result);
     if (header.idFrom == kRunSummaryId && (header.code == NM_CLICK || header.code == NM_RETURN)) {
-        RunSummaryLinkClick();
+        logic.RunSummaryLinkClick();
         result = 0;
         return true;
     }
@@ -381,7 +367,7 @@ LRESULT CALLBACK TdlImportAccessWin32::WindowProc(HWND window, UINT message, WPA
     auto* self = reinterpret_cast<TdlImportAccessWin32*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     // Until the controls exist (and after the window began to go) the
     // window is the system's alone.
-    if (self == nullptr || self->GoBtn == nullptr || self->SongsGrid == nullptr || self->CustomBar == nullptr)
+    if (self == nullptr || self->goButton == nullptr || self->songGrid == nullptr || self->toolbar == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
     return self->HandleMessage(message, wParam, lParam);
 }
@@ -400,12 +386,12 @@ LRESULT TdlImportAccessWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM 
         break;
     }
     case DM_GETDEFID:
-        // Enter in the window presses GoBtn, the default button.
+        // Enter in the window presses the Go button, the default button.
         return MAKELRESULT(kGoId, DC_HASDEFID);
     case WM_CTLCOLORSTATIC:
-        if (reinterpret_cast<HWND>(lParam) == Label17) {
+        if (reinterpret_cast<HWND>(lParam) == overwriteWarning) {
             HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, kLabel17Colour);
+            SetTextColor(dc, ToColorRef(kOverwriteWarningColour));
             SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
@@ -428,19 +414,14 @@ LRESULT TdlImportAccessWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-void TdlImportAccessWin32::FormCreate() { logic.FormCreate(); }
-void TdlImportAccessWin32::ACEdit1Change() { logic.ACEdit1Change(); }
-void TdlImportAccessWin32::btnBrowseClick() { logic.btnBrowseClick(); }
-void TdlImportAccessWin32::dxBarButton1Click() { logic.dxBarButton1Click(); }
-void TdlImportAccessWin32::GoBtnClick() { logic.GoBtnClick(); }
-void TdlImportAccessWin32::SongsGridDeleteKey(int shownRow) { logic.SongsGridDeleteKey(shownRow); }
-void TdlImportAccessWin32::RunSummaryLinkClick() { logic.RunSummaryLinkClick(); }
+std::string TdlImportAccessWin32::OutputFolderText() const { return Utf8(Wide(outputFolderEdit->Text())); }
 
-std::string TdlImportAccessWin32::OutputFolderText() const { return Utf8(AsWide(ACEdit1->Text())); }
+void TdlImportAccessWin32::SetOutputFolderText(const std::string& folder)
+{
+    outputFolderEdit->SetText(Utf16(Wide(folder)));
+}
 
-void TdlImportAccessWin32::SetOutputFolderText(const std::string& folder) { ACEdit1->SetText(AsU16(Wide(folder))); }
-
-void TdlImportAccessWin32::SetGoEnabled(bool enabled) { EnableWindow(GoBtn, enabled); }
+void TdlImportAccessWin32::SetGoEnabled(bool enabled) { EnableWindow(goButton, enabled); }
 
 std::string TdlImportAccessWin32::PickFolder(const std::string& typed) { return dialogs.pickFolder(handle_, typed); }
 
@@ -477,18 +458,18 @@ void TdlImportAccessWin32::SetBusy(bool busy)
 
 void TdlImportAccessWin32::ShowRunSummary(const std::string& headline)
 {
-    if (RunSummary == nullptr) return;
-    SetWindowTextW(RunSummary, (Wide(headline) + L" <a>" + Wide(kRunSummaryLink) + L"</a>").c_str());
-    ShowWindow(RunSummary, SW_SHOWNA);
+    if (runSummary == nullptr) return;
+    SetWindowTextW(runSummary, (Wide(headline) + L" <a>" + Wide(kRunSummaryLink) + L"</a>").c_str());
+    ShowWindow(runSummary, SW_SHOWNA);
     Arrange();
 }
 
-void TdlImportAccessWin32::ReloadGrid() { SongsGrid->Reload(); }
-bool TdlImportAccessWin32::PostPendingEdit() { return SongsGrid->PostPendingEdit(); }
-bool TdlImportAccessWin32::DeleteShownRow(int shownRow) { return SongsGrid->DeleteShownRow(shownRow); }
-int TdlImportAccessWin32::ShownRowCount() const { return SongsGrid->ShownRowCount(); }
-void TdlImportAccessWin32::FocusShownRow(int shownRow) { SongsGrid->FocusShownRow(shownRow); }
-void TdlImportAccessWin32::FocusRecord(size_t record) { SongsGrid->FocusRecord(record); }
+void TdlImportAccessWin32::ReloadGrid() { songGrid->Reload(); }
+bool TdlImportAccessWin32::PostPendingEdit() { return songGrid->PostPendingEdit(); }
+bool TdlImportAccessWin32::DeleteShownRow(int shownRow) { return songGrid->DeleteShownRow(shownRow); }
+int TdlImportAccessWin32::ShownRowCount() const { return songGrid->ShownRowCount(); }
+void TdlImportAccessWin32::FocusShownRow(int shownRow) { songGrid->FocusShownRow(shownRow); }
+void TdlImportAccessWin32::FocusRecord(size_t record) { songGrid->FocusRecord(record); }
 
 int RunMessageLoop(HWND window)
 {

@@ -5,7 +5,7 @@
 //
 // A thin layer, as the Qt window is: what the handlers do is MainWindowLogic's;
 // this class draws the controls at the designed places (scaled to the
-// window's DPI), forwards their events and is the logic's view. The dialogs
+// window's DPI), hands their events to the logic and is its view. The dialogs
 // that wait for the user are WindowDialogsWin32; the delete confirmation and
 // the error box are the system's message box.
 #pragma once
@@ -36,14 +36,14 @@ public:
         kGoId,
         kToolbarId,
         kRunSummaryId,
-        kLabel11Id,
-        kLabel17Id,
+        kOutputFolderLabelId,
+        kOverwriteWarningId,
         kOpenDatabaseCommand,
         kKeepAllLettersCommand,
     };
 
-    // Creates the window (hidden) with Table1 closed and ACEdit1 holding the
-    // default output folder, at its designed place and size for the DPI of
+    // Creates the window (hidden) with the song table closed and the output
+    // folder edit holding the default output folder, at its designed place and size for the DPI of
     // the monitor it appears on, moved and shrunk into that monitor's work
     // area where the screen is too small for it. Needs COM (OleInitialize)
     // and the common controls on this thread. Throws std::runtime_error when
@@ -59,28 +59,20 @@ public:
     // Closing the window then ends the thread's message loop (WM_QUIT).
     void QuitWhenClosed() { quitWhenClosed_ = true; }
 
-    // The handlers, named after their control and event.
-    void FormCreate();
-    void ACEdit1Change();
-    void btnBrowseClick();
-    void dxBarButton1Click();
-    void GoBtnClick();
-    void SongsGridDeleteKey(int shownRow);
-    void RunSummaryLinkClick();
-
-    // The handlers' logic; it owns Table1 and the rich text converter.
+    // The handlers, which the controls' events call straight; it owns the
+    // song table and the lyrics' rich text converter.
     MainWindowLogic logic;
-    SongTable& Table1;
+    SongTable& songs;
     WindowDialogsWin32 dialogs;
     // The window's controls; they live as long as the window.
-    HWND CustomBar = nullptr;   // "Custom 1": Open Database... and Keep All Letters
-    HWND RunSummary = nullptr;  // the last run in one line, with its link; hidden until the first run
-    std::unique_ptr<SongListView> SongsGrid;
-    HWND Label11 = nullptr;
-    std::unique_ptr<TACEdit> ACEdit1;
-    HWND btnBrowse = nullptr;
-    HWND GoBtn = nullptr;
-    HWND Label17 = nullptr;
+    HWND toolbar = nullptr;   // "Custom 1": Open Database... and Keep All Letters
+    HWND runSummary = nullptr;  // the last run in one line, with its link; hidden until the first run
+    std::unique_ptr<SongListView> songGrid;
+    HWND outputFolderLabel = nullptr;
+    std::unique_ptr<TACEdit> outputFolderEdit;
+    HWND browseButton = nullptr;
+    HWND goButton = nullptr;
+    HWND overwriteWarning = nullptr;
 
     // The DPI the window is drawn for (96 at 100 %).
     UINT Dpi() const { return dpi_; }
@@ -123,8 +115,8 @@ private:
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     HFONT windowFont_ = nullptr;    // MS Sans Serif, 11 pixels
     HFONT toolbarFont_ = nullptr;   // Tahoma, 11 pixels
-    HFONT boldFont_ = nullptr;      // Label17's
-    HIMAGELIST glyphs_ = nullptr;   // ImageList1: the Open Database glyph, at the window's DPI
+    HFONT boldFont_ = nullptr;      // the overwrite warning's
+    HIMAGELIST glyphs_ = nullptr;   // the Open Database glyph, at the window's DPI
     bool busy_ = false;
     bool quitWhenClosed_ = false;
 };

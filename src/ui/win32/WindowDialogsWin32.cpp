@@ -1,7 +1,7 @@
 #include "ui/win32/WindowDialogsWin32.h"
 
 #include "app/WindowTexts.h"
-#include "ui/win32/WideText.h"
+#include "os/WideText.h"
 #include "os/Env.h"
 
 #include <commdlg.h>

@@ -23,7 +23,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         TdlImportAccessWin32 window;
         window.QuitWhenClosed();
         ShowWindow(window.Handle(), showCommand);
-        SetFocus(window.GoBtn);
+        SetFocus(window.goButton);
         exitCode = RunMessageLoop(window.Handle());
     } catch (const std::exception& error) {
         ShowErrorBox(nullptr, error);

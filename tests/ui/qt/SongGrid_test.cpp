@@ -132,18 +132,18 @@ protected:
     // stays open.
     QLineEdit* Type(int row, int column, const QString& text)
     {
-        const QModelIndex index = window->SongsGrid->model()->index(row, column);
-        window->SongsGrid->setCurrentIndex(index);
-        window->SongsGrid->edit(index);
-        auto* editor = qobject_cast<QLineEdit*>(window->SongsGrid->indexWidget(index));
+        const QModelIndex index = window->songGrid->model()->index(row, column);
+        window->songGrid->setCurrentIndex(index);
+        window->songGrid->edit(index);
+        auto* editor = qobject_cast<QLineEdit*>(window->songGrid->indexWidget(index));
         if (editor != nullptr) editor->setText(text);
         return editor;
     }
     void PressCtrlDelete(int row)
     {
-        window->SongsGrid->setFocus();
-        window->SongsGrid->setCurrentIndex(window->SongsGrid->model()->index(row, 0));
-        QTest::keyClick(window->SongsGrid, Qt::Key_Delete, Qt::ControlModifier);
+        window->songGrid->setFocus();
+        window->songGrid->setCurrentIndex(window->songGrid->model()->index(row, 0));
+        QTest::keyClick(window->songGrid, Qt::Key_Delete, Qt::ControlModifier);
     }
 };
 
@@ -157,12 +157,12 @@ TEST_F(GridTest, AnEditInProgressIsPostedBeforeTheRunAndUsedByIt)
     const int row = static_cast<int>(amazing - memory->records.begin());
     QLineEdit* editor = Type(row, 0, QString::fromUtf8("Amazing Grace (\xC3\xBC" "berarbeitet)"));
     ASSERT_NE(editor, nullptr);
-    window->ACEdit1->setText(QString::fromStdString(scratch.Path().string()));
+    window->outputFolderEdit->setText(QString::fromStdString(scratch.Path().string()));
     RandSeed = 0;
-    window->GoBtnClick();   // the editor is still open
+    window->logic.GoClick();   // the editor is still open
     ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
     EXPECT_EQ(memory->records[row][0], "Amazing Grace (\xFC" "berarbeitet)");   // ANSI in the table
-    EXPECT_EQ(window->SongsGrid->indexWidget(window->SongsGrid->model()->index(row, 0)), nullptr);   // editor closed
+    EXPECT_EQ(window->songGrid->indexWidget(window->songGrid->model()->index(row, 0)), nullptr);   // editor closed
     EXPECT_FALSE(fs::exists(scratch.Path() / "Amazing Grace.sng"));
     // ü is kept in the name, which is UTF-8 on disk.
     const std::string written = ReadFileBytes(scratch / "Amazing Grace \xC3\xBC" "berarbeitet.sng");
@@ -177,7 +177,7 @@ TEST_F(GridTest, LeavingACellUnchangedWritesNothingAndTheEditorTakesNoMoreThanTh
     QLineEdit* title = Type(2, 0, Shown(2, 0));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->maxLength(), 50);
-    window->SongsGrid->PostPendingEdit();
+    window->songGrid->PostPendingEdit();
     EXPECT_TRUE(boxes.empty());
     QLineEdit* copyright = Type(2, 2, QString(120, 'c'));
     ASSERT_NE(copyright, nullptr);
@@ -202,7 +202,7 @@ TEST_F(GridTest, DeletingAsksAndRemovesTheFocusedRecordFromTheTable)
     EXPECT_NE(memory->records[2][0], third);
     EXPECT_EQ(ShownRows(), 12);
     EXPECT_EQ(Shown(2, 0), QString::fromStdString(memory->records[2][0]));
-    EXPECT_EQ(window->SongsGrid->currentIndex().row(), 2);   // on the record that took its place
+    EXPECT_EQ(window->songGrid->currentIndex().row(), 2);   // on the record that took its place
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -213,8 +213,8 @@ TEST_F(GridTest, InASortedViewTheShownRowIsTheOneEditedAndDeleted)
     memory->records[3][0] = "0 apple";
     memory->records[4][0] = "0 Banana";
     memory->records[5][0] = "0 cherry";
-    window->SongsGridView->Reload();
-    window->SongsGrid->sortByColumn(0, Qt::AscendingOrder);
+    window->songModel->Reload();
+    window->songGrid->sortByColumn(0, Qt::AscendingOrder);
     // Without regard to case: "Banana" between "apple" and "cherry".
     QStringList shown;
     for (int r = 0; r < ShownRows(); ++r) shown << Shown(r, 0);
@@ -222,7 +222,7 @@ TEST_F(GridTest, InASortedViewTheShownRowIsTheOneEditedAndDeleted)
     EXPECT_EQ(shown.mid(first, 3), (QStringList{"0 apple", "0 Banana", "0 cherry"}));
 
     Type(first, 0, "0 apricot");
-    window->SongsGrid->PostPendingEdit();
+    window->songGrid->PostPendingEdit();
     EXPECT_EQ(memory->records[3][0], "0 apricot");
 
     const int banana = first + 1;
@@ -235,6 +235,41 @@ TEST_F(GridTest, InASortedViewTheShownRowIsTheOneEditedAndDeleted)
     EXPECT_EQ(shown.size() - 1, ShownRows());
 }
 
+TEST_F(GridTest, TenThousandSongsSortByTitleInOneReadPassEachWay)
+{
+    // A read pass takes the table's lock and checks its files: a sort that
+    // began one per comparison would do so some 300,000 times here.
+    constexpr int kSongs = 10'000;
+    OpenMemorySample();
+    memory->records.clear();
+    for (int record = 0; record < kSongs; ++record) {
+        // The numbers scrambled (7919 is prime, so no two records share one).
+        const std::string number = std::to_string(record * 7919 % kSongs);
+        memory->records.push_back({"Song " + std::string(5 - number.size(), '0') + number, "", "", ""});
+    }
+    window->songModel->Reload();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ShownRows(), kSongs);
+
+    struct Case {
+        Qt::SortOrder order;
+        QString first, second, last;
+    };
+    const Case cases[] = {
+        {Qt::AscendingOrder, "Song 00000", "Song 00001", "Song 09999"},
+        {Qt::DescendingOrder, "Song 09999", "Song 09998", "Song 00000"},
+    };
+    for (const Case& c : cases) {
+        memory->readPassesBegun = 0;
+        window->songGrid->sortByColumn(0, c.order);
+        EXPECT_EQ(memory->readPassesBegun, 1u) << "order " << c.order;
+        EXPECT_EQ(Shown(0, 0), c.first);
+        EXPECT_EQ(Shown(1, 0), c.second);
+        EXPECT_EQ(Shown(kSongs - 1, 0), c.last);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(GridTest, RefusedEditsAndDeletesShowTheTablesErrorAndChangeNothing)
 {
     TempFolder scratch;
@@ -244,15 +279,15 @@ TEST_F(GridTest, RefusedEditsAndDeletesShowTheTablesErrorAndChangeNothing)
 
     // An edit committed by leaving the cell.
     Type(0, 0, "Changed");
-    window->SongsGrid->PostPendingEdit();
+    window->songGrid->PostPendingEdit();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kReadOnly);
     EXPECT_EQ(Shown(0, 0), before);
 
     // An edit pending when Go is pressed: the run does not start.
     Type(0, 0, "Changed");
-    window->ACEdit1->setText(QString::fromStdString(scratch / "out"));
-    window->GoBtnClick();
+    window->outputFolderEdit->setText(QString::fromStdString(scratch / "out"));
+    window->logic.GoClick();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, kReadOnly);
     EXPECT_FALSE(fs::exists(scratch / "out"));
@@ -268,7 +303,7 @@ TEST_F(GridTest, RefusedEditsAndDeletesShowTheTablesErrorAndChangeNothing)
     // Usable: once writable again, the same edit goes through.
     memory->writable = true;
     Type(0, 0, "Changed");
-    window->SongsGrid->PostPendingEdit();
+    window->songGrid->PostPendingEdit();
     EXPECT_EQ(boxes.size(), 3u);
     EXPECT_EQ(memory->records[0][0], "Changed");
 }
@@ -277,9 +312,9 @@ TEST_F(GridTest, AnUnreadableRecordIsReportedOnceAndTheOthersShow)
 {
     OpenMemorySample();
     memory->unreadableRecord = 1;
-    window->SongsGridView->Reload();
+    window->songModel->Reload();
     for (int paint = 0; paint < 3; ++paint) {
-        window->SongsGrid->viewport()->grab();
+        window->songGrid->viewport()->grab();
         QCoreApplication::processEvents();
     }
     // One box per unreadable cell, whatever the number of repaints.
@@ -310,9 +345,9 @@ TEST_F(GridTest, EditsAndDeletionsReachTheSongTableItself)
     ASSERT_GE(amazing, 0);
     ASSERT_NE(Type(amazing, 0, QString::fromUtf8("Amazing Grace \xC3\xBC")), nullptr);
     deleteAnswer = true;
-    window->ACEdit1->setText(QString::fromStdString(out.Path().string()));
+    window->outputFolderEdit->setText(QString::fromStdString(out.Path().string()));
     RandSeed = 0;
-    window->GoBtnClick();   // posts the open edit first
+    window->logic.GoClick();   // posts the open edit first
     // The first change of the run tells where the copy of the library went:
     // good news, in an information box titled as the window is.
     EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
@@ -340,7 +375,7 @@ TEST_F(GridTest, EditsAndDeletionsReachTheSongTableItself)
     EXPECT_EQ(std::find(titles.begin(), titles.end(), "Stille Nacht"), titles.end());
 }
 
-// A change after which the table cannot be read again closes Table1: the grid
+// A change after which the table cannot be read again closes songs: the grid
 // shows no rows and nothing stale, repaints without error, and reports the
 // change's own error once; through the sorted view as well.
 TEST_F(GridTest, ATableThatClosesItselfAfterAFailedChangeLeavesAnEmptyGrid)
@@ -361,23 +396,23 @@ TEST_F(GridTest, ATableThatClosesItselfAfterAFailedChangeLeavesAnEmptyGrid)
         SCOPED_TRACE(c.name);
         boxes.clear();
         OpenMemorySample();
-        window->SongsGrid->sortByColumn(0, Qt::AscendingOrder);
-        ContractWatch watch({window->SongsGridView, window->DataSource1});
+        window->songGrid->sortByColumn(0, Qt::AscendingOrder);
+        ContractWatch watch({window->songModel, window->sortProxy});
         memory->changeFailure = c.failure;
         memory->loseFilesOnChange = true;
         if (c.edit) {
             ASSERT_NE(Type(4, 0, "Changed"), nullptr);
-            window->SongsGrid->PostPendingEdit();
+            window->songGrid->PostPendingEdit();
         } else {
             deleteAnswer = true;
             PressCtrlDelete(4);
         }
         memory = nullptr;   // gone with the closed table
-        EXPECT_FALSE(window->Table1.Active());
-        EXPECT_EQ(window->SongsGridView->rowCount(), 0);
+        EXPECT_FALSE(window->songs.Active());
+        EXPECT_EQ(window->songModel->rowCount(), 0);
         EXPECT_EQ(ShownRows(), 0);
         for (int paint = 0; paint < 2; ++paint) {
-            window->SongsGrid->viewport()->grab();
+            window->songGrid->viewport()->grab();
             QCoreApplication::processEvents();
         }
         ASSERT_EQ(boxes.size(), 1u);
@@ -402,7 +437,7 @@ TEST_F(GridTest, AClosedTableShowsAgainWhenItsFileIsOpenedAgain)
     PressCtrlDelete(0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QString::fromStdString("Cannot lock \"" + table + "\". No such file or directory."));
-    EXPECT_FALSE(window->Table1.Active());
+    EXPECT_FALSE(window->songs.Active());
     EXPECT_EQ(ShownRows(), 0);
 
     fs::rename(library / "Away.DB", table);

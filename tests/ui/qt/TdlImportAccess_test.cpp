@@ -35,94 +35,94 @@ TEST_F(WindowTest, StartsClosedWithTheDefaultFolderAndTheDesignedLayout)
     EXPECT_EQ(window->windowTitle(), "Tessaline 1.00");
     EXPECT_EQ(window->size(), QSize(775, 529));
     EXPECT_FALSE(window->windowIcon().isNull());
-    EXPECT_EQ(window->ACEdit1->text().toStdString(), DefaultOutputFolder());
-    EXPECT_TRUE(window->GoBtn->isEnabled());
-    EXPECT_EQ(window->ACEdit1->ACSource(), acsShell);
+    EXPECT_EQ(window->outputFolderEdit->text().toStdString(), DefaultOutputFolder());
+    EXPECT_TRUE(window->goButton->isEnabled());
+    EXPECT_EQ(window->outputFolderEdit->ACSource(), acsShell);
 
     // Toolbar, grid and panel from top to bottom, the grid taking the rest.
-    EXPECT_EQ(window->CustomBar->windowTitle(), "Custom 1");
-    EXPECT_TRUE(window->CustomBar->isMovable());
-    EXPECT_TRUE(window->CustomBar->isFloatable());
+    EXPECT_EQ(window->toolbar->windowTitle(), "Custom 1");
+    EXPECT_TRUE(window->toolbar->isMovable());
+    EXPECT_TRUE(window->toolbar->isFloatable());
     // The button, the letters option; beside them the run summary, hidden
     // until a run.
-    ASSERT_EQ(window->CustomBar->actions().size(), 3);
-    EXPECT_EQ(window->CustomBar->actions()[0], window->dxBarButton1);
-    EXPECT_EQ(window->CustomBar->actions()[1], window->KeepLetters);
-    EXPECT_EQ(window->CustomBar->widgetForAction(window->CustomBar->actions()[2]), window->RunSummary);
-    EXPECT_FALSE(window->RunSummary->isVisible());
-    EXPECT_EQ(window->dxBarButton1->text(), "Open Database...");
-    EXPECT_EQ(window->dxBarButton1->iconText(), "Open Database...");   // what the button shows
-    EXPECT_EQ(window->dxBarButton1->toolTip(), "Open Database");
-    EXPECT_EQ(window->CustomBar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    ASSERT_EQ(window->toolbar->actions().size(), 3);
+    EXPECT_EQ(window->toolbar->actions()[0], window->openDatabaseButton);
+    EXPECT_EQ(window->toolbar->actions()[1], window->keepLettersButton);
+    EXPECT_EQ(window->toolbar->widgetForAction(window->toolbar->actions()[2]), window->runSummary);
+    EXPECT_FALSE(window->runSummary->isVisible());
+    EXPECT_EQ(window->openDatabaseButton->text(), "Open Database...");
+    EXPECT_EQ(window->openDatabaseButton->iconText(), "Open Database...");   // what the button shows
+    EXPECT_EQ(window->openDatabaseButton->toolTip(), "Open Database");
+    EXPECT_EQ(window->toolbar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     // The letters option starts off, as the command line's, and sets the run's letters.
-    EXPECT_EQ(window->KeepLetters->text(), "Keep All Letters");
-    EXPECT_TRUE(window->KeepLetters->isCheckable());
-    EXPECT_FALSE(window->KeepLetters->isChecked());
+    EXPECT_EQ(window->keepLettersButton->text(), "Keep All Letters");
+    EXPECT_TRUE(window->keepLettersButton->isCheckable());
+    EXPECT_FALSE(window->keepLettersButton->isChecked());
     EXPECT_EQ(window->logic.Letters(), FileNameLetters::Basic);
-    window->KeepLetters->trigger();
+    window->keepLettersButton->trigger();
     EXPECT_EQ(window->logic.Letters(), FileNameLetters::AllOfCodePage);
-    window->KeepLetters->trigger();
+    window->keepLettersButton->trigger();
     EXPECT_EQ(window->logic.Letters(), FileNameLetters::Basic);
-    EXPECT_TRUE(window->dxBarButton1->icon().availableSizes().contains(QSize(16, 16)));
-    const QRect grid = window->SongsGrid->geometry();
-    const QRect panel = window->Panel1->geometry();
+    EXPECT_TRUE(window->openDatabaseButton->icon().availableSizes().contains(QSize(16, 16)));
+    const QRect grid = window->songGrid->geometry();
+    const QRect panel = window->panel->geometry();
     // The toolbar row is 26 pixels high and the grid starts right below it.
-    EXPECT_EQ(window->CustomBar->geometry(), QRect(0, 0, 775, 26));
-    EXPECT_EQ(window->SongsGrid->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 26));
+    EXPECT_EQ(window->toolbar->geometry(), QRect(0, 0, 775, 26));
+    EXPECT_EQ(window->songGrid->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 26));
     EXPECT_EQ(grid.height(), 446);
     EXPECT_EQ(panel.height(), 57);
     EXPECT_EQ(panel.width(), 775);
     EXPECT_EQ(grid.bottom() + 1, panel.top());
     EXPECT_EQ(window->centralWidget()->geometry().bottom(), 528);
-    EXPECT_EQ(window->SongsGrid->horizontalHeader()->count(), 3);
+    EXPECT_EQ(window->songGrid->horizontalHeader()->count(), 3);
     EXPECT_EQ(ShownRows(), 0);
 
     const std::vector<std::pair<QString, int>> columns = {{"Title", 278}, {"Author", 224}, {"Copyright", 271}};
     for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(window->SongsGrid->model()->headerData(c, Qt::Horizontal).toString(), columns[c].first);
-        EXPECT_EQ(window->SongsGrid->columnWidth(c), columns[c].second);
+        EXPECT_EQ(window->songGrid->model()->headerData(c, Qt::Horizontal).toString(), columns[c].first);
+        EXPECT_EQ(window->songGrid->columnWidth(c), columns[c].second);
     }
-    EXPECT_EQ(window->SongsGrid->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(window->SongsGrid->palette().color(QPalette::Base), QColor(203, 226, 248));
-    EXPECT_EQ(window->SongsGrid->palette().color(QPalette::AlternateBase), QColor(221, 237, 251));
-    EXPECT_TRUE(window->SongsGrid->alternatingRowColors());
+    EXPECT_EQ(window->songGrid->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(window->songGrid->palette().color(QPalette::Base), QColor(203, 226, 248));
+    EXPECT_EQ(window->songGrid->palette().color(QPalette::AlternateBase), QColor(221, 237, 251));
+    EXPECT_TRUE(window->songGrid->alternatingRowColors());
 
     // The panel's controls at their designed places, sizes and texts.
-    EXPECT_EQ(window->Label11->pos(), QPoint(8, 11));
-    EXPECT_EQ(window->Label11->text(), "Output Folder:");
-    EXPECT_EQ(window->ACEdit1->geometry(), QRect(88, 8, 460, 21));
-    EXPECT_EQ(window->btnBrowse->geometry(), QRect(554, 8, 41, 21));
-    EXPECT_EQ(window->btnBrowse->text(), "...");
-    EXPECT_EQ(window->GoBtn->geometry(), QRect(608, 6, 161, 25));
-    EXPECT_EQ(window->GoBtn->text(), "Create SNG Files!");
-    EXPECT_EQ(window->Label17->pos(), QPoint(8, 35));
-    EXPECT_EQ(window->Label17->width(), 761);
-    EXPECT_EQ(window->Label17->text(), "Careful: Existing songs in the output folder will be overwritten!");
-    EXPECT_TRUE(window->Label17->font().bold());
-    EXPECT_EQ(window->Label17->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_TRUE(window->Label17->alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(window->outputFolderLabel->pos(), QPoint(8, 11));
+    EXPECT_EQ(window->outputFolderLabel->text(), "Output Folder:");
+    EXPECT_EQ(window->outputFolderEdit->geometry(), QRect(88, 8, 460, 21));
+    EXPECT_EQ(window->browseButton->geometry(), QRect(554, 8, 41, 21));
+    EXPECT_EQ(window->browseButton->text(), "...");
+    EXPECT_EQ(window->goButton->geometry(), QRect(608, 6, 161, 25));
+    EXPECT_EQ(window->goButton->text(), "Create SNG Files!");
+    EXPECT_EQ(window->overwriteWarning->pos(), QPoint(8, 35));
+    EXPECT_EQ(window->overwriteWarning->width(), 761);
+    EXPECT_EQ(window->overwriteWarning->text(), "Careful: Existing songs in the output folder will be overwritten!");
+    EXPECT_TRUE(window->overwriteWarning->font().bold());
+    EXPECT_EQ(window->overwriteWarning->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(window->overwriteWarning->alignment() & Qt::AlignHCenter);
     // Tab order: Go, then the folder, then its browse button.
-    EXPECT_EQ(window->GoBtn->nextInFocusChain(), window->ACEdit1);
-    EXPECT_EQ(window->ACEdit1->nextInFocusChain(), window->btnBrowse);
+    EXPECT_EQ(window->goButton->nextInFocusChain(), window->outputFolderEdit);
+    EXPECT_EQ(window->outputFolderEdit->nextInFocusChain(), window->browseButton);
 
     // The panel keeps its controls in place when the window grows.
     window->resize(1000, 700);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->Panel1->height(), 57);
-    EXPECT_EQ(window->Panel1->width(), 1000);
-    EXPECT_EQ(window->CustomBar->height(), 26);
-    EXPECT_EQ(window->SongsGrid->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 26));
-    EXPECT_EQ(window->GoBtn->geometry(), QRect(608, 6, 161, 25));
-    EXPECT_GT(window->SongsGrid->height(), grid.height());
+    EXPECT_EQ(window->panel->height(), 57);
+    EXPECT_EQ(window->panel->width(), 1000);
+    EXPECT_EQ(window->toolbar->height(), 26);
+    EXPECT_EQ(window->songGrid->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 26));
+    EXPECT_EQ(window->goButton->geometry(), QRect(608, 6, 161, 25));
+    EXPECT_GT(window->songGrid->height(), grid.height());
 
     // Docked at a side, the bar is as tall as it needs: the button shows whole.
-    window->addToolBar(Qt::LeftToolBarArea, window->CustomBar);
+    window->addToolBar(Qt::LeftToolBarArea, window->toolbar);
     QCoreApplication::processEvents();
-    const QWidget* button = window->CustomBar->widgetForAction(window->dxBarButton1);
-    EXPECT_EQ(window->CustomBar->orientation(), Qt::Vertical);
+    const QWidget* button = window->toolbar->widgetForAction(window->openDatabaseButton);
+    EXPECT_EQ(window->toolbar->orientation(), Qt::Vertical);
     EXPECT_TRUE(button->isVisible());
     EXPECT_GE(button->height(), button->sizeHint().height());
-    EXPECT_GT(window->CustomBar->height(), 26);
+    EXPECT_GT(window->toolbar->height(), 26);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -131,15 +131,15 @@ TEST_F(WindowTest, GoButtonIsEnabledExactlyWhenTheFolderTextIsNotEmpty)
     MakeWindow();
     const std::pair<QString, bool> cases[] = {{"", false}, {"x", true}, {"", false}, {" ", true}, {"/tmp/a", true}};
     for (const auto& [text, enabled] : cases) {
-        window->ACEdit1->setText(text);
-        EXPECT_EQ(window->GoBtn->isEnabled(), enabled) << text.toStdString();
+        window->outputFolderEdit->setText(text);
+        EXPECT_EQ(window->goButton->isEnabled(), enabled) << text.toStdString();
     }
     // Typing goes through the same change handler.
-    window->ACEdit1->clear();
-    window->ACEdit1->setFocus();
-    QTest::keyClick(window->ACEdit1, Qt::Key_A);
-    EXPECT_EQ(window->ACEdit1->text(), "a");
-    EXPECT_TRUE(window->GoBtn->isEnabled());
+    window->outputFolderEdit->clear();
+    window->outputFolderEdit->setFocus();
+    QTest::keyClick(window->outputFolderEdit, Qt::Key_A);
+    EXPECT_EQ(window->outputFolderEdit->text(), "a");
+    EXPECT_TRUE(window->goButton->isEnabled());
 }
 
 TEST_F(WindowTest, OpeningTheSampleLibraryShowsItsRowsInTableOrderDecodedFromAnsi)
@@ -152,8 +152,8 @@ TEST_F(WindowTest, OpeningTheSampleLibraryShowsItsRowsInTableOrderDecodedFromAns
     QStringList titles;
     for (int row = 0; row < 13; ++row) {
         for (int c = 0; c < 3; ++c) {
-            const int field = window->Table1.FieldIndex(std::array{"Title", "Author", "Copyright"}[c]);
-            EXPECT_EQ(Shown(row, c), QString::fromStdString(AnsiToUtf8(window->Table1.RecordText(row, field))));
+            const int field = window->songs.FieldIndex(std::array{"Title", "Author", "Copyright"}[c]);
+            EXPECT_EQ(Shown(row, c), QString::fromStdString(AnsiToUtf8(window->songs.RecordText(row, field))));
         }
         titles << Shown(row, 0);
     }
@@ -171,14 +171,14 @@ TEST_F(WindowTest, RunThroughTheWindowWritesTheFilesOfTheCommandLine)
     TempFolder scratch;
     MakeWindow();
     Open(kSampleTable);
-    window->ACEdit1->setText(QString::fromStdString(scratch / "out"));
+    window->outputFolderEdit->setText(QString::fromStdString(scratch / "out"));
     // Every program start begins the untitled-song numbers at 0.
     RandSeed = 0;
-    QTest::mouseClick(window->GoBtn, Qt::LeftButton);
+    QTest::mouseClick(window->goButton, Qt::LeftButton);
     ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
     ExpectSameFiles(scratch.Path() / "out", kGolden);
     // The grid stands on the table's current record, the last one.
-    EXPECT_EQ(window->SongsGrid->currentIndex().row(), 12);
+    EXPECT_EQ(window->songGrid->currentIndex().row(), 12);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -187,16 +187,16 @@ TEST_F(WindowTest, SortedViewLeavesTheRunInTableOrder)
     TempFolder scratch;
     MakeWindow();
     Open(kSampleTable);
-    window->SongsGrid->sortByColumn(0, Qt::DescendingOrder);
+    window->songGrid->sortByColumn(0, Qt::DescendingOrder);
     EXPECT_NE(Shown(0, 0), "Amazing Grace");
-    window->ACEdit1->setText(QString::fromStdString(scratch / "out"));
+    window->outputFolderEdit->setText(QString::fromStdString(scratch / "out"));
     RandSeed = 0;
-    window->GoBtnClick();
+    window->logic.GoClick();
     ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
     ExpectSameFiles(scratch.Path() / "out", kGolden);
     // The current row is the table's last record, wherever the view shows it.
-    const QModelIndex current = window->SongsGrid->currentIndex();
-    EXPECT_EQ(window->DataSource1->mapToSource(current).row(), 12);
+    const QModelIndex current = window->songGrid->currentIndex();
+    EXPECT_EQ(window->sortProxy->mapToSource(current).row(), 12);
 }
 
 TEST_F(WindowTest, EachFailureShowsItsTextAndLeavesTheWindowUsable)
@@ -234,8 +234,8 @@ TEST_F(WindowTest, EachFailureShowsItsTextAndLeavesTheWindowUsable)
         ASSERT_TRUE(boxes.empty());
         if (!c.openAfter.empty()) Open(c.openAfter);
         if (!c.folder.empty()) {
-            window->ACEdit1->setText(QString::fromStdString(c.folder));
-            window->GoBtnClick();
+            window->outputFolderEdit->setText(QString::fromStdString(c.folder));
+            window->logic.GoClick();
         }
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, kTitle);
@@ -250,7 +250,7 @@ TEST_F(WindowTest, EachFailureShowsItsTextAndLeavesTheWindowUsable)
     EXPECT_TRUE(fs::is_directory(scratch / "made"));
     // The refused run stopped at the record it could not write, and the grid
     // stands there.
-    EXPECT_EQ(Shown(window->SongsGrid->currentIndex().row(), 0), "Amazing Grace");
+    EXPECT_EQ(Shown(window->songGrid->currentIndex().row(), 0), "Amazing Grace");
 
     // Usable: after the failures the same window opens the sample and runs.
     boxes.clear();
@@ -258,9 +258,9 @@ TEST_F(WindowTest, EachFailureShowsItsTextAndLeavesTheWindowUsable)
     Open(scratch / "Songs.DB");
     ASSERT_EQ(boxes.size(), 1u);
     Open(kSampleTable);
-    window->ACEdit1->setText(QString::fromStdString(scratch / "out"));
+    window->outputFolderEdit->setText(QString::fromStdString(scratch / "out"));
     RandSeed = 0;
-    window->GoBtnClick();
+    window->logic.GoClick();
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(ShownRows(), 13);
     ExpectSameFiles(scratch.Path() / "out", kGolden);
@@ -271,11 +271,11 @@ TEST_F(WindowTest, OpeningTheSameFileAgainChangesNothing)
 {
     MakeWindow();
     Open(kSampleTable);
-    window->SongsGrid->setCurrentIndex(window->SongsGrid->model()->index(5, 1));
+    window->songGrid->setCurrentIndex(window->songGrid->model()->index(5, 1));
     Open(kSampleTable);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(ShownRows(), 13);
-    EXPECT_EQ(window->SongsGrid->currentIndex().row(), 5);
+    EXPECT_EQ(window->songGrid->currentIndex().row(), 5);
 }
 
 namespace {
@@ -301,12 +301,12 @@ TEST_F(WindowTest, EveryRunEndsWithItsSummaryAndItsDetailsAreOneClickAway)
 {
     TempFolder scratch;
     MakeWindow();
-    const QRect toolbar = window->CustomBar->geometry();
-    const QRect grid = window->SongsGrid->geometry();
+    const QRect toolbar = window->toolbar->geometry();
+    const QRect grid = window->songGrid->geometry();
     Open(kSampleTable);
-    window->ACEdit1->setText(QString::fromStdString(scratch / "out"));
+    window->outputFolderEdit->setText(QString::fromStdString(scratch / "out"));
     RandSeed = 0;
-    QTest::mouseClick(window->GoBtn, Qt::LeftButton);
+    QTest::mouseClick(window->goButton, Qt::LeftButton);
     ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
     QCoreApplication::processEvents();
 
@@ -322,19 +322,19 @@ TEST_F(WindowTest, EveryRunEndsWithItsSummaryAndItsDetailsAreOneClickAway)
     const QString headline = QString::fromStdString(expected.Headline());
     EXPECT_TRUE(headline.startsWith("12 songs written")) << headline.toStdString();
     EXPECT_TRUE(headline.contains("1 record without lyrics skipped")) << headline.toStdString();
-    EXPECT_TRUE(window->RunSummary->isVisible());
-    EXPECT_EQ(ShownSummary(*window->RunSummary), headline + " Details...");
+    EXPECT_TRUE(window->runSummary->isVisible());
+    EXPECT_EQ(ShownSummary(*window->runSummary), headline + " Details...");
     // Beside the button, in the row it leaves free: no control moved.
-    EXPECT_EQ(window->CustomBar->geometry(), toolbar);
-    EXPECT_EQ(window->SongsGrid->geometry(), grid);
-    EXPECT_EQ(window->GoBtn->geometry(), QRect(608, 6, 161, 25));
-    const QRect button = window->CustomBar->widgetForAction(window->dxBarButton1)->geometry();
-    EXPECT_GT(window->RunSummary->geometry().left(), button.right());
-    EXPECT_LE(window->RunSummary->geometry().right(), toolbar.width());
+    EXPECT_EQ(window->toolbar->geometry(), toolbar);
+    EXPECT_EQ(window->songGrid->geometry(), grid);
+    EXPECT_EQ(window->goButton->geometry(), QRect(608, 6, 161, 25));
+    const QRect button = window->toolbar->widgetForAction(window->openDatabaseButton)->geometry();
+    EXPECT_GT(window->runSummary->geometry().left(), button.right());
+    EXPECT_LE(window->runSummary->geometry().right(), toolbar.width());
 
-    ClickDetailsLink(*window->RunSummary);
+    ClickDetailsLink(*window->runSummary);
     ASSERT_EQ(reportsShown.size(), 1u);
-    EXPECT_EQ(reportsShown[0], "Output folder: " + window->ACEdit1->text() + "\n\n" +
+    EXPECT_EQ(reportsShown[0], "Output folder: " + window->outputFolderEdit->text() + "\n\n" +
                                    QString::fromStdString(expected.Report()));
     EXPECT_TRUE(boxes.empty());
 }
@@ -349,10 +349,10 @@ TEST_F(WindowTest, AFailedRunShowsItsErrorAndWhatWasWrittenBeforeIt)
     QString summaryAtTheBox;
     SetErrorBoxHook([&](const QString& title, const QString& text) {
         boxes.push_back({title, text});
-        summaryAtTheBox = ShownSummary(*window->RunSummary);
+        summaryAtTheBox = ShownSummary(*window->runSummary);
     });
-    window->ACEdit1->setText(QString::fromStdString(scratch / "blocked"));
-    window->GoBtnClick();
+    window->outputFolderEdit->setText(QString::fromStdString(scratch / "blocked"));
+    window->logic.GoClick();
     QCoreApplication::processEvents();
 
     ASSERT_EQ(boxes.size(), 1u);
@@ -362,10 +362,10 @@ TEST_F(WindowTest, AFailedRunShowsItsErrorAndWhatWasWrittenBeforeIt)
     for (const auto& entry : fs::directory_iterator(scratch / "blocked")) written += entry.is_regular_file();
     ASSERT_GT(written, 0u);
     const QString said = QString("Stopped by an error. Before it: %1 songs written").arg(written);
-    EXPECT_TRUE(window->RunSummary->isVisible());
-    EXPECT_TRUE(ShownSummary(*window->RunSummary).startsWith(said)) << ShownSummary(*window->RunSummary).toStdString();
-    EXPECT_EQ(summaryAtTheBox, ShownSummary(*window->RunSummary));
-    ClickDetailsLink(*window->RunSummary);
+    EXPECT_TRUE(window->runSummary->isVisible());
+    EXPECT_TRUE(ShownSummary(*window->runSummary).startsWith(said)) << ShownSummary(*window->runSummary).toStdString();
+    EXPECT_EQ(summaryAtTheBox, ShownSummary(*window->runSummary));
+    ClickDetailsLink(*window->runSummary);
     ASSERT_EQ(reportsShown.size(), 1u);
     EXPECT_TRUE(reportsShown[0].contains("The run stopped at an error; this was written before it.\n"))
         << reportsShown[0].toStdString();
@@ -375,9 +375,9 @@ TEST_F(WindowTest, AFailedRunShowsItsErrorAndWhatWasWrittenBeforeIt)
     // A run that fails before its first song says so too, and the next run
     // replaces the summary.
     boxes.clear();
-    window->ACEdit1->setText("abc/def");
-    window->GoBtnClick();
+    window->outputFolderEdit->setText("abc/def");
+    window->logic.GoClick();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Unable to create directory.");
-    EXPECT_EQ(ShownSummary(*window->RunSummary), "Stopped by an error. Before it: 0 songs written. Details...");
+    EXPECT_EQ(ShownSummary(*window->runSummary), "Stopped by an error. Before it: 0 songs written. Details...");
 }

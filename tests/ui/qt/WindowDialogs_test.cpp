@@ -126,13 +126,13 @@ TEST(WindowDialogs, TheReportBoxShowsTheReportAsWrittenAndReadOnly)
 TEST_F(WindowTest, BrowsingReplacesTheFolderTextUnlessCancelled)
 {
     MakeWindow();
-    window->ACEdit1->setText("/typed/folder");
+    window->outputFolderEdit->setText("/typed/folder");
     folderAnswer = "";
-    window->btnBrowseClick();
-    EXPECT_EQ(window->ACEdit1->text(), "/typed/folder");
+    window->logic.BrowseClick();
+    EXPECT_EQ(window->outputFolderEdit->text(), "/typed/folder");
     folderAnswer = "/picked";
-    window->btnBrowseClick();
-    EXPECT_EQ(window->ACEdit1->text(), "/picked");
+    window->logic.BrowseClick();
+    EXPECT_EQ(window->outputFolderEdit->text(), "/picked");
     EXPECT_EQ(folderPickerStarts, (std::vector<QString>{"/typed/folder", "/typed/folder"}));
     EXPECT_TRUE(boxes.empty());
 }

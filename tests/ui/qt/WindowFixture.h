@@ -26,7 +26,7 @@
 inline const std::string kSampleTable = TESSALINE_SOURCE "/samples/Songs.DB";
 inline const std::filesystem::path kGolden = TESSALINE_SOURCE "/tests/golden/sample";
 
-// The window's Table1 over a MemoryTableSource (reachable through `memory`
+// The window's songs over a MemoryTableSource (reachable through `memory`
 // while the table has not closed itself); opening a file loads its records
 // once.
 inline TableComponent MemoryComponent(MemoryTableSource*& memory)
@@ -82,13 +82,13 @@ protected:
     void Open(const std::string& path)
     {
         databaseAnswer = QString::fromStdString(path);
-        window->dxBarButton1Click();
+        window->logic.OpenDatabaseClick();
     }
 
-    int ShownRows() const { return window->SongsGrid->model()->rowCount(); }
+    int ShownRows() const { return window->songGrid->model()->rowCount(); }
     QString Shown(int row, int column) const
     {
-        const QAbstractItemModel* model = window->SongsGrid->model();
+        const QAbstractItemModel* model = window->songGrid->model();
         return model->data(model->index(row, column)).toString();
     }
     // What the user sees of the window's state after an error: still usable.
@@ -97,7 +97,7 @@ protected:
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(window->isEnabled());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(window->GoBtn->isEnabled(), !window->ACEdit1->text().isEmpty());
+        EXPECT_EQ(window->goButton->isEnabled(), !window->outputFolderEdit->text().isEmpty());
     }
 
     std::unique_ptr<TdlImportAccess> window;

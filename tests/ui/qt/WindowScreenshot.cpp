@@ -57,11 +57,11 @@ int main(int argc, char** argv)
         TdlImportAccess window(MakeTableComponent(), dialogs);
         window.show();
         if (!Save(window, folder + "/window-empty.png")) result = 1;
-        window.dxBarButton1Click();
+        window.logic.OpenDatabaseClick();
         if (failed || !Save(window, folder + "/window-sample.png")) result = 1;
-        window.GoBtnClick();
+        window.logic.GoClick();
         if (failed || !Save(window, folder + "/window-run.png")) result = 1;
-        window.RunSummaryLinkClick();
+        window.logic.RunSummaryLinkClick();
         if (!reportSaved) result = 1;
     }
     CoUninitialize();

@@ -11,7 +11,7 @@
 #include "app/ImportSummary.h"
 #include "app/WindowTexts.h"
 #include "ui/win32/SongListView.h"
-#include "ui/win32/WideText.h"
+#include "ui/win32/WindowText.h"
 #include "app/ExceptionHandler.h"
 #include "ui/win32/ACEditWin32.h"
 #include "text/CodePage.h"
@@ -127,36 +127,36 @@ protected:
     {
         databaseAnswer = path;
         SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(Window::kOpenDatabaseCommand, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(window->CustomBar));
+                     reinterpret_cast<LPARAM>(window->toolbar));
         Pump();
     }
     void TypeFolder(const std::string& folder)
     {
-        SetWindowTextW(window->ACEdit1->Handle(), Wide(folder).c_str());
+        SetWindowTextW(window->outputFolderEdit->Handle(), Wide(folder).c_str());
         Pump();
     }
     void ClickGo()
     {
-        SendMessageW(window->GoBtn, BM_CLICK, 0, 0);
+        SendMessageW(window->goButton, BM_CLICK, 0, 0);
         Pump();
     }
-    int Rows() const { return window->SongsGrid->ShownRowCount(); }
+    int Rows() const { return window->songGrid->ShownRowCount(); }
     int RowOf(const std::wstring& title) const
     {
         for (int row = 0; row < Rows(); ++row)
-            if (window->SongsGrid->ShownText(row, 0) == title) return row;
+            if (window->songGrid->ShownText(row, 0) == title) return row;
         return -1;
     }
     // Ctrl+Del on the grid, as the keyboard sends it.
     void PressCtrlDelete(int row)
     {
-        window->SongsGrid->FocusShownRow(row);
+        window->songGrid->FocusShownRow(row);
         BYTE keys[256];
         GetKeyboardState(keys);
         const BYTE control = keys[VK_CONTROL];
         keys[VK_CONTROL] = 0x80;
         SetKeyboardState(keys);
-        SendMessageW(window->SongsGrid->Handle(), WM_KEYDOWN, VK_DELETE, 0);
+        SendMessageW(window->songGrid->Handle(), WM_KEYDOWN, VK_DELETE, 0);
         keys[VK_CONTROL] = control;
         SetKeyboardState(keys);
         Pump();
@@ -164,8 +164,8 @@ protected:
     // Types `text` into the cell's editor and presses Enter.
     void EditCell(int row, int column, const std::wstring& text)
     {
-        window->SongsGrid->EditCell(row, column);
-        HWND editor = FindWindowExW(window->SongsGrid->Handle(), nullptr, L"Edit", nullptr);
+        window->songGrid->EditCell(row, column);
+        HWND editor = FindWindowExW(window->songGrid->Handle(), nullptr, L"Edit", nullptr);
         ASSERT_NE(editor, nullptr);
         SetWindowTextW(editor, text.c_str());
         SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
@@ -200,54 +200,57 @@ TEST_F(MainWindow, StartsClosedWithTheDesignedLayoutTextsAndTabOrder)
 
     // The grid between the toolbar row and the panel; the panel's controls
     // at their designed places (the panel starts at 529 - 57 = 472).
-    EXPECT_TRUE(RectIs(ClientRectOf(window->SongsGrid->Handle(), main), 0, 26, 775, 446));
-    EXPECT_TRUE(RectIs(ClientRectOf(window->ACEdit1->Handle(), main), 88, 480, 460, 21));
-    EXPECT_TRUE(RectIs(ClientRectOf(window->btnBrowse, main), 554, 480, 41, 21));
-    EXPECT_TRUE(RectIs(ClientRectOf(window->GoBtn, main), 608, 478, 161, 25));
-    const RECT label11 = ClientRectOf(window->Label11, main);
-    EXPECT_EQ(label11.left, 8);
-    EXPECT_EQ(label11.top, 483);
-    const RECT label17 = ClientRectOf(window->Label17, main);
-    EXPECT_EQ(label17.left, 8);
-    EXPECT_EQ(label17.top, 507);
-    EXPECT_EQ(label17.right - label17.left, 761);
-    const RECT toolbar = ClientRectOf(window->CustomBar, main);
+    EXPECT_TRUE(RectIs(ClientRectOf(window->songGrid->Handle(), main), 0, 26, 775, 446));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->outputFolderEdit->Handle(), main), 88, 480, 460, 21));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->browseButton, main), 554, 480, 41, 21));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->goButton, main), 608, 478, 161, 25));
+    const RECT label = ClientRectOf(window->outputFolderLabel, main);
+    EXPECT_EQ(label.left, 8);
+    EXPECT_EQ(label.top, 483);
+    const RECT warning = ClientRectOf(window->overwriteWarning, main);
+    EXPECT_EQ(warning.left, 8);
+    EXPECT_EQ(warning.top, 507);
+    EXPECT_EQ(warning.right - warning.left, 761);
+    const RECT toolbar = ClientRectOf(window->toolbar, main);
     EXPECT_GE(toolbar.top, 0) << "in the toolbar row";
     EXPECT_LE(toolbar.bottom, 26);
 
     // Texts, fonts and colours.
-    EXPECT_EQ(WindowText(window->Label11), L"Output Folder:");
-    EXPECT_EQ(WindowText(window->btnBrowse), L"...");
-    EXPECT_EQ(WindowText(window->GoBtn), L"Create SNG Files!");
-    EXPECT_EQ(WindowText(window->Label17), L"Careful: Existing songs in the output folder will be overwritten!");
-    EXPECT_EQ(Utf8(WindowText(window->ACEdit1->Handle())), DefaultOutputFolder());
-    EXPECT_TRUE(IsWindowEnabled(window->GoBtn));
-    EXPECT_EQ(GetWindowLongW(window->Label17, GWL_STYLE) & SS_TYPEMASK, SS_CENTER);
-    for (HWND control : {window->GoBtn, window->Label11, window->btnBrowse, window->ACEdit1->Handle()}) {
+    EXPECT_EQ(WindowText(window->outputFolderLabel), L"Output Folder:");
+    EXPECT_EQ(WindowText(window->browseButton), L"...");
+    EXPECT_EQ(WindowText(window->goButton), L"Create SNG Files!");
+    EXPECT_EQ(WindowText(window->overwriteWarning),
+              L"Careful: Existing songs in the output folder will be overwritten!");
+    EXPECT_EQ(Utf8(WindowText(window->outputFolderEdit->Handle())), DefaultOutputFolder());
+    EXPECT_TRUE(IsWindowEnabled(window->goButton));
+    EXPECT_EQ(GetWindowLongW(window->overwriteWarning, GWL_STYLE) & SS_TYPEMASK, SS_CENTER);
+    for (HWND control :
+         {window->goButton, window->outputFolderLabel, window->browseButton, window->outputFolderEdit->Handle()}) {
         EXPECT_EQ(FontOf(control).lfHeight, -11);
         EXPECT_STREQ(FontOf(control).lfFaceName, L"MS Sans Serif");
     }
-    EXPECT_EQ(FontOf(window->Label17).lfWeight, FW_BOLD);
-    EXPECT_STREQ(FontOf(window->CustomBar).lfFaceName, L"Tahoma");
-    EXPECT_EQ(FontOf(window->CustomBar).lfHeight, -11);
-    HDC dc = GetDC(window->Label17);
-    SendMessageW(main, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window->Label17));
+    EXPECT_EQ(FontOf(window->overwriteWarning).lfWeight, FW_BOLD);
+    EXPECT_STREQ(FontOf(window->toolbar).lfFaceName, L"Tahoma");
+    EXPECT_EQ(FontOf(window->toolbar).lfHeight, -11);
+    HDC dc = GetDC(window->overwriteWarning);
+    SendMessageW(main, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(window->overwriteWarning));
     EXPECT_EQ(GetTextColor(dc), RGB(255, 0, 0));
-    ReleaseDC(window->Label17, dc);
+    ReleaseDC(window->overwriteWarning, dc);
 
     // The toolbar: Open Database... with its glyph and tip, then the option.
-    ASSERT_EQ(SendMessageW(window->CustomBar, TB_BUTTONCOUNT, 0, 0), 2);
+    ASSERT_EQ(SendMessageW(window->toolbar, TB_BUTTONCOUNT, 0, 0), 2);
     const auto buttonText = [&](int command) {
         wchar_t text[128] = {};
-        SendMessageW(window->CustomBar, TB_GETBUTTONTEXTW, command, reinterpret_cast<LPARAM>(text));
+        SendMessageW(window->toolbar, TB_GETBUTTONTEXTW, command, reinterpret_cast<LPARAM>(text));
         return std::wstring(text);
     };
     EXPECT_EQ(buttonText(Window::kOpenDatabaseCommand), L"Open Database...");
     EXPECT_EQ(buttonText(Window::kKeepAllLettersCommand), L"Keep All Letters");
-    EXPECT_EQ(SendMessageW(window->CustomBar, TB_GETBITMAP, Window::kOpenDatabaseCommand, 0), 0) << "image 0";
+    EXPECT_EQ(SendMessageW(window->toolbar, TB_GETBITMAP, Window::kOpenDatabaseCommand, 0), 0) << "image 0";
     const auto tip = [&](int command) {
         NMTTDISPINFOW info = {};
-        info.hdr.hwndFrom = window->CustomBar;
+        info.hdr.hwndFrom = window->toolbar;
         info.hdr.idFrom = static_cast<UINT_PTR>(command);
         info.hdr.code = TTN_GETDISPINFOW;
         SendMessageW(main, WM_NOTIFY, command, reinterpret_cast<LPARAM>(&info));
@@ -256,14 +259,14 @@ TEST_F(MainWindow, StartsClosedWithTheDesignedLayoutTextsAndTabOrder)
     EXPECT_EQ(tip(Window::kOpenDatabaseCommand), L"Open Database");
     EXPECT_EQ(tip(Window::kKeepAllLettersCommand),
               L"File names keep every letter of the code page (for libraries in other scripts)");
-    EXPECT_FALSE(IsWindowVisible(window->RunSummary)) << "no run yet";
+    EXPECT_FALSE(IsWindowVisible(window->runSummary)) << "no run yet";
 
-    // Tab order GoBtn, ACEdit1, btnBrowse, then the grid; Enter presses GoBtn.
-    EXPECT_EQ(GetNextDlgTabItem(main, window->GoBtn, FALSE), window->ACEdit1->Handle());
-    EXPECT_EQ(GetNextDlgTabItem(main, window->ACEdit1->Handle(), FALSE), window->btnBrowse);
-    EXPECT_EQ(GetNextDlgTabItem(main, window->btnBrowse, FALSE), window->SongsGrid->Handle());
+    // Tab order goButton, outputFolderEdit, browseButton, then the grid; Enter presses goButton.
+    EXPECT_EQ(GetNextDlgTabItem(main, window->goButton, FALSE), window->outputFolderEdit->Handle());
+    EXPECT_EQ(GetNextDlgTabItem(main, window->outputFolderEdit->Handle(), FALSE), window->browseButton);
+    EXPECT_EQ(GetNextDlgTabItem(main, window->browseButton, FALSE), window->songGrid->Handle());
     EXPECT_EQ(LOWORD(SendMessageW(main, DM_GETDEFID, 0, 0)), Window::kGoId);
-    EXPECT_EQ(GetWindowLongW(window->GoBtn, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(GetWindowLongW(window->goButton, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
 }
 
 TEST_F(MainWindow, ResizingGrowsTheGridAndKeepsThePanelsControlsInPlace)
@@ -274,31 +277,31 @@ TEST_F(MainWindow, ResizingGrowsTheGridAndKeepsThePanelsControlsInPlace)
     SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top + 60,
                  SWP_NOMOVE | SWP_NOZORDER);
     Pump();
-    EXPECT_TRUE(RectIs(ClientRectOf(window->SongsGrid->Handle(), main), 0, 26, 875, 506));
-    EXPECT_TRUE(RectIs(ClientRectOf(window->GoBtn, main), 608, 538, 161, 25));
-    EXPECT_TRUE(RectIs(ClientRectOf(window->ACEdit1->Handle(), main), 88, 540, 460, 21));
-    EXPECT_TRUE(RectIs(ClientRectOf(window->btnBrowse, main), 554, 540, 41, 21));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->songGrid->Handle(), main), 0, 26, 875, 506));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->goButton, main), 608, 538, 161, 25));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->outputFolderEdit->Handle(), main), 88, 540, 460, 21));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->browseButton, main), 554, 540, 41, 21));
 }
 
 TEST_F(MainWindow, GoIsEnabledExactlyWhenTheFolderIsNotEmpty)
 {
     TypeFolder("");
-    EXPECT_FALSE(IsWindowEnabled(window->GoBtn));
+    EXPECT_FALSE(IsWindowEnabled(window->goButton));
     TypeFolder("x");
-    EXPECT_TRUE(IsWindowEnabled(window->GoBtn));
+    EXPECT_TRUE(IsWindowEnabled(window->goButton));
 }
 
 TEST_F(MainWindow, BrowseStartsAtTheEditsFolderAndTakesThePickedOne)
 {
     TypeFolder("C:\\typed");
     folderAnswer = "";
-    SendMessageW(window->btnBrowse, BM_CLICK, 0, 0);
+    SendMessageW(window->browseButton, BM_CLICK, 0, 0);
     Pump();
-    EXPECT_EQ(WindowText(window->ACEdit1->Handle()), L"C:\\typed") << "a cancel changes nothing";
+    EXPECT_EQ(WindowText(window->outputFolderEdit->Handle()), L"C:\\typed") << "a cancel changes nothing";
     folderAnswer = "D:\\Lieder";
-    SendMessageW(window->btnBrowse, BM_CLICK, 0, 0);
+    SendMessageW(window->browseButton, BM_CLICK, 0, 0);
     Pump();
-    EXPECT_EQ(WindowText(window->ACEdit1->Handle()), L"D:\\Lieder");
+    EXPECT_EQ(WindowText(window->outputFolderEdit->Handle()), L"D:\\Lieder");
     EXPECT_EQ(folderPickerStarts, (std::vector<std::string>{"C:\\typed", "C:\\typed"}));
 }
 
@@ -323,9 +326,9 @@ TEST_F(MainWindow, OpensTheSampleLibraryAndRefusesWhatCannotBeOpened)
     // code page (the first song has no title).
     for (int row = 0; row < 13; ++row) {
         for (int column = 0; column < 3; ++column) {
-            const int field = window->Table1.FieldIndex(std::array{"Title", "Author", "Copyright"}[column]);
-            EXPECT_EQ(Utf8(window->SongsGrid->ShownText(row, column)),
-                      AnsiToUtf8(window->Table1.RecordText(static_cast<size_t>(row), field)));
+            const int field = window->songs.FieldIndex(std::array{"Title", "Author", "Copyright"}[column]);
+            EXPECT_EQ(Utf8(window->songGrid->ShownText(row, column)),
+                      AnsiToUtf8(window->songs.RecordText(static_cast<size_t>(row), field)));
         }
     }
     EXPECT_GE(RowOf(L"Amazing Grace"), 0);
@@ -352,7 +355,7 @@ TEST_F(MainWindow, RunWritesTheFilesOfTheCommandLineAndShowsItsReport)
     ClickGo();
     ASSERT_TRUE(boxes.Seen().empty()) << Utf8(boxes.Seen()[0].text);
     ExpectSameFiles(FsPath(scratch / "out"), kGolden);
-    EXPECT_EQ(window->SongsGrid->FocusedShownRow(), 12) << "the grid follows the run to the last record";
+    EXPECT_EQ(window->songGrid->FocusedShownRow(), 12) << "the grid follows the run to the last record";
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW)) << "the hourglass ends with the run";
 
     // The same library through the run alone says what the window must say.
@@ -364,16 +367,16 @@ TEST_F(MainWindow, RunWritesTheFilesOfTheCommandLineAndShowsItsReport)
         RichTextConverter richText;
         ImportSongs(DefaultEnv(), scratch / "again", table, richText, &expected);
     }
-    EXPECT_TRUE(IsWindowVisible(window->RunSummary));
-    const std::wstring summary = WindowText(window->RunSummary);
+    EXPECT_TRUE(IsWindowVisible(window->runSummary));
+    const std::wstring summary = WindowText(window->runSummary);
     EXPECT_EQ(summary.rfind(Wide(expected.Headline()), 0), 0u) << Utf8(summary);
     EXPECT_NE(summary.find(L"Details..."), std::wstring::npos) << Utf8(summary);
-    EXPECT_GE(ClientRectOf(window->RunSummary, window->Handle()).left,
-              ClientRectOf(window->CustomBar, window->Handle()).right)
+    EXPECT_GE(ClientRectOf(window->runSummary, window->Handle()).left,
+              ClientRectOf(window->toolbar, window->Handle()).right)
         << "beside the toolbar's buttons";
 
     NMLINK click = {};
-    click.hdr.hwndFrom = window->RunSummary;
+    click.hdr.hwndFrom = window->runSummary;
     click.hdr.idFrom = Window::kRunSummaryId;
     click.hdr.code = NM_CLICK;
     SendMessageW(window->Handle(), WM_NOTIFY, Window::kRunSummaryId, reinterpret_cast<LPARAM>(&click));
@@ -407,7 +410,7 @@ TEST_F(MainWindow, TheReportBoxShowsAScrollBarOnlyWhereTheReportDoesNotFit)
     };
     for (const Case& c : cases) {
         boxes.Clear();
-        ShowReportWindow(window->Handle(), c.report, reinterpret_cast<HFONT>(SendMessageW(window->GoBtn, WM_GETFONT, 0, 0)));
+        ShowReportWindow(window->Handle(), c.report, reinterpret_cast<HFONT>(SendMessageW(window->goButton, WM_GETFONT, 0, 0)));
         const auto seen = boxes.Seen();
         ASSERT_EQ(seen.size(), 1u) << c.what;
         EXPECT_EQ(seen[0].scrollBars, c.scrollBars) << c.what;
@@ -428,7 +431,7 @@ TEST_F(MainWindow, ARunIntoAFolderThatCannotBeMadeShowsItsError)
     EXPECT_EQ(seen[0].title, ErrorTitle());
     EXPECT_EQ(seen[0].text, L"Unable to create directory.");
     EXPECT_EQ(Rows(), 13);
-    EXPECT_TRUE(IsWindowVisible(window->RunSummary)) << "a stopped run says so too";
+    EXPECT_TRUE(IsWindowVisible(window->runSummary)) << "a stopped run says so too";
 }
 
 TEST_F(MainWindow, ErrorsTheControlsCatchShowInTheErrorBox)
@@ -463,7 +466,7 @@ TEST_F(MainWindow, EditsAndDeletesThroughTheGridReachTheTable)
     EXPECT_EQ(seen[0].icon, L"information");
     EXPECT_EQ(seen[0].title, L"Tessaline 1.00");
     boxes.Clear();
-    EXPECT_EQ(window->SongsGrid->ShownText(amazing, 0), L"Amazing Grace (new)");
+    EXPECT_EQ(window->songGrid->ShownText(amazing, 0), L"Amazing Grace (new)");
 
     // Cancel keeps the row; the question is the platform's, Cancel its default.
     const int stille = RowOf(L"Stille Nacht");
@@ -485,7 +488,7 @@ TEST_F(MainWindow, EditsAndDeletesThroughTheGridReachTheTable)
     EXPECT_EQ(seen[0].text, L"Delete record?");
     EXPECT_EQ(Rows(), 12);
     EXPECT_EQ(RowOf(L"Stille Nacht"), -1);
-    EXPECT_EQ(window->SongsGrid->FocusedShownRow(), std::min(stille, 11)) << "the row that took its place";
+    EXPECT_EQ(window->songGrid->FocusedShownRow(), std::min(stille, 11)) << "the row that took its place";
 
     // A fresh reader of the files sees both changes.
     const std::vector<std::string> titles = TitlesIn(table);
@@ -509,9 +512,9 @@ TEST_F(MainWindow, KeepAllLettersKeepsEveryLetterOfTheCodePageInFileNames)
     ClickGo();
     EXPECT_TRUE(fs::exists(FsPath(scratch / "basic/Caf Grace.sng")));
 
-    SendMessageW(window->CustomBar, TB_CHECKBUTTON, Window::kKeepAllLettersCommand, TRUE);
+    SendMessageW(window->toolbar, TB_CHECKBUTTON, Window::kKeepAllLettersCommand, TRUE);
     SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(Window::kKeepAllLettersCommand, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(window->CustomBar));
+                 reinterpret_cast<LPARAM>(window->toolbar));
     TypeFolder(scratch / "all");
     ClickGo();
     EXPECT_TRUE(fs::exists(FsPath(scratch / "all/Caf\xC3\xA9 Grace.sng")));
@@ -539,7 +542,7 @@ TEST_F(MainWindow, At144DpiFitsTheScreensWorkAreaWithItsGlyphScaled)
 
     // The toolbar's glyph at 150 % beside its text, as the fonts are.
     int width = 0, height = 0;
-    const auto glyphs = reinterpret_cast<HIMAGELIST>(SendMessageW(window->CustomBar, TB_GETIMAGELIST, 0, 0));
+    const auto glyphs = reinterpret_cast<HIMAGELIST>(SendMessageW(window->toolbar, TB_GETIMAGELIST, 0, 0));
     ASSERT_TRUE(ImageList_GetIconSize(glyphs, &width, &height));
     EXPECT_EQ(width, 24);
     EXPECT_EQ(height, 24);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ui/win32/ReportWindow.h"
-#include "ui/win32/WideText.h"
+#include "ui/win32/WindowText.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 #include "ui/win32/TdlImportAccessWin32.h"
 
 #include "ui/win32/SongListView.h"
-#include "ui/win32/WideText.h"
+#include "ui/win32/WindowText.h"
 #include "ui/win32/ACEditWin32.h"
 #include "compat/System.h"
 
@@ -99,15 +99,15 @@ int wmain(int argc, wchar_t** argv)
         TdlImportAccessWin32 window(MakeTableComponent(), answers);
         ShowWindow(window.Handle(), SW_SHOWNORMAL);
         SetForegroundWindow(window.Handle());
-        SetFocus(window.GoBtn);
+        SetFocus(window.goButton);
         Pump();
         if (!SaveWindow(window.Handle(), output + L"\\windows-empty.bmp")) status = 1;
-        window.dxBarButton1Click();
+        window.logic.OpenDatabaseClick();
         Pump();
         if (!SaveWindow(window.Handle(), output + L"\\windows-sample.bmp")) status = 1;
-        SetWindowTextW(window.ACEdit1->Handle(), argv[3]);
+        SetWindowTextW(window.outputFolderEdit->Handle(), argv[3]);
         RandSeed = 0;
-        window.GoBtnClick();
+        window.logic.GoClick();
         Pump();
         if (!SaveWindow(window.Handle(), output + L"\\windows-run.bmp")) status = 1;
     }
