@@ -6,7 +6,7 @@
 // run it through cmake/wine-run-display.
 #include "ui/win32/SongListView.h"
 #include "os/Env.h"
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 #include "os/WideText.h"
 #include "support/EasyWorshipSongs.h"
 
@@ -68,11 +68,11 @@ int main()
     for (int pass = 0; pass < kPasses; ++pass) {
         {
             const auto start = Clock::now();
-            TTable alone("Table1", DefaultEnv());
+            SongLibrary alone("Table1", DefaultEnv());
             alone.Open(table);
             bestOpen = std::min(bestOpen, Milliseconds(start));
         }
-        TTable songs("Table1", DefaultEnv());
+        SongLibrary songs("Table1", DefaultEnv());
         auto start = Clock::now();
         songs.Open(table);
         auto grid = std::make_unique<SongListView>(
@@ -102,7 +102,7 @@ int main()
     std::filesystem::remove_all(folder);
 
     std::printf("songs in the table:              %d (grid rows %d)\n", kSongs, rows);
-    std::printf("TTable open alone:               %.2f ms (best of %d)\n", bestOpen, kPasses);
+    std::printf("SongLibrary open alone:               %.2f ms (best of %d)\n", bestOpen, kPasses);
     std::printf("open and first painted grid:     %.2f ms (best of %d)\n", bestGrid, kPasses);
     std::printf("sort by Title, ascending:        %.2f ms (best of %d)\n", bestSortUp, kPasses);
     std::printf("sort by Title, descending:       %.2f ms (best of %d)\n", bestSortDown, kPasses);

@@ -18,7 +18,7 @@
 #include "app/ImportRun.h"
 #include "text/CodePage.h"
 #include "os/Env.h"
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 #include "text/rtf/RichText.h"
 #include "support/EasyWorshipSongs.h"
 #include "EasyWorship6Library.h"
@@ -42,7 +42,7 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 // The child: one run, then its time and peak memory on standard output.
 int RunImport(const std::string& table, const std::string& folder)
 {
-    TTable songs("Table1", DefaultEnv());
+    SongLibrary songs("Table1", DefaultEnv());
     songs.Open(table);
     RichTextConverter richText;
     const auto start = Clock::now();

@@ -8,7 +8,7 @@
 #include "PeakMemory.h"
 #include "os/Env.h"
 
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 #include "support/EasyWorshipSongs.h"
 
 #include <algorithm>
@@ -62,7 +62,7 @@ int Read(const std::filesystem::path& folder)
     size_t records = 0, valueBytes = 0;
     for (int pass = 0; pass < kPasses; ++pass) {
         const auto start = Clock::now();
-        TTable songs("Table1", DefaultEnv());
+        SongLibrary songs("Table1", DefaultEnv());
         songs.Open(table);
         const int words = songs.FieldIndex("Words"), title = songs.FieldIndex("Title"),
                   author = songs.FieldIndex("Author"), copyright = songs.FieldIndex("Copyright");

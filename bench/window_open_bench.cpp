@@ -9,7 +9,9 @@
 #include "ui/qt/SongGrid.h"
 #include "ui/qt/TdlImportAccess.h"
 #include "compat/ComRuntime.h"
-#include "library/Table.h"
+#include "os/Env.h"
+#include "ui/qt/ShellClasses.h"
+#include "library/SongLibrary.h"
 #include "support/EasyWorshipSongs.h"
 
 #include <QAbstractItemModel>
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
     if (Failed(InitComObj())) return 1;
+    RegisterShellClasses(DefaultEnv());
 
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tessaline-window-bench-" + std::to_string(std::random_device()()));
@@ -53,13 +56,13 @@ int main(int argc, char** argv)
     for (int pass = 0; pass < kPasses; ++pass) {
         {
             const auto start = Clock::now();
-            TTable alone("Table1", DefaultEnv());
+            SongLibrary alone("Table1", DefaultEnv());
             alone.Open(table);
             bestOpen = std::min(bestOpen, Milliseconds(start));
         }
         WindowDialogs dialogs;
         dialogs.pickDatabase = [&table](QWidget*) { return QString::fromStdString(table); };
-        TdlImportAccess window(MakeTableComponent(), dialogs);
+        TdlImportAccess window(DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()), dialogs);
         window.show();
         QCoreApplication::processEvents();
         const auto start = Clock::now();
@@ -83,7 +86,7 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(folder);
 
     std::printf("songs in the table:            %d (grid rows %d)\n", kSongs, rows);
-    std::printf("TTable open alone:             %.2f ms (best of %d)\n", bestOpen, kPasses);
+    std::printf("SongLibrary open alone:             %.2f ms (best of %d)\n", bestOpen, kPasses);
     std::printf("open handler to painted grid:  %.2f ms (best of %d)\n", bestWindow, kPasses);
     std::printf("sort by Title, ascending:      %.2f ms (best of %d)\n", bestSortUp, kPasses);
     std::printf("sort by Title, descending:     %.2f ms (best of %d)\n", bestSortDown, kPasses);

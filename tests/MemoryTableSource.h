@@ -10,7 +10,7 @@
 #include "library/SongTable.h"
 #include "os/Env.h"
 #include "compat/SysUtils.h"
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 #include "library/TableSource.h"
 
 #include <algorithm>
@@ -70,7 +70,7 @@ public:
     // table file at `path`.
     void Load(const std::string& path)
     {
-        TTable file("Table1", DefaultEnv());
+        SongLibrary file("Table1", DefaultEnv());
         file.Open(path);
         std::vector<int> positions;
         for (const auto& field : SongFields()) positions.push_back(file.FieldIndex(field.name));
@@ -135,3 +135,14 @@ private:
     std::vector<SongTableField> fields_;
     bool filesGone_ = false;
 };
+
+// A song library named "Table1" whose first Open, of any path, serves
+// `source`; a later one, after the table closed itself, fails.
+inline std::unique_ptr<SongLibrary> LibraryServing(std::unique_ptr<TableSource> source)
+{
+    auto held = std::make_shared<std::unique_ptr<TableSource>>(std::move(source));
+    return std::make_unique<SongLibrary>("Table1", [held](const std::string& path) {
+        if (!*held) throw EDatabaseError(path + ": served already");
+        return std::move(*held);
+    });
+}

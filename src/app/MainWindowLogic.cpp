@@ -38,9 +38,9 @@ std::string RunReport(const ImportSummary& summary, const std::string& folder, b
     return report + '\n' + summary.Report();
 }
 
-MainWindowLogic::MainWindowLogic(MainWindowView& view, TableComponent table)
-    : view_(view), errorBox_([&view](const std::exception& error) { view.ShowError(error); }),
-      songs_(std::move(table))
+MainWindowLogic::MainWindowLogic(MainWindowView& view, Env& env, std::unique_ptr<SongLibrary> songs)
+    : view_(view), errorBox_([&view](const std::exception& error) { view.ShowError(error); }), env_(env),
+      songs_(std::move(songs))
 {
 }
 
@@ -71,7 +71,7 @@ void MainWindowLogic::OpenDatabaseClick()
         // and the grid stays as it was. A table that closed itself after a
         // failed change shows again when its file is opened again.
         const bool wasOpen = Songs().Active();
-        songs_.open(path);
+        songs_->Open(path);
         if (wasOpen && path == openedPath_) return;
         openedPath_ = path;
         view_.ReloadGrid();
@@ -106,7 +106,7 @@ void MainWindowLogic::GoClick()
         // However the run ends, the window says what it wrote, and does so
         // before an error's box appears.
         OnScopeEnd report([&] { ReportRun(summary, folder, finished); });
-        ImportSongs(folder, Songs(), lyricsConverter_, &summary, letters_);
+        ImportSongs(env_, folder, Songs(), lyricsConverter_, &summary, letters_);
         finished = true;
     });
 }

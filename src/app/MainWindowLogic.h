@@ -8,7 +8,7 @@
 #pragma once
 
 #include "app/ImportSummary.h"
-#include "library/TableComponent.h"
+#include "library/SongLibrary.h"
 #include "text/rtf/RichText.h"
 #include "song/CreateSngUnit.h"
 
@@ -68,10 +68,11 @@ public:
 class MainWindowLogic {
 public:
     // The window's non-visual components: the song table (closed) and the
-    // rich text converter of the run's lyrics. `view` must outlive the logic.
-    MainWindowLogic(MainWindowView& view, TableComponent table);
+    // rich text converter of the run's lyrics. Runs write through `env`.
+    // `view` and `env` must outlive the logic.
+    MainWindowLogic(MainWindowView& view, Env& env, std::unique_ptr<SongLibrary> songs);
 
-    SongTable& Songs() { return *songs_.table; }
+    SongTable& Songs() { return *songs_; }
     RichTextConverter& LyricsConverter() { return lyricsConverter_; }
 
     // The output folder edit gets the default output folder.
@@ -110,7 +111,8 @@ private:
     MainWindowView& view_;
     // Where the handlers' errors go: the view's error box.
     const std::function<void(const std::exception&)> errorBox_;
-    TableComponent songs_;
+    Env& env_;
+    std::unique_ptr<SongLibrary> songs_;
     RichTextConverter lyricsConverter_;
     std::string openedPath_;   // the file the song table was last opened with
     std::string lastRunReport_;

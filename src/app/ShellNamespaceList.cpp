@@ -15,8 +15,8 @@ int OrdinalCompare(std::u16string_view a, std::u16string_view b)
 
 }  // namespace
 
-TShellNamespaceList::TShellNamespaceList()
-    : entries_(std::make_shared<TTntStringList>(OrdinalCompare)), walker_(new TEnumString(entries_))
+TShellNamespaceList::TShellNamespaceList(Env& env)
+    : env_(env), entries_(std::make_shared<TTntStringList>(OrdinalCompare)), walker_(new TEnumString(entries_))
 {
 }
 
@@ -49,7 +49,7 @@ HRESULT TShellNamespaceList::Expand(LPCOLESTR prefix)
     std::vector<std::string> names;
     try {
         // std::filesystem only converts between UTF-16 and the native encoding here.
-        names = DefaultEnv().ListFolder(std::filesystem::path(folderText).string());
+        names = env_.ListFolder(std::filesystem::path(folderText).string());
     } catch (const std::exception&) {
         return S_OK;  // a folder that cannot be read, or a lone surrogate no folder can have
     }
@@ -65,7 +65,7 @@ HRESULT TShellNamespaceList::Expand(LPCOLESTR prefix)
     return S_OK;
 }
 
-IUnknown* NewShellNamespaceList()
+IUnknown* NewShellNamespaceList(Env& env)
 {
-    return static_cast<IEnumString*>(new TShellNamespaceList());
+    return static_cast<IEnumString*>(new TShellNamespaceList(env));
 }

@@ -15,9 +15,12 @@
 
 #include <memory>
 
+class Env;
+
 class TShellNamespaceList final : public ComObject<IEnumString, IACList> {
 public:
-    TShellNamespaceList();
+    // Lists folders through `env`, which must outlive the list.
+    explicit TShellNamespaceList(Env& env);
 
     // As TEnumString, over the entries of the last Expand; empty before one.
     HRESULT Next(ULONG celt, LPOLESTR* rgelt, ULONG* pceltFetched) override;
@@ -31,9 +34,10 @@ public:
 private:
     ~TShellNamespaceList() override = default;
 
+    Env& env_;
     std::shared_ptr<TTntStringList> entries_;
     ComPtr<IEnumString> walker_;
 };
 
 // A new namespace list with reference count 0, for the class registry.
-IUnknown* NewShellNamespaceList();
+IUnknown* NewShellNamespaceList(Env& env);

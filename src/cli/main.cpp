@@ -8,7 +8,7 @@
 #include "text/CodePage.h"
 #include "os/Env.h"
 #include "app/ErrorBox.h"
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 #include "text/rtf/RichText.h"
 
 #include <cstdio>
@@ -57,7 +57,7 @@ void ListSongs(SongTable& table)
     }
 }
 
-int Convert(Env& env, const ConvertOptions& options, TTable& table)
+int Convert(Env& env, const ConvertOptions& options, SongLibrary& table)
 {
     std::optional<ProgressBar> bar;
     if (!options.quiet && env.IsTerminal(stderr) && table.RecordCount() >= kProgressBarThreshold)
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
 
     if (options.codePage != 0) SetActiveCodePage(options.codePage);
     try {
-        TTable table("Table1", env);
+        SongLibrary table("Table1", env);
         table.Open(options.table);
         if (const TableNotice notice = table.TakeNotice(); !notice.text.empty())
             std::cerr << kProgramName << ": " << ErrorBoxMessage(notice.text) << '\n';

@@ -1,6 +1,6 @@
 // The song table as the import run and the grid see it: the platform's
 // dataset, reduced to what they use, over a TableSource that knows the file
-// format (TTable opens one by path). The cursor, the checks of rows and
+// format (SongLibrary opens one by path). The cursor, the checks of rows and
 // columns and the component's error texts live here, once.
 //
 // Position rules follow the platform's dataset: after First() the current

@@ -16,7 +16,7 @@
 
 #include "app/ImportRun.h"
 #include "app/ImportSummary.h"
-#include "library/TableComponent.h"
+#include "library/SongLibrary.h"
 #include "app/Version.h"
 #include "cli/ConvertOptions.h"
 #include "cli/ProgressBar.h"
@@ -43,7 +43,7 @@
 #include "os/SpecialFolders.h"
 #include "compat/SysUtils.h"
 #include "compat/System.h"
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 #include "library/TableSource.h"
 #include "os/TemporaryFiles.h"
 #include "library/paradox/ByteSource.h"

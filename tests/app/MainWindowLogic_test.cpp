@@ -2,6 +2,7 @@
 // the dialogs, records what the logic asked of it, in order, and captures
 // the error boxes. The Qt window's own tests show the same behaviour on screen.
 #include "app/MainWindowLogic.h"
+#include "os/Env.h"
 
 #include "app/ImportRun.h"
 #include "text/CodePage.h"
@@ -102,7 +103,7 @@ using Log = std::vector<std::string>;
 TEST(MainWindowLogic, GoButtonFollowsTheFolderText)
 {
     FakeView view;
-    MainWindowLogic logic(view, MakeTableComponent());
+    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
     logic.WindowCreated();
     EXPECT_EQ(view.folder, DefaultOutputFolder());
     const std::pair<std::string, bool> cases[] = {{"", false}, {"a", true}, {"", false}, {"/songs", true}};
@@ -116,7 +117,7 @@ TEST(MainWindowLogic, GoButtonFollowsTheFolderText)
 TEST(MainWindowLogic, FolderPickerStartsAtTheTextAndACancelKeepsIt)
 {
     FakeView view;
-    MainWindowLogic logic(view, MakeTableComponent());
+    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
     view.folder = "/typed";
     logic.BrowseClick();   // cancelled
     view.folderAnswer = "/picked";
@@ -131,7 +132,7 @@ TEST(MainWindowLogic, OpeningShowsTheTableOnceAndRefusesAnotherWhileOpen)
     const std::string sample = CopySampleLibrary(kSamples, scratch.Path());
     std::ofstream(FsPath(scratch / "Other.DB")) << "not a Paradox table";
     FakeView view;
-    MainWindowLogic logic(view, MakeTableComponent());
+    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
 
     logic.OpenDatabaseClick();   // cancelled
     EXPECT_FALSE(logic.Songs().Active());
@@ -160,7 +161,7 @@ TEST(MainWindowLogic, OpeningShowsTheTableOnceAndRefusesAnotherWhileOpen)
 TEST(MainWindowLogic, AnErrorFromTheViewGoesToTheErrorBoxNotToTheCaller)
 {
     FakeView view;
-    MainWindowLogic logic(view, MakeTableComponent());
+    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
     view.pickFails = "The dialog could not be shown";
     EXPECT_NO_THROW(logic.OpenDatabaseClick());
     EXPECT_EQ(view.errors, (std::vector<std::string>{"The dialog could not be shown"}));
@@ -171,7 +172,7 @@ TEST(MainWindowLogic, ARunShowsItsSummaryAndFollowsTheTableWhileBusy)
     TempFolder scratch;
     const std::string sample = CopySampleLibrary(kSamples, scratch.Path());
     FakeView view;
-    MainWindowLogic logic(view, MakeTableComponent());
+    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
     view.databaseAnswer = sample;
     logic.OpenDatabaseClick();
     view.shownRows = 13;
@@ -204,7 +205,7 @@ TEST(MainWindowLogic, AFailedRunSaysWhatItWroteBeforeItsErrorBox)
     const std::string sample = CopySampleLibrary(kSamples, scratch.Path());
     fs::create_directories(FsPath(scratch / "blocked/Amazing Grace.sng"));
     FakeView view;
-    MainWindowLogic logic(view, MakeTableComponent());
+    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
     view.databaseAnswer = sample;
     logic.OpenDatabaseClick();
     view.shownRows = 13;
@@ -231,7 +232,7 @@ TEST(MainWindowLogic, ARefusedPendingEditEndsTheRunBeforeItStarts)
 {
     TempFolder scratch;
     FakeView view;
-    MainWindowLogic logic(view, MakeTableComponent());
+    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
     view.folder = scratch / "out";
     view.pendingEditAccepted = false;
     logic.GoClick();
@@ -257,7 +258,7 @@ TEST(MainWindowLogic, DeleteAsksFirstAndThenFocusesTheRowThatTookItsPlace)
     };
     for (const Case& c : cases) {
         FakeView view;
-        MainWindowLogic logic(view, MakeTableComponent());
+        MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
         view.deleteAnswer = c.confirmed;
         view.deleteSucceeds = c.succeeds;
         view.shownRows = c.rows;
@@ -290,9 +291,8 @@ TEST(MainWindowLogic, ANoticeOfTheTableAfterOpeningShowsInTheBoxOfItsKind)
          {"reload", "information A copy of the library is in \"Backups\""}},
     };
     for (const Case& c : cases) {
-        auto table = std::make_unique<SongTable>("Table1", std::make_unique<TellingSource>(c.notice));
         FakeView view;
-        MainWindowLogic logic(view, {std::move(table), [](const std::string&) {}});
+        MainWindowLogic logic(view, DefaultEnv(), LibraryServing(std::make_unique<TellingSource>(c.notice)));
         view.databaseAnswer = "/library/Songs.DB";
         logic.OpenDatabaseClick();
         EXPECT_EQ(view.log, c.log);
@@ -318,7 +318,9 @@ TEST(MainWindowLogic, TheLettersSettingDecidesWhatFileNamesKeep)
             MemoryTableSource::SongFields(),
             std::vector<MemoryTableSource::Record>{{"Caf\xE9 Ni\xF1o", "Anon", "", "{\\rtf1 La la}"}});
         FakeView view;
-        MainWindowLogic logic(view, {std::make_unique<SongTable>("Table1", std::move(source)), [](const std::string&) {}});
+        auto songs = LibraryServing(std::move(source));
+        songs->Open("memory");
+        MainWindowLogic logic(view, DefaultEnv(), std::move(songs));
         view.folder = scratch / "out";
         logic.SetLetters(c.letters);
 

@@ -1,4 +1,5 @@
 #include "app/ShellNamespaceList.h"
+#include "os/Env.h"
 
 #include "compat/ComMemory.h"
 #include "../TempFolder.h"
@@ -32,7 +33,7 @@ TEST(ShellNamespaceList, ExpandListsTheTypedFolderAsWholePaths)
     WriteFileBytes(temp / "notes.txt", "x");
     const std::u16string folder = temp.Path().u16string() + u"/";
 
-    ComPtr<IEnumString> list(static_cast<IEnumString*>(new TShellNamespaceList));
+    ComPtr<IEnumString> list(static_cast<IEnumString*>(new TShellNamespaceList(DefaultEnv())));
     EXPECT_TRUE(All(*list).empty());  // nothing before the first Expand
     ComPtr<IACList> expander;
     ASSERT_EQ(list.As(expander), S_OK);
@@ -50,7 +51,7 @@ TEST(ShellNamespaceList, ExpandListsTheTypedFolderAsWholePaths)
 
 TEST(ShellNamespaceList, AnswersItsThreeInterfacesOnly)
 {
-    ComPtr<IUnknown> list(NewShellNamespaceList());
+    ComPtr<IUnknown> list(NewShellNamespaceList(DefaultEnv()));
     ComPtr<IEnumString> strings;
     ComPtr<IACList> expander;
     ComPtr<IAutoComplete> other;

@@ -2,7 +2,6 @@
 
 #include "app/ExceptionHandler.h"
 #include "ui/qt/QtTextComparer.h"
-#include "ui/qt/ShellClasses.h"
 #include "compat/ComErrors.h"
 #include "compat/ComMemory.h"
 #include "compat/ComRuntime.h"
@@ -16,11 +15,10 @@
 namespace {
 
 // Program load: the engine needs COM in apartment mode on the main thread,
-// which start-up initialises; the stand-ins for the shell's classes are
-// registered for every program that has this control.
+// which start-up initialises. The stand-ins for the shell's classes are
+// registered by the program's main() (RegisterShellClasses).
 const bool unitInitialised = [] {
     ChooseCoInitMode(COINIT_APARTMENTTHREADED);
-    RegisterShellClasses();
     return true;
 }();
 

@@ -4,8 +4,8 @@
 #include "app/ShellNamespaceList.h"
 #include "compat/ComRuntime.h"
 
-void RegisterShellClasses()
+void RegisterShellClasses(Env& env)
 {
     CoRegisterClass(CLSID_AutoComplete, NewQtAutoComplete);
-    CoRegisterClass(CLSID_ACListISF, NewShellNamespaceList);
+    CoRegisterClass(CLSID_ACListISF, [&env] { return NewShellNamespaceList(env); });
 }

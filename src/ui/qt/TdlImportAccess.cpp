@@ -33,8 +33,15 @@ void FitToolbar(QToolBar& bar, Qt::Orientation orientation)
 
 }  // namespace
 
-TdlImportAccess::TdlImportAccess(TableComponent table, WindowDialogs dialogsToUse, QWidget* parent)
-    : QMainWindow(parent), logic(*this, std::move(table)), songs(logic.Songs()), dialogs(std::move(dialogsToUse))
+TdlImportAccess::TdlImportAccess(Env& env, QWidget* parent)
+    : TdlImportAccess(env, std::make_unique<SongLibrary>("Table1", env), QtWindowDialogs(env), parent)
+{
+}
+
+TdlImportAccess::TdlImportAccess(Env& env, std::unique_ptr<SongLibrary> songsToShow, WindowDialogs dialogsToUse,
+                                 QWidget* parent)
+    : QMainWindow(parent), logic(*this, env, std::move(songsToShow)), songs(logic.Songs()),
+      dialogs(std::move(dialogsToUse))
 {
     setWindowTitle(kWindowCaption);
     setWindowIcon(ProgramIcon());

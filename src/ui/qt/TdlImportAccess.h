@@ -10,7 +10,6 @@
 #pragma once
 
 #include "app/MainWindowLogic.h"
-#include "library/TableComponent.h"
 #include "app/Version.h"
 #include "ui/qt/WindowDialogs.h"
 
@@ -30,9 +29,11 @@ class TACEdit;
 class TdlImportAccess : public QMainWindow, private MainWindowView {
 public:
     // The window with its song table closed and the output folder edit
-    // holding the default output folder.
-    explicit TdlImportAccess(TableComponent table = MakeTableComponent(),
-                             WindowDialogs dialogs = QtWindowDialogs(), QWidget* parent = nullptr);
+    // holding the default output folder; the library, the dialogs and the
+    // runs go through `env`, which must outlive the window.
+    explicit TdlImportAccess(Env& env, QWidget* parent = nullptr);
+    // The same over the given songs and dialogs (a test's).
+    TdlImportAccess(Env& env, std::unique_ptr<SongLibrary> songs, WindowDialogs dialogs, QWidget* parent = nullptr);
     ~TdlImportAccess() override;
 
     // The handlers, which the controls' events call straight; it owns the

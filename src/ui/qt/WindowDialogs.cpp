@@ -30,11 +30,11 @@ QString WinePrefix()
 // EasyWorship's data folder by the rule the Windows dialog follows, the
 // prefix's Program Files as the root; else the documents, else home, where
 // Windows' dialog would choose for itself.
-QString OpenDialogStartFolder()
+QString OpenDialogStartFolder(Env& env)
 {
     EasyWorshipRoots roots;
     roots.programFiles = (WinePrefix() + "/" + kProgramFilesInDriveC).toStdString();
-    const std::string data = DatabaseStartFolder(DefaultEnv(), roots);
+    const std::string data = DatabaseStartFolder(env, roots);
     if (!data.empty()) return QString::fromStdString(data);
     const QString documents = QString::fromStdString(GetMyDocumentsPath());
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
@@ -62,7 +62,7 @@ std::unique_ptr<QFileDialog> MakeFolderPicker(QWidget* owner, const QString& typ
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> MakeDatabaseDialog(QWidget* owner)
+std::unique_ptr<QFileDialog> MakeDatabaseDialog(Env& env, QWidget* owner)
 {
     auto dialog = std::make_unique<QFileDialog>(owner);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -70,7 +70,7 @@ std::unique_ptr<QFileDialog> MakeDatabaseDialog(QWidget* owner)
     // Qt's filters match without regard to case, so SONGS.DB shows as well.
     dialog->setNameFilter(kDatabaseFilterName);
     dialog->setDefaultSuffix(kDatabaseDefaultExtension);
-    dialog->setDirectory(OpenDialogStartFolder());
+    dialog->setDirectory(OpenDialogStartFolder(env));
     dialog->setWindowModality(Qt::WindowModal);
     return dialog;
 }
@@ -92,13 +92,13 @@ std::unique_ptr<QDialog> MakeReportDialog(QWidget* owner, const QString& report)
     return dialog;
 }
 
-WindowDialogs QtWindowDialogs()
+WindowDialogs QtWindowDialogs(Env& env)
 {
     WindowDialogs dialogs;
     dialogs.pickFolder = [](QWidget* owner, const QString& typed) {
         return Answer(*MakeFolderPicker(owner, typed));
     };
-    dialogs.pickDatabase = [](QWidget* owner) { return Answer(*MakeDatabaseDialog(owner)); };
+    dialogs.pickDatabase = [&env](QWidget* owner) { return Answer(*MakeDatabaseDialog(env, owner)); };
     dialogs.confirmDelete = [](QWidget* owner) {
         return QMessageBox::question(owner, kConfirmTitle, kDeleteRecordQuestion,
                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;

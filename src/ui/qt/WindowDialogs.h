@@ -13,6 +13,8 @@ class QDialog;
 class QFileDialog;
 class QWidget;
 
+class Env;
+
 struct WindowDialogs {
     // The folder picker, starting at `typed` (the edit's text).
     std::function<QString(QWidget* owner, const QString& typed)> pickFolder;
@@ -28,7 +30,7 @@ struct WindowDialogs {
 };
 
 // The real dialogs.
-WindowDialogs QtWindowDialogs();
+WindowDialogs QtWindowDialogs(Env& env);
 
 // The dialogs as the real ones are set up, for showing and for tests that
 // check their settings. The folder picker: no title, folders only, no button
@@ -37,7 +39,7 @@ std::unique_ptr<QFileDialog> MakeFolderPicker(QWidget* owner, const QString& typ
 // The open dialog: the one filter "Easyworship Database (Songs.DB)", in
 // EasyWorship's data folder inside the Wine prefix when there is one, else
 // in the documents folder (at home when there is none); a name typed without extension gets ".mdb".
-std::unique_ptr<QFileDialog> MakeDatabaseDialog(QWidget* owner);
+std::unique_ptr<QFileDialog> MakeDatabaseDialog(Env& env, QWidget* owner);
 
 // The box with a run's full report: read-only text that scrolls, however
 // many records it names, and an OK button.

@@ -1,8 +1,10 @@
 // tessaline: the window program. No command line, nothing saved at exit.
 #include "ui/qt/ErrorBoxDialog.h"
+#include "ui/qt/ShellClasses.h"
 #include "ui/qt/TApplication.h"
 #include "ui/qt/TdlImportAccess.h"
 #include "compat/ComRuntime.h"
+#include "os/Env.h"
 
 int main(int argc, char** argv)
 {
@@ -11,10 +13,12 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("tessaline"));
     // The auto-complete edit chose its COM mode at program load.
     if (Failed(InitComObj())) return 1;
+    Env& env = DefaultEnv();
+    RegisterShellClasses(env);
     InstallErrorBox();
     int result = 0;
     {
-        TdlImportAccess window;
+        TdlImportAccess window(env);
         window.show();
         result = application.exec();
     }

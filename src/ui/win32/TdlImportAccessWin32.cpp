@@ -120,8 +120,14 @@ void RegisterMainWindowClass(HINSTANCE instance, WNDPROC procedure)
 
 }  // namespace
 
-TdlImportAccessWin32::TdlImportAccessWin32(TableComponent table, WindowDialogsWin32 dialogsToUse)
-    : logic(*this, std::move(table)), songs(logic.Songs()), dialogs(std::move(dialogsToUse))
+TdlImportAccessWin32::TdlImportAccessWin32(Env& env)
+    : TdlImportAccessWin32(env, std::make_unique<SongLibrary>("Table1", env), SystemWindowDialogs(env))
+{
+}
+
+TdlImportAccessWin32::TdlImportAccessWin32(Env& env, std::unique_ptr<SongLibrary> songsToShow,
+                                           WindowDialogsWin32 dialogsToUse)
+    : logic(*this, env, std::move(songsToShow)), songs(logic.Songs()), dialogs(std::move(dialogsToUse))
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterMainWindowClass(instance, WindowProc);

@@ -11,7 +11,6 @@
 #pragma once
 
 #include "app/MainWindowLogic.h"
-#include "library/TableComponent.h"
 #include "ui/win32/WindowDialogsWin32.h"
 
 #include <windows.h>
@@ -49,8 +48,11 @@ public:
     // and the common controls on this thread. Throws std::runtime_error when
     // the system refuses to make the window. While it lives, errors the
     // controls catch in their own event handling show in its error box.
-    explicit TdlImportAccessWin32(TableComponent table = MakeTableComponent(),
-                                  WindowDialogsWin32 dialogs = SystemWindowDialogs());
+    // The library, the dialogs and the runs go through `env`, which must
+    // outlive the window.
+    explicit TdlImportAccessWin32(Env& env);
+    // The same over the given songs and dialogs (a test's).
+    TdlImportAccessWin32(Env& env, std::unique_ptr<SongLibrary> songs, WindowDialogsWin32 dialogs);
     ~TdlImportAccessWin32() override;
     TdlImportAccessWin32(const TdlImportAccessWin32&) = delete;
     TdlImportAccessWin32& operator=(const TdlImportAccessWin32&) = delete;

@@ -59,10 +59,10 @@ int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM, LPARAM start)
 
 }  // namespace
 
-std::string PickFolderWithShell(HWND owner, const std::string& typed)
+std::string PickFolderWithShell(Env& env, HWND owner, const std::string& typed)
 {
     const std::wstring start = Wide(typed);
-    const bool startExists = !typed.empty() && DefaultEnv().FolderExists(typed);
+    const bool startExists = !typed.empty() && env.FolderExists(typed);
     BROWSEINFOW browse = {};
     browse.hwndOwner = owner;
     browse.pidlRoot = nullptr;   // the desktop
@@ -97,21 +97,21 @@ EasyWorshipRoots EasyWorshipRootsOfThisMachine()
     return roots;
 }
 
-DatabaseDialogSetup DatabaseDialogForThisMachine()
+DatabaseDialogSetup DatabaseDialogForThisMachine(Env& env)
 {
     DatabaseDialogSetup setup;
     setup.filter = Wide(kDatabaseFilterName) + L'\0' + Wide(kDatabaseFilterPattern) + L'\0';
     setup.defaultExtension = Wide(kDatabaseDefaultExtension);
-    setup.startFolder = Wide(DatabaseStartFolder(DefaultEnv(), EasyWorshipRootsOfThisMachine()));
+    setup.startFolder = Wide(DatabaseStartFolder(env, EasyWorshipRootsOfThisMachine()));
     // The table must exist (a typed name of a missing file is refused by the
     // dialog itself); the read-only box would promise what opening cannot.
     setup.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
     return setup;
 }
 
-std::string PickDatabaseWithSystemDialog(HWND owner)
+std::string PickDatabaseWithSystemDialog(Env& env, HWND owner)
 {
-    const DatabaseDialogSetup setup = DatabaseDialogForThisMachine();
+    const DatabaseDialogSetup setup = DatabaseDialogForThisMachine(env);
     std::vector<wchar_t> path(kPathCapacity, L'\0');
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof(dialog);
@@ -128,7 +128,8 @@ std::string PickDatabaseWithSystemDialog(HWND owner)
     return Utf8(path.data());
 }
 
-WindowDialogsWin32 SystemWindowDialogs()
+WindowDialogsWin32 SystemWindowDialogs(Env& env)
 {
-    return {PickFolderWithShell, PickDatabaseWithSystemDialog};
+    return {[&env](HWND owner, const std::string& typed) { return PickFolderWithShell(env, owner, typed); },
+            [&env](HWND owner) { return PickDatabaseWithSystemDialog(env, owner); }};
 }

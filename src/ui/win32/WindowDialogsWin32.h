@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+class Env;
+
 struct WindowDialogsWin32 {
     // The shell's folder browser, starting at `typed` (the edit's text).
     std::function<std::string(HWND owner, const std::string& typed)> pickFolder;
@@ -19,13 +21,13 @@ struct WindowDialogsWin32 {
 };
 
 // The real dialogs: PickFolderWithShell and PickDatabaseWithSystemDialog.
-WindowDialogsWin32 SystemWindowDialogs();
+WindowDialogsWin32 SystemWindowDialogs(Env& env);
 
 // The shell's folder browser: no title, the desktop as root, file-system
 // folders only, resizable, no button for new folders; `typed` selected when
 // it is an existing folder. Critical-error pop-ups of the system (a drive
 // without a disk) are suppressed while it is open.
-std::string PickFolderWithShell(HWND owner, const std::string& typed);
+std::string PickFolderWithShell(Env& env, HWND owner, const std::string& typed);
 
 // How the open dialog is set up; its strings live as long as this object.
 struct DatabaseDialogSetup {
@@ -38,10 +40,10 @@ struct DatabaseDialogSetup {
 };
 // The open dialog's setup for this machine: EasyWorship's filter and default
 // extension, starting in DatabaseStartFolder of this machine's system folders.
-DatabaseDialogSetup DatabaseDialogForThisMachine();
+DatabaseDialogSetup DatabaseDialogForThisMachine(Env& env);
 // The roots DatabaseStartFolder looks below, as this system names them; the
 // "(x86)" twin of Program Files only on 64-bit Windows.
 EasyWorshipRoots EasyWorshipRootsOfThisMachine();
 
 // The system's open dialog with DatabaseDialogForThisMachine.
-std::string PickDatabaseWithSystemDialog(HWND owner);
+std::string PickDatabaseWithSystemDialog(Env& env, HWND owner);

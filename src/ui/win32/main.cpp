@@ -2,6 +2,7 @@
 // shell's auto-complete object needs, the common controls, the main window,
 // and the message loop until the window closes. No command line handling,
 // nothing is saved at exit.
+#include "os/Env.h"
 #include "ui/win32/TdlImportAccessWin32.h"
 
 #include <windows.h>
@@ -20,7 +21,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     InitCommonControlsEx(&controls);
     int exitCode = 0;
     try {
-        TdlImportAccessWin32 window;
+        TdlImportAccessWin32 window(DefaultEnv());
         window.QuitWhenClosed();
         ShowWindow(window.Handle(), showCommand);
         SetFocus(window.goButton);

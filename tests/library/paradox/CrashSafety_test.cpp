@@ -9,7 +9,7 @@
 
 #include "compat/SysUtils.h"
 #include "app/ImportRun.h"
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 #include "os/TemporaryFiles.h"
 #include "text/rtf/RichText.h"
 #include "library/paradox/JournalFormat.h"
@@ -59,7 +59,7 @@ MemoryEnv::Files LibraryBeforeTheChange(const std::string& folder = "/library")
 }
 
 // A library with every column a run reads, in "/library".
-MemoryEnv::Files SongLibrary()
+MemoryEnv::Files LibraryWithEveryColumn()
 {
     TableSpec shape;
     shape.fields = {{"Title", FieldType::Alpha, 40}, {"Author", FieldType::Alpha, 30},
@@ -218,7 +218,7 @@ TEST_P(GridEditCrashAtEveryStep, LeavesTheOldOrTheNewLibraryAndTheNewOnlyWithACo
         folder = JoinPath("/church", std::to_string(libraries++));
         auto env = std::make_unique<MemoryEnv>(LibraryBeforeTheChange(folder));
         env->WholeMachine();
-        TTable songs("Table1", *env);
+        SongLibrary songs("Table1", *env);
         songs.Open(InLibrary("Songs.DB", folder));
         if (steps) env->FailAfter(*steps);
         try {
@@ -247,7 +247,7 @@ TEST_P(GridEditCrashAtEveryStep, LeavesTheOldOrTheNewLibraryAndTheNewOnlyWithACo
             break;
         }
         AfterDeath(*env, after);
-        TTable("Table1", *env).Open(InLibrary("Songs.DB", folder));  // the next open recovers
+        SongLibrary("Table1", *env).Open(InLibrary("Songs.DB", folder));  // the next open recovers
         env->PowerCut();
         const MemoryEnv::Files now = FilesIn(env->Visible(), folder);
         EXPECT_TRUE(now == before || now == changed);
@@ -287,10 +287,10 @@ TEST_P(RunCutAtEveryFile, LeavesOnlyWholeSongsAndTheNextRunWritesEveryOne)
     const AfterCrash after = GetParam();
     const std::string output = JoinPath(MemoryEnv::kDocuments, "Songs");
     const std::string earlierSong = "#Title=Song 12\r\n---\r\nan earlier run's words\r\n";
-    MemoryEnv::Files machine = SongLibrary();
+    MemoryEnv::Files machine = LibraryWithEveryColumn();
     machine[JoinPath(output, "Song 12.sng")] = earlierSong;
     const auto convert = [&](MemoryEnv& env) {
-        TTable songs("Table1", env);
+        SongLibrary songs("Table1", env);
         songs.Open(kTablePath);
         RichTextConverter richText;
         ImportSongs(env, output, songs, richText);
@@ -462,7 +462,7 @@ protected:
 
 TEST_F(HotJournal, IsRolledBackOnOpen)
 {
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Songs.DB");
     EXPECT_EQ(ReadFileBytes(folder / "Songs.DB"), original);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Songs.DB", "Songs.MB", "Songs.PX"}));
@@ -485,7 +485,7 @@ TEST_F(HotJournal, ThatBelongsToOtherFilesIsSetAsideUnapplied)
     expected["Songs.DB-journal.foreign"] = expected["Songs.DB-journal"];
     expected.erase("Songs.DB-journal");
     EXPECT_EQ(Files(), expected);
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Songs.DB");
     EXPECT_EQ(table.RecordText(0, 0), "Amazing Grace");
 }

@@ -1,5 +1,5 @@
 // change_table: one change to a song table made as the window makes it (the
-// table opened by TTable, then the grid's cell edit or Ctrl+Del), from a
+// table opened by SongLibrary, then the grid's cell edit or Ctrl+Del), from a
 // process of its own, so that tests can run changes beside readers and
 // beside other changes.
 //
@@ -12,7 +12,7 @@
 #include "text/CodePage.h"
 #include "os/Env.h"
 #include "compat/SysUtils.h"
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 
 #include <charconv>
 #include <iostream>
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     if (!row || !field) return Usage();
 
     try {
-        TTable table("Table1", DefaultEnv());
+        SongLibrary table("Table1", DefaultEnv());
         table.Open(args[0]);
         if (edit)
             table.PostFieldText(*row, static_cast<int>(*field), AnsiToUtf16(args[4]));

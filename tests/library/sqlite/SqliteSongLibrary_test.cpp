@@ -1,7 +1,7 @@
 // EasyWorship 6/7 libraries through the table component: columns, order,
 // text conversion, refused changes, damaged and foreign files, and the
 // choice of reader by content rather than by name.
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 #include "os/Env.h"
 
 #include "text/CodePage.h"
@@ -40,7 +40,7 @@ protected:
     // The EDatabaseError text of opening `path`; the component stays closed.
     static std::string OpenError(const std::string& path)
     {
-        TTable table("Table1", DefaultEnv());
+        SongLibrary table("Table1", DefaultEnv());
         try {
             table.Open(path);
         } catch (const EDatabaseError& e) {
@@ -56,7 +56,7 @@ TEST_F(SqliteLibrary, ServesTheFourColumnsInRowidOrderAsAnsi)
 {
     TempFolder folder;
     ew6::WriteLibrary(folder.Path().string(), ew6::SampleLibrary());
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Songs.db");
     ASSERT_TRUE(table.Active());
     ASSERT_EQ(table.RecordCount(), 4u);
@@ -95,7 +95,7 @@ TEST_F(SqliteLibrary, EditsAndDeletesAreRefusedAndTheFilesStayAsTheyWere)
     TempFolder folder;
     ew6::WriteLibrary(folder.Path().string(), ew6::SampleLibrary());
     const std::string songs = ReadFileBytes(folder / "Songs.db"), words = ReadFileBytes(folder / "SongWords.db");
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Songs.db");
     const std::string reason =
         "Table1: Cannot change an EasyWorship 6 or 7 library: EasyWorship keeps search indexes and references "
@@ -177,7 +177,7 @@ TEST_F(SqliteLibrary, LyricsLostAfterOpeningAreAnErrorOfThatValue)
 {
     TempFolder folder;
     ew6::WriteLibrary(folder.Path().string(), ew6::SampleLibrary());
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Songs.db");
     // Another program damages the lyrics while the grid shows the library.
     std::ofstream(folder / "SongWords.db", std::ios::binary | std::ios::trunc) << "garbage";
@@ -383,7 +383,7 @@ std::string OpenErrorAsReader(const std::string& path)
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) result = "(cannot become nobody)";
         else {
             try {
-                TTable table("Table1", DefaultEnv());
+                SongLibrary table("Table1", DefaultEnv());
                 table.Open(path);
                 table.RecordText(0, 3);
             } catch (const Exception& e) {
@@ -443,7 +443,7 @@ TEST_F(SqliteLibrary, TheContentDecidesTheReaderNotTheName)
     // A Paradox table named as EasyWorship 6 names its SQLite file.
     fs::create_directory(folder / "paradox");
     sample::WriteEasyWorshipTable(folder / "paradox/Songs.db", {{"Alt", "A", "C", "Worte"}});
-    TTable paradox("Table1", DefaultEnv());
+    SongLibrary paradox("Table1", DefaultEnv());
     paradox.Open(folder / "paradox/Songs.db");
     EXPECT_EQ(paradox.Fields().size(), 45u);
     EXPECT_EQ(paradox.RecordText(0, paradox.FieldIndex("Title")), "Alt");
@@ -452,7 +452,7 @@ TEST_F(SqliteLibrary, TheContentDecidesTheReaderNotTheName)
     // the lyrics database is found whatever the case of its name.
     fs::create_directory(folder / "sqlite");
     ew6::WriteLibrary(folder / "sqlite", ew6::SampleLibrary(), "Songs.DB", "SONGWORDS.DB");
-    TTable sqlite("Table1", DefaultEnv());
+    SongLibrary sqlite("Table1", DefaultEnv());
     sqlite.Open(folder / "sqlite/Songs.DB");
     EXPECT_EQ(sqlite.Fields().size(), 4u);
     EXPECT_EQ(sqlite.RecordCount(), 4u);

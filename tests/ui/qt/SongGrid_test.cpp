@@ -6,7 +6,7 @@
 #include "WindowFixture.h"
 #include "os/Env.h"
 #include "compat/System.h"
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 #include "../../SampleLibrary.h"
 #include "../../TempFolder.h"
 
@@ -365,7 +365,7 @@ TEST_F(GridTest, EditsAndDeletionsReachTheSongTableItself)
     EXPECT_EQ(ShownRows(), 12);
 
     // A fresh reader of the files sees both changes.
-    TTable reread("Table1", DefaultEnv());
+    SongLibrary reread("Table1", DefaultEnv());
     reread.Open(table);
     EXPECT_EQ(reread.RecordCount(), 12u);
     const int title = reread.FieldIndex("Title");

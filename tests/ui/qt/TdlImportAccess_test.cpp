@@ -6,7 +6,7 @@
 #include "app/ImportSummary.h"
 #include "text/CodePage.h"
 #include "compat/System.h"
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 #include "../../GoldenFiles.h"
 
 #include <QAction>
@@ -314,7 +314,7 @@ TEST_F(WindowTest, EveryRunEndsWithItsSummaryAndItsDetailsAreOneClickAway)
     ImportSummary expected;
     {
         RandSeed = 0;
-        TTable table("Table1", DefaultEnv());
+        SongLibrary table("Table1", DefaultEnv());
         table.Open(kSampleTable);
         RichTextConverter richText;
         ImportSongs(DefaultEnv(), scratch / "again", table, richText, &expected);

@@ -1,6 +1,7 @@
 // The dialogs as the handlers set them up, and what the handlers do with the
 // answers.
 #include "WindowFixture.h"
+#include "os/Env.h"
 #include "util/DUtil.h"
 #include "../../TempFolder.h"
 
@@ -21,7 +22,7 @@ TEST(WindowDialogs, TheOpenDialogFiltersForSongsDbAndStartsInTheWinePrefix)
     const std::string data = scratch / "wine/drive_c/Program Files/Softouch/EasyWorship/data";
     qputenv("WINEPREFIX", QByteArray::fromStdString(scratch / "wine"));
 
-    auto noEasyWorship = MakeDatabaseDialog(nullptr);
+    auto noEasyWorship = MakeDatabaseDialog(DefaultEnv(), nullptr);
     EXPECT_EQ(noEasyWorship->nameFilters(), QStringList{"Easyworship Database (Songs.DB)"});
     EXPECT_EQ(noEasyWorship->defaultSuffix(), "mdb");
     EXPECT_EQ(noEasyWorship->fileMode(), QFileDialog::ExistingFile);
@@ -30,7 +31,7 @@ TEST(WindowDialogs, TheOpenDialogFiltersForSongsDbAndStartsInTheWinePrefix)
               QDir(QDir(documents).exists() ? documents : QDir::homePath()).absolutePath());
 
     fs::create_directories(data);
-    auto withEasyWorship = MakeDatabaseDialog(nullptr);
+    auto withEasyWorship = MakeDatabaseDialog(DefaultEnv(), nullptr);
     EXPECT_EQ(withEasyWorship->directory().absolutePath(), QString::fromStdString(data));
     qunsetenv("WINEPREFIX");
 }
@@ -94,7 +95,7 @@ TEST(WindowDialogs, UsingBothFileDialogsLeavesNoSettingsFile)
     const QString table = QString::fromStdString(scratch / "Songs.DB");
     std::ofstream(table.toStdString()) << "a table";
 
-    const WindowDialogs dialogs = QtWindowDialogs();
+    const WindowDialogs dialogs = QtWindowDialogs(DefaultEnv());
     EXPECT_EQ(AnswerFileDialog([&] { return dialogs.pickFolder(nullptr, folder); }, [](QFileDialog&) {}), folder);
     EXPECT_EQ(AnswerFileDialog([&] { return dialogs.pickDatabase(nullptr); },
                                [&](QFileDialog& dialog) {

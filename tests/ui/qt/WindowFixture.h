@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/qt/ErrorBoxDialog.h"
+#include "os/Env.h"
 #include "ui/qt/SongGrid.h"
 #include "ui/qt/SongGridModel.h"
 #include "ui/qt/SongSortProxy.h"
@@ -29,15 +30,14 @@ inline const std::filesystem::path kGolden = TESSALINE_SOURCE "/tests/golden/sam
 // The window's songs over a MemoryTableSource (reachable through `memory`
 // while the table has not closed itself); opening a file loads its records
 // once.
-inline TableComponent MemoryComponent(MemoryTableSource*& memory)
+inline std::unique_ptr<SongLibrary> MemoryLibrary(MemoryTableSource*& memory)
 {
-    auto source = std::make_unique<MemoryTableSource>();
-    memory = source.get();
-    auto table = std::make_unique<SongTable>("Table1", std::move(source));
-    SongTable* songs = table.get();
-    return {std::move(table), [songs, loaded = memory](const std::string& path) {
-                if (songs->Active() && loaded->records.empty()) loaded->Load(path);
-            }};
+    return std::make_unique<SongLibrary>("Table1", [&memory](const std::string& path) {
+        auto source = std::make_unique<MemoryTableSource>();
+        source->Load(path);
+        memory = source.get();
+        return source;
+    });
 }
 
 struct ShownBox {
@@ -56,7 +56,7 @@ protected:
         SetErrorBoxHook({});
     }
 
-    // The window over a TTable (the program's) or a MemoryTableSource.
+    // The window over a SongLibrary (the program's) or a MemoryTableSource.
     void MakeWindow(bool overMemory = false)
     {
         WindowDialogs dialogs;
@@ -73,8 +73,9 @@ protected:
         dialogs.showInformation = [this](QWidget* owner, const QString& text) {
             informationShown.push_back({owner->windowTitle(), text});
         };
-        window = std::make_unique<TdlImportAccess>(overMemory ? MemoryComponent(memory) : MakeTableComponent(),
-                                                   std::move(dialogs));
+        window = std::make_unique<TdlImportAccess>(
+            DefaultEnv(), overMemory ? MemoryLibrary(memory) : std::make_unique<SongLibrary>("Table1", DefaultEnv()),
+            std::move(dialogs));
         window->show();
         QCoreApplication::processEvents();
     }

@@ -9,6 +9,8 @@
 #include "ui/qt/TApplication.h"
 #include "ui/qt/TdlImportAccess.h"
 #include "compat/ComRuntime.h"
+#include "os/Env.h"
+#include "ui/qt/ShellClasses.h"
 
 #include <QDialog>
 #include <QPixmap>
@@ -35,6 +37,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (Failed(InitComObj())) return 1;
+    RegisterShellClasses(DefaultEnv());
     bool failed = false;
     SetErrorBoxHook([&failed](const QString& title, const QString& text) {
         std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
@@ -44,7 +47,7 @@ int main(int argc, char** argv)
 
     const QString table = QString::fromLocal8Bit(argv[1]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
-    WindowDialogs dialogs = QtWindowDialogs();
+    WindowDialogs dialogs = QtWindowDialogs(DefaultEnv());
     dialogs.pickDatabase = [&table](QWidget*) { return table; };
     bool reportSaved = false;
     dialogs.showReport = [&](QWidget* owner, const QString& report) {
@@ -54,7 +57,7 @@ int main(int argc, char** argv)
     };
     int result = 0;
     {
-        TdlImportAccess window(MakeTableComponent(), dialogs);
+        TdlImportAccess window(DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()), dialogs);
         window.show();
         if (!Save(window, folder + "/window-empty.png")) result = 1;
         window.logic.OpenDatabaseClick();

@@ -5,6 +5,8 @@
 #include "ui/qt/TApplication.h"
 #include "text/CodePage.h"
 #include "compat/ComRuntime.h"
+#include "os/Env.h"
+#include "ui/qt/ShellClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     if (Failed(InitComObj())) return 1;
+    RegisterShellClasses(DefaultEnv());
     SetActiveCodePage(1252);
     InstallErrorBox();
     const int result = RUN_ALL_TESTS();

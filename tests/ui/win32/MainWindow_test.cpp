@@ -17,7 +17,7 @@
 #include "text/CodePage.h"
 #include "app/ErrorBox.h"
 #include "compat/System.h"
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 #include "../../GoldenFiles.h"
 #include "../../SampleLibrary.h"
 #include "../../TempFolder.h"
@@ -90,7 +90,7 @@ std::wstring ErrorTitle()
 
 std::vector<std::string> TitlesIn(const std::string& table)
 {
-    TTable reread("Table1", DefaultEnv());
+    SongLibrary reread("Table1", DefaultEnv());
     reread.Open(table);
     const int title = reread.FieldIndex("Title");
     std::vector<std::string> titles;
@@ -111,7 +111,7 @@ protected:
         // Before the window and after it: whatever box the window shows, to
         // its very end, is answered.
         boxesOwner = std::make_unique<WindowBoxes>();
-        window = std::make_unique<Window>(MakeTableComponent(), std::move(answers));
+        window = std::make_unique<Window>(DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()), std::move(answers));
         ShowWindow(window->Handle(), SW_SHOWNORMAL);
         UpdateWindow(window->Handle());
         Pump();
@@ -362,7 +362,7 @@ TEST_F(MainWindow, RunWritesTheFilesOfTheCommandLineAndShowsItsReport)
     ImportSummary expected;
     {
         RandSeed = 0;
-        TTable table("Table1", DefaultEnv());
+        SongLibrary table("Table1", DefaultEnv());
         table.Open(kSampleTable);
         RichTextConverter richText;
         ImportSongs(DefaultEnv(), scratch / "again", table, richText, &expected);
@@ -551,7 +551,7 @@ TEST_F(MainWindow, At144DpiFitsTheScreensWorkAreaWithItsGlyphScaled)
 
 TEST(DatabaseDialog, FiltersSongsDbAndStartsInTheDataFolderThatExists)
 {
-    const DatabaseDialogSetup plain = DatabaseDialogForThisMachine();
+    const DatabaseDialogSetup plain = DatabaseDialogForThisMachine(DefaultEnv());
     EXPECT_EQ(plain.filter, std::wstring(L"Easyworship Database (Songs.DB)\0Songs.DB\0", 41));
     EXPECT_EQ(plain.defaultExtension, L"mdb");
     EXPECT_TRUE(plain.flags & OFN_FILEMUSTEXIST);
@@ -567,9 +567,9 @@ TEST(DatabaseDialog, FiltersSongsDbAndStartsInTheDataFolderThatExists)
     const std::string classic = (roots.programFilesX86.empty() ? roots.programFiles : roots.programFilesX86) +
                                 "\\Softouch\\EasyWorship\\data";
     fs::create_directories(FsPath(modern));
-    EXPECT_EQ(DatabaseDialogForThisMachine().startFolder, Wide(modern));
+    EXPECT_EQ(DatabaseDialogForThisMachine(DefaultEnv()).startFolder, Wide(modern));
     fs::create_directories(FsPath(classic));
-    EXPECT_EQ(DatabaseDialogForThisMachine().startFolder, Wide(classic));
+    EXPECT_EQ(DatabaseDialogForThisMachine(DefaultEnv()).startFolder, Wide(classic));
     for (const std::string& root : {roots.publicDocuments, roots.programFilesX86.empty() ? roots.programFiles
                                                                                         : roots.programFilesX86})
         fs::remove_all(FsPath(root + "\\Softouch"));
@@ -589,7 +589,7 @@ TEST(DatabaseDialog, A64BitProgramStartsInEasyWorshipsFolderInProgramFilesX86)
     const std::string classic = programFilesX86 + "\\Softouch\\EasyWorship\\data";
     ASSERT_FALSE(fs::exists(FsPath(classic)));
     fs::create_directories(FsPath(classic));
-    EXPECT_EQ(DatabaseDialogForThisMachine().startFolder, Wide(classic));
+    EXPECT_EQ(DatabaseDialogForThisMachine(DefaultEnv()).startFolder, Wide(classic));
     fs::remove_all(FsPath(programFilesX86 + "\\Softouch"));
 #endif
 }

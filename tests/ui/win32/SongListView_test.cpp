@@ -6,7 +6,7 @@
 #include "os/Env.h"
 
 #include "text/CodePage.h"
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 #include "../../MemoryTableSource.h"
 #include "../../SampleLibrary.h"
 #include "../../TempFolder.h"
@@ -109,7 +109,7 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> texts)
 // The titles of a song table file in table order, read by a table of its own.
 std::vector<std::wstring> TitlesInFile(const std::string& path)
 {
-    TTable file("Check", DefaultEnv());
+    SongLibrary file("Check", DefaultEnv());
     file.Open(path);
     const int title = file.FieldIndex(kTitleColumn);
     std::vector<std::wstring> titles;
@@ -593,7 +593,7 @@ TEST_F(SongListViewTest, TheSampleLibraryShowsItsThirteenSongs)
 {
     TempFolder library;
     const std::string path = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
-    TTable songs("Table1", DefaultEnv());
+    SongLibrary songs("Table1", DefaultEnv());
     songs.Open(path);
     Show(songs);
     ASSERT_EQ(grid->ShownRowCount(), 13);
@@ -605,7 +605,7 @@ TEST_F(SongListViewTest, EditsAndDeletionsReachTheLibraryFiles)
 {
     TempFolder library;
     const std::string path = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
-    TTable songs("Table1", DefaultEnv());
+    SongLibrary songs("Table1", DefaultEnv());
     songs.Open(path);
     Show(songs);
     std::vector<std::wstring> titles = TitlesInFile(path);
@@ -640,12 +640,12 @@ TEST_F(SongListViewTest, AChangeByAnotherProgramIsShownAfterTheNextPaint)
 {
     TempFolder library;
     const std::string path = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
-    TTable songs("Table1", DefaultEnv());
+    SongLibrary songs("Table1", DefaultEnv());
     songs.Open(path);
     Show(songs);
     ASSERT_EQ(grid->ShownRowCount(), 13);
     {
-        TTable other("Other", DefaultEnv());
+        SongLibrary other("Other", DefaultEnv());
         other.Open(path);
         other.DeleteRecord(0);
     }

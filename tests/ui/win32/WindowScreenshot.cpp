@@ -4,6 +4,7 @@
 //
 //   window_screenshot.exe SONGS.DB OUTPUT-FOLDER RUN-FOLDER
 #include "ui/win32/TdlImportAccessWin32.h"
+#include "os/Env.h"
 
 #include "ui/win32/SongListView.h"
 #include "ui/win32/WindowText.h"
@@ -96,7 +97,7 @@ int wmain(int argc, wchar_t** argv)
         WindowDialogsWin32 answers;
         answers.pickDatabase = [&](HWND) { return table; };
         answers.pickFolder = [](HWND, const std::string& typed) { return typed; };
-        TdlImportAccessWin32 window(MakeTableComponent(), answers);
+        TdlImportAccessWin32 window(DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()), answers);
         ShowWindow(window.Handle(), SW_SHOWNORMAL);
         SetForegroundWindow(window.Handle());
         SetFocus(window.goButton);

@@ -1,5 +1,6 @@
-// TTable: the table component, our stand-in for the platform's. It opens an
-// EasyWorship song table by path and serves it as a SongTable. The file's
+// SongLibrary: a song table opened by path, our stand-in for the platform's
+// table component. It opens an EasyWorship song library and serves it as a
+// SongTable. The file's
 // content decides how it is read, never its name: EasyWorship 2009 and
 // earlier keep a Paradox ".DB" file with its ".MB" memo file, EasyWorship 6
 // and 7 an SQLite "Songs.db" with "SongWords.db" beside it.
@@ -12,15 +13,22 @@
 
 #include "library/SongTable.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 class Env;
 
-class TTable final : public SongTable {
+// Opens the files at a path as a source; throws what opening them throws.
+using SourceOpener = std::function<std::unique_ptr<TableSource>(const std::string& path)>;
+
+class SongLibrary final : public SongTable {
 public:
     // `name` is the component's name ("Table1" in the window); the files are
     // read and changed through `env`, which must outlive the table.
-    TTable(std::string name, Env& env);
+    SongLibrary(std::string name, Env& env);
+    // A library whose sources come from `open` instead (a test's).
+    SongLibrary(std::string name, SourceOpener open);
 
     // Opens the table at `path` (a native path to the ".DB" file; the memo
     // file beside it is found whatever the case of its name, and opened with
@@ -37,6 +45,6 @@ public:
     const std::string& TableName() const;
 
 private:
-    Env& env_;
+    SourceOpener open_;
     std::string path_;
 };

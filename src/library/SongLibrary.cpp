@@ -1,4 +1,4 @@
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 
 #include "compat/SysUtils.h"
 #include "library/paradox/ParadoxSource.h"
@@ -14,20 +14,25 @@ std::unique_ptr<TableSource> OpenSource(Env& env, const std::string& path)
 
 }  // namespace
 
-TTable::TTable(std::string name, Env& env) : SongTable(std::move(name)), env_(env) {}
+SongLibrary::SongLibrary(std::string name, Env& env)
+    : SongLibrary(std::move(name), [&env](const std::string& path) { return OpenSource(env, path); })
+{
+}
 
-void TTable::Open(const std::string& path)
+SongLibrary::SongLibrary(std::string name, SourceOpener open) : SongTable(std::move(name)), open_(std::move(open)) {}
+
+void SongLibrary::Open(const std::string& path)
 {
     // As the platform's table: its name cannot change while it is open.
     if (Active()) {
         if (path == path_) return;
         throw EDatabaseError(Name() + ": Cannot perform this operation on an open dataset");
     }
-    Attach(OpenSource(env_, path));
+    Attach(open_(path));
     path_ = path;
 }
 
-const std::string& TTable::TableName() const
+const std::string& SongLibrary::TableName() const
 {
     static const std::string closed;
     return Active() ? path_ : closed;

@@ -1,7 +1,7 @@
 // The table component as the import run and the grid use it: opening by
 // path, column lookup, moving through the records, values as text, changes;
 // and what a song table does over any source when a change fails.
-#include "library/Table.h"
+#include "library/SongLibrary.h"
 
 #include "text/CodePage.h"
 #include "os/Env.h"
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(TableTest, WalksTheRecordsInTableOrder)
 {
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Songs.DB");
     EXPECT_TRUE(table.Active());
     EXPECT_EQ(table.RecordCount(), 3u);
@@ -84,7 +84,7 @@ TEST_F(TableTest, WalksTheRecordsInTableOrder)
 
 TEST_F(TableTest, GridReadsAnyRowAndTheFieldList)
 {
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Songs.DB");
     table.First();
     EXPECT_EQ(table.RecordText(2, 4), "-3");
@@ -101,7 +101,7 @@ TEST_F(TableTest, GridReadsAnyRowAndTheFieldList)
 
 TEST_F(TableTest, ColumnLookupIgnoresCaseByTheCodePage)
 {
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Songs.DB");
     EXPECT_EQ(table.FieldIndex("title"), 0);
     EXPECT_EQ(table.FieldIndex("WORDS"), 3);
@@ -114,7 +114,7 @@ TEST_F(TableTest, ColumnLookupIgnoresCaseByTheCodePage)
 
 TEST_F(TableTest, ClosedTableHasNoColumnsAndNoRecords)
 {
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     EXPECT_FALSE(table.Active());
     EXPECT_EQ(ErrorOf([&] { table.FieldIndex("Words"); }), "Table1: Field 'Words' not found");
     table.First();
@@ -126,7 +126,7 @@ TEST_F(TableTest, ClosedTableHasNoColumnsAndNoRecords)
     table.Close();
     EXPECT_FALSE(table.Active());
     EXPECT_EQ(ErrorOf([&] { table.FieldIndex("Title"); }), "Table1: Field 'Title' not found");
-    TTable other("Table2", DefaultEnv());
+    SongLibrary other("Table2", DefaultEnv());
     EXPECT_EQ(ErrorOf([&] { other.FieldIndex("Title"); }), "Table2: Field 'Title' not found");
 }
 
@@ -135,7 +135,7 @@ TEST_F(TableTest, MemoFileIsFoundWhateverItsCase)
     const std::string lyrics(3000, 'w');
     for (const char* memoName : {"songs.mb", "SONGS.MB", "Songs.mB"}) {
         std::filesystem::rename(folder / "Songs.MB", folder / memoName);
-        TTable table("Table1", DefaultEnv());
+        SongLibrary table("Table1", DefaultEnv());
         table.Open(folder / "Songs.DB");
         table.First();
         EXPECT_EQ(table.AsText(3), lyrics) << memoName;
@@ -148,7 +148,7 @@ TEST_F(TableTest, MemoFileIsFoundWhateverItsCase)
 // memo file.
 TEST_F(TableTest, AMissingOrUnreadableMemoFileFailsTheOpen)
 {
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     std::filesystem::rename(folder / "Songs.MB", folder / "Away.MB");
     EXPECT_EQ(ErrorOf([&] { table.Open(folder / "Songs.DB"); }),
               folder / "Songs.DB" + ": the memo file (.MB) beside the table is missing");
@@ -168,7 +168,7 @@ TEST_F(TableTest, AMissingOrUnreadableMemoFileFailsTheOpen)
 
 TEST_F(TableTest, OpenErrorsNameTheFileAndLeaveTheComponentClosed)
 {
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     const std::string missing = folder / "None.DB";
     const std::string error = ErrorOf([&] { table.Open(missing); });
     EXPECT_EQ(error, missing + ": cannot open the file: " + SystemErrorText(SystemErrorKind::kNoSuchFile));
@@ -187,7 +187,7 @@ TEST_F(TableTest, OpenErrorsNameTheFileAndLeaveTheComponentClosed)
 TEST_F(TableTest, AnOpenTableKeepsItsFile)
 {
     paradox::WriteParadoxTable(folder / "Other.DB", SongShape(), {});
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Songs.DB");
     table.Next();
     const size_t position = table.RecNo();
@@ -204,7 +204,7 @@ TEST_F(TableTest, AnOpenTableKeepsItsFile)
 TEST_F(TableTest, EmptyTable)
 {
     paradox::WriteParadoxTable(folder / "Empty.DB", SongShape(), {});
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Empty.DB");
     table.First();
     EXPECT_TRUE(table.Eof());
@@ -216,7 +216,7 @@ TEST_F(TableTest, EmptyTable)
 // The grid's edits and deletions reach the file; a following open sees them.
 TEST_F(TableTest, PostedEditsAndDeletionsReachTheFile)
 {
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Songs.DB");
     table.First();
     table.Next();
@@ -229,7 +229,7 @@ TEST_F(TableTest, PostedEditsAndDeletionsReachTheFile)
     EXPECT_EQ(table.RecordCount(), 2u);
     EXPECT_EQ(table.RecNo(), 1u);  // the position stays on its row number, moved back when that row is gone
 
-    TTable again("Table2", DefaultEnv());
+    SongLibrary again("Table2", DefaultEnv());
     again.Open(folder / "Songs.DB");
     EXPECT_EQ(again.RecordText(0, 0), "Second");
     EXPECT_EQ(again.RecordText(1, 0), "\xC6rlig \x93l\x94 l");
@@ -245,7 +245,7 @@ TEST_F(TableTest, AKeyedTableMovesAnEditedKeyAndRefusesADuplicate)
     paradox::TableSpec shape = SongShape();
     shape.keyFieldCount = 2;
     paradox::WriteParadoxTable(folder / "Keyed.DB", shape, kSongs);
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Keyed.DB");
     EXPECT_EQ(table.PostFieldText(0, 0, u"Zulu"), 2u);
     EXPECT_EQ(table.RecordText(2, 0), "Zulu");
@@ -261,7 +261,7 @@ TEST_F(TableTest, AKeyedTableMovesAnEditedKeyAndRefusesADuplicate)
 // component closes itself instead of serving a stale table.
 TEST_F(TableTest, AChangeAfterWhichTheFilesCannotBeReadClosesTheComponent)
 {
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Songs.DB");
     table.Next();
     std::filesystem::rename(folder / "Songs.DB", folder / "Away.DB");
@@ -289,7 +289,7 @@ TEST_F(TableTest, AChangeAfterWhichTheFilesCannotBeReadClosesTheComponent)
 // went, or refuses when that record is no longer as it was shown.
 TEST_F(TableTest, ChangesByAnotherProgramAreFollowed)
 {
-    TTable table("Table1", DefaultEnv());
+    SongLibrary table("Table1", DefaultEnv());
     table.Open(folder / "Songs.DB");
     EXPECT_EQ(table.RecordText(2, 0), "Third");  // shown in the grid
     const uint64_t generation = table.Generation();
