@@ -554,9 +554,10 @@ TEST(FailedChange, FilesThatAreNotTheLibrarysOwnAreRefusedBeforeAnyWrite)
     const MemoryEnv::Files before = LibraryBeforeTheChange(folder);
     for (const testing::LinkedFiles& c : testing::kLinkedLibraryFiles) {
         SCOPED_TRACE(c.named);
+        // The backups folder in memory too: no other test's copies come and go there.
         MemoryEnv env(before);
+        env.WholeMachine();
         for (const std::string& name : c.links) env.MakeSymbolicLink(InLibrary(name, folder));
-        const std::vector<std::string> backups = testing::BackupNames(env);
         try {
             DeleteTableRecord(InLibrary("Songs.DB", folder), 1, env);
             ADD_FAILURE() << "the change was made";
@@ -565,7 +566,7 @@ TEST(FailedChange, FilesThatAreNotTheLibrarysOwnAreRefusedBeforeAnyWrite)
                 << e.what();
         }
         EXPECT_EQ(env.Visible(), before);
-        EXPECT_EQ(testing::BackupNames(env), backups);
+        EXPECT_FALSE(env.FolderExists(BackupsFolder(env)));
     }
 }
 
