@@ -4,11 +4,11 @@
 // compare with; sorting is a click on the Title header, ascending and then
 // descending (every title read once per sort). Needs a display: under Wine
 // run it through cmake/wine-run-display.
-#include "ui/win32/SongListView.h"
-#include "os/Env.h"
 #include "library/SongLibrary.h"
+#include "os/Env.h"
 #include "os/WideText.h"
 #include "support/EasyWorshipSongs.h"
+#include "ui/win32/SongListView.h"
 
 #include <windows.h>
 
@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kSongs = 10'000;
-constexpr int kPasses = 5;   // best of
+constexpr int kPasses = 5;  // best of
 
 using Clock = std::chrono::steady_clock;
 
@@ -58,8 +58,8 @@ int main()
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"TessalineGridBench";
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, L"TessalineGridBench", L"Songs", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 840,
-                                  520, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(0, L"TessalineGridBench", L"Songs", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 840, 520,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) return 1;
 
     double bestOpen = 1e300, bestGrid = 1e300, bestSortUp = 1e300, bestSortDown = 1e300;

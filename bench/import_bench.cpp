@@ -15,13 +15,13 @@
 //   import_bench --run Songs.DB out   (one run, as the driver starts it)
 #include "PeakMemory.h"
 
-#include "app/ImportRun.h"
-#include "text/CodePage.h"
-#include "os/Env.h"
-#include "library/SongLibrary.h"
-#include "text/rtf/RichText.h"
-#include "support/EasyWorshipSongs.h"
 #include "EasyWorship6Library.h"
+#include "app/ImportRun.h"
+#include "library/SongLibrary.h"
+#include "os/Env.h"
+#include "support/EasyWorshipSongs.h"
+#include "text/CodePage.h"
+#include "text/rtf/RichText.h"
 
 #include <chrono>
 #include <cstdio>
@@ -100,8 +100,8 @@ void WriteEasyWorship6Library(const std::string& folder, int count, bool withInd
     std::vector<ew6::Song> songs;
     int64_t rowid = 0;
     for (const sample::Song& s : sample::MakeBenchmarkLibrary(count))
-        songs.push_back({++rowid, AnsiToUtf8(s.title, 1252), AnsiToUtf8(s.author, 1252),
-                         AnsiToUtf8(s.copyright, 1252), AnsiToUtf8(s.words, 1252)});
+        songs.push_back({++rowid, AnsiToUtf8(s.title, 1252), AnsiToUtf8(s.author, 1252), AnsiToUtf8(s.copyright, 1252),
+                         AnsiToUtf8(s.words, 1252)});
     ew6::WriteLibrary(folder, songs);
     std::string change = withIndex ? "" : "DROP INDEX word_song_id_idx;";
     if (extraRows > 0)
@@ -140,7 +140,8 @@ int main(int argc, char** argv)
         const Measure floorAgain = Child(self, "--floor \"" + out + "\" \"" + out + "-floor\"");
         const Measure replaceFresh = Child(self, "--floor-replace \"" + out + "\" \"" + out + "-replace\"");
         const Measure replaceAgain = Child(self, "--floor-replace \"" + out + "\" \"" + out + "-replace\"");
-        const double tableMB = (fs::file_size(table) + fs::file_size(work / ("Songs" + std::to_string(count) + ".MB"))) / 1e6;
+        const double tableMB =
+            (fs::file_size(table) + fs::file_size(work / ("Songs" + std::to_string(count) + ".MB"))) / 1e6;
         std::printf("%6d songs (table and memo %.1f MB)\n", count, tableMB);
         std::printf("  into an empty folder:  %.3f s  %6.0f songs/s  floor %.3f s  ratio %.2f  peak memory %.1f MB\n",
                     fresh.seconds, count / fresh.seconds, floorFresh.seconds, fresh.seconds / floorFresh.seconds,

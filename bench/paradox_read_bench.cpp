@@ -29,10 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-void WriteTable(const std::string& path)
-{
-    sample::WriteEasyWorshipTable(path, sample::MakeBenchmarkLibrary(kSongs));
-}
+void WriteTable(const std::string& path) { sample::WriteEasyWorshipTable(path, sample::MakeBenchmarkLibrary(kSongs)); }
 
 // Reads a file's bytes in 64 KiB pieces; returns how many.
 size_t ReadBytes(const std::string& path)
@@ -68,8 +65,8 @@ int Read(const std::filesystem::path& folder)
                   author = songs.FieldIndex("Author"), copyright = songs.FieldIndex("Copyright");
         records = valueBytes = 0;
         for (songs.First(); !songs.Eof(); songs.Next()) {
-            valueBytes += songs.AsText(title).size() + songs.AsText(author).size() +
-                          songs.AsText(copyright).size() + songs.AsText(words).size();
+            valueBytes += songs.AsText(title).size() + songs.AsText(author).size() + songs.AsText(copyright).size() +
+                          songs.AsText(words).size();
             ++records;
         }
         readSeconds = std::min(readSeconds, Seconds(start));

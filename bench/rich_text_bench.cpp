@@ -1,8 +1,8 @@
 // Converts EasyWorship-shaped lyrics (3 to 5 KB of rich text each, as the
 // song table holds them) the way the import run does, one converter for all
 // songs, and prints the throughput in MB/s of rich text read.
-#include "text/rtf/RichText.h"
 #include "support/EasyWorshipSongs.h"
+#include "text/rtf/RichText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +22,8 @@ constexpr std::size_t kBatchSongs = 100;
 constexpr int kRounds = 20;
 }  // namespace
 
-int main() {
+int main()
+{
     std::vector<std::string> songs;
     std::size_t totalBytes = 0;
     for (sample::Song& song : sample::MakeBenchmarkLibrary(kSongs)) {

@@ -4,15 +4,14 @@
 // demand, so this should stay near the table's own open time (printed too,
 // as the floor to compare with). Then a click on the Title header, ascending
 // and then descending, to the painted grid.
-#include "ui/qt/TApplication.h"
-#include "os/Env.h"
-#include "ui/qt/SongGrid.h"
-#include "ui/qt/TdlImportAccess.h"
 #include "compat/ComRuntime.h"
-#include "os/Env.h"
-#include "ui/qt/ShellClasses.h"
 #include "library/SongLibrary.h"
+#include "os/Env.h"
 #include "support/EasyWorshipSongs.h"
+#include "ui/qt/ShellClasses.h"
+#include "ui/qt/SongGrid.h"
+#include "ui/qt/TApplication.h"
+#include "ui/qt/TdlImportAccess.h"
 
 #include <QAbstractItemModel>
 
@@ -26,7 +25,7 @@
 namespace {
 
 constexpr int kSongs = 10'000;
-constexpr int kPasses = 5;   // best of
+constexpr int kPasses = 5;  // best of
 
 using Clock = std::chrono::steady_clock;
 
@@ -67,7 +66,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         const auto start = Clock::now();
         window.logic.OpenDatabaseClick();
-        window.songGrid->viewport()->repaint();   // paints now, not at the next event loop turn
+        window.songGrid->viewport()->repaint();  // paints now, not at the next event loop turn
         bestWindow = std::min(bestWindow, Milliseconds(start));
         rows = window.songGrid->model()->rowCount();
 

@@ -4,9 +4,9 @@
 // bounds, and keep its promises about the text it gives.
 #include "text/rtf/RichText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 // Lyrics and header values come from the song table, written by other
 // programs: whatever bytes arrive, splitting, tidying, key conversion and
 // file naming must hold.
-#include "text/CodePage.h"
 #include "song/CreateSngUnit.h"
+#include "text/CodePage.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -21,16 +21,16 @@ struct ChildOutcome {
 #include "ChildProcessWindows.h"
 #else
 
-#include <chrono>
-#include <csignal>
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <optional>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
 
 extern char** environ;
 

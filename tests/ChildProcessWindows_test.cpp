@@ -30,7 +30,9 @@ TEST(ChildProcessCommandLine, EveryArgumentReadsBackUnchanged)
         {"t.exe", "say \"hi\"", "\"", "\\\"", "a\\\\\"b"},
         // Backslashes are doubled only before a quote, the closing one included.
         {"t.exe", "C:\\out\\", "C:\\with blank\\", "\\\\?\\C:\\x\\\\", "\\\\server\\share"},
-        {"t.exe", "tab\there", "new\nline", "Gro\xC3\x9F" "e \xD0\xA1\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0"},
+        {"t.exe", "tab\there", "new\nline",
+         "Gro\xC3\x9F"
+         "e \xD0\xA1\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0"},
     };
     for (const std::vector<std::string>& given : arguments) {
         std::vector<std::wstring> expected;

@@ -7,11 +7,11 @@
 // table.
 #pragma once
 
-#include "library/SongTable.h"
-#include "os/Env.h"
 #include "compat/SysUtils.h"
 #include "library/SongLibrary.h"
+#include "library/SongTable.h"
 #include "library/TableSource.h"
+#include "os/Env.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +22,7 @@
 
 class MemoryTableSource final : public TableSource {
 public:
-    using Record = std::vector<std::string>;   // one value per field, ANSI
+    using Record = std::vector<std::string>;  // one value per field, ANSI
 
     // What reading the unreadable record throws.
     static constexpr const char* kDamagedRecord = "Table1: Record 7 of Songs.DB is damaged";
@@ -104,11 +104,10 @@ public:
         records.erase(records.begin() + static_cast<std::ptrdiff_t>(row));
         size_t to = row;
         if (keyField)
-            to = static_cast<size_t>(std::upper_bound(records.begin(), records.end(), record,
-                                                      [k = *keyField](const Record& a, const Record& b) {
-                                                          return a.at(k) < b.at(k);
-                                                      }) -
-                                     records.begin());
+            to = static_cast<size_t>(
+                std::upper_bound(records.begin(), records.end(), record,
+                                 [k = *keyField](const Record& a, const Record& b) { return a.at(k) < b.at(k); }) -
+                records.begin());
         records.insert(records.begin() + static_cast<std::ptrdiff_t>(to), std::move(record));
         EndChange();
         return to;

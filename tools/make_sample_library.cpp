@@ -1,8 +1,8 @@
 // Makes the bundled sample library (samples/Songs.DB and Songs.MB) from its
 // text form, samples/library.txt.
 //   make_sample_library samples/library.txt samples/Songs.DB
-#include "text/CodePage.h"
 #include "support/EasyWorshipSongs.h"
+#include "text/CodePage.h"
 
 #include <fstream>
 #include <iostream>
@@ -17,10 +17,7 @@ struct Entry {
     std::vector<std::string> lines;
 };
 
-std::string Ansi(const std::string& utf8)
-{
-    return Utf8ToAnsi(utf8, kSampleCodePage);
-}
+std::string Ansi(const std::string& utf8) { return Utf8ToAnsi(utf8, kSampleCodePage); }
 
 bool TakeField(const std::string& line, const std::string& key, std::string& value)
 {
@@ -42,10 +39,14 @@ std::vector<Entry> ReadLibrary(std::istream& in)
         if (entries.empty() || (line.rfind("#", 0) == 0)) continue;
         Entry& e = entries.back();
         std::string value;
-        if (TakeField(line, "Author", value)) e.song.author = Ansi(value);
-        else if (TakeField(line, "Copyright", value)) e.song.copyright = Ansi(value);
-        else if (TakeField(line, "Words", value)) e.format = value;
-        else e.lines.push_back(Ansi(line));
+        if (TakeField(line, "Author", value))
+            e.song.author = Ansi(value);
+        else if (TakeField(line, "Copyright", value))
+            e.song.copyright = Ansi(value);
+        else if (TakeField(line, "Words", value))
+            e.format = value;
+        else
+            e.lines.push_back(Ansi(line));
     }
     for (Entry& e : entries) {
         while (!e.lines.empty() && e.lines.back().empty()) e.lines.pop_back();

@@ -10,9 +10,9 @@ class Env;
 // The system folders EasyWorship installs below, as the system names them
 // (native paths; an empty one is skipped).
 struct EasyWorshipRoots {
-    std::string programFiles;      // EasyWorship 2009 and older
-    std::string programFilesX86;   // the same on 64-bit Windows
-    std::string publicDocuments;   // EasyWorship 6 and 7, one folder per profile
+    std::string programFiles;     // EasyWorship 2009 and older
+    std::string programFilesX86;  // the same on 64-bit Windows
+    std::string publicDocuments;  // EasyWorship 6 and 7, one folder per profile
 };
 
 // The first folder that exists of: <programFiles>\Softouch\EasyWorship\data,

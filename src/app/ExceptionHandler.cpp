@@ -13,10 +13,7 @@ ApplicationExceptionHandler& Installed()
 
 }  // namespace
 
-void SetApplicationExceptionHandler(ApplicationExceptionHandler handler)
-{
-    Installed() = std::move(handler);
-}
+void SetApplicationExceptionHandler(ApplicationExceptionHandler handler) { Installed() = std::move(handler); }
 
 void HandleApplicationException(const std::exception& error)
 {

@@ -1,10 +1,10 @@
 #include "app/ImportRun.h"
 
-#include "os/Env.h"
 #include "library/SongTable.h"
+#include "os/Env.h"
 #include "os/TemporaryFiles.h"
-#include "text/rtf/RichText.h"
 #include "song/CreateSngUnit.h"
+#include "text/rtf/RichText.h"
 #include "util/DUtil.h"
 
 #include <array>
@@ -40,10 +40,7 @@ constexpr int kUnbound = -1;
 
 }  // namespace
 
-std::string DefaultOutputFolder()
-{
-    return GetMyDocumentsPath() + kDefaultOutputSubPath;
-}
+std::string DefaultOutputFolder() { return GetMyDocumentsPath() + kDefaultOutputSubPath; }
 
 void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichTextConverter& richText,
                  ImportObserver* observer, FileNameLetters letters)

@@ -4,7 +4,7 @@
 // a user gets never depends on how they started the tool.
 #pragma once
 
-#include "app/Version.h"  // kEditorStamp, written into every song
+#include "app/Version.h"         // kEditorStamp, written into every song
 #include "song/CreateSngUnit.h"  // FileNameLetters
 
 #include <cstddef>

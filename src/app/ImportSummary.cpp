@@ -1,7 +1,7 @@
 #include "app/ImportSummary.h"
 
-#include "text/CodePage.h"
 #include "os/Path.h"
+#include "text/CodePage.h"
 
 #include <sstream>
 

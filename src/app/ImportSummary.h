@@ -16,8 +16,8 @@ public:
     // One song file the run wrote.
     struct WrittenFile {
         size_t record;
-        std::string path;   // native (UTF-8)
-        bool gotNumber;     // its name got " (2)", " (3)"...: the plain name was given already
+        std::string path;  // native (UTF-8)
+        bool gotNumber;    // its name got " (2)", " (3)"...: the plain name was given already
     };
     // One record that had no lyrics and so gave no file.
     struct RecordWithoutLyrics {

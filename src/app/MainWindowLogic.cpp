@@ -39,7 +39,9 @@ std::string RunReport(const ImportSummary& summary, const std::string& folder, b
 }
 
 MainWindowLogic::MainWindowLogic(MainWindowView& view, Env& env, std::unique_ptr<SongLibrary> songs)
-    : view_(view), errorBox_([&view](const std::exception& error) { view.ShowError(error); }), env_(env),
+    : view_(view),
+      errorBox_([&view](const std::exception& error) { view.ShowError(error); }),
+      env_(env),
       songs_(std::move(songs))
 {
 }

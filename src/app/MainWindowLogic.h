@@ -9,8 +9,8 @@
 
 #include "app/ImportSummary.h"
 #include "library/SongLibrary.h"
-#include "text/rtf/RichText.h"
 #include "song/CreateSngUnit.h"
+#include "text/rtf/RichText.h"
 
 #include <cstddef>
 #include <exception>
@@ -114,7 +114,7 @@ private:
     Env& env_;
     std::unique_ptr<SongLibrary> songs_;
     RichTextConverter lyricsConverter_;
-    std::string openedPath_;   // the file the song table was last opened with
+    std::string openedPath_;  // the file the song table was last opened with
     std::string lastRunReport_;
     FileNameLetters letters_ = FileNameLetters::Basic;
 };

@@ -8,10 +8,7 @@
 namespace {
 
 // File names are case-sensitive here: "Songs" and "songs" are two entries.
-int OrdinalCompare(std::u16string_view a, std::u16string_view b)
-{
-    return a.compare(b);
-}
+int OrdinalCompare(std::u16string_view a, std::u16string_view b) { return a.compare(b); }
 
 }  // namespace
 
@@ -25,20 +22,11 @@ HRESULT TShellNamespaceList::Next(ULONG celt, LPOLESTR* rgelt, ULONG* pceltFetch
     return walker_->Next(celt, rgelt, pceltFetched);
 }
 
-HRESULT TShellNamespaceList::Skip(ULONG celt)
-{
-    return walker_->Skip(celt);
-}
+HRESULT TShellNamespaceList::Skip(ULONG celt) { return walker_->Skip(celt); }
 
-HRESULT TShellNamespaceList::Reset()
-{
-    return walker_->Reset();
-}
+HRESULT TShellNamespaceList::Reset() { return walker_->Reset(); }
 
-HRESULT TShellNamespaceList::Clone(IEnumString** ppenum)
-{
-    return walker_->Clone(ppenum);
-}
+HRESULT TShellNamespaceList::Clone(IEnumString** ppenum) { return walker_->Clone(ppenum); }
 
 HRESULT TShellNamespaceList::Expand(LPCOLESTR prefix)
 {
@@ -65,7 +53,4 @@ HRESULT TShellNamespaceList::Expand(LPCOLESTR prefix)
     return S_OK;
 }
 
-IUnknown* NewShellNamespaceList(Env& env)
-{
-    return static_cast<IEnumString*>(new TShellNamespaceList(env));
-}
+IUnknown* NewShellNamespaceList(Env& env) { return static_cast<IEnumString*>(new TShellNamespaceList(env)); }

@@ -1,7 +1,7 @@
 #include "app/SongGridRecords.h"
 
-#include "text/CodePage.h"
 #include "library/SongTable.h"
+#include "text/CodePage.h"
 
 #include <algorithm>
 #include <numeric>
@@ -10,13 +10,12 @@
 namespace {
 
 constexpr std::array<const char*, SongGridRecords::kColumnCount> kBoundColumns = {kTitleColumn, kAuthorColumn,
-                                                                                   kCopyrightColumn};
+                                                                                  kCopyrightColumn};
 constexpr int kUnbound = -1;
 
 }  // namespace
 
-SongGridRecords::SongGridRecords(SongTable& table, ErrorReporter report, InformationReporter inform,
-                                 Listener& listener)
+SongGridRecords::SongGridRecords(SongTable& table, ErrorReporter report, InformationReporter inform, Listener& listener)
     : table_(table), report_(std::move(report)), inform_(std::move(inform)), listener_(listener)
 {
     BindColumns();
@@ -79,8 +78,7 @@ std::vector<int> SongGridRecords::SortRanks(int column, const TextComparer& comp
     }
     std::vector<size_t> order(rows);
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return compare(texts[a], texts[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(texts[a], texts[b]) < 0; });
     std::vector<int> ranks(rows);
     int rank = 0;
     for (size_t place = 0; place < rows; ++place) {
@@ -177,7 +175,7 @@ bool SongGridRecords::PostEdit(int row, int column, const std::u16string& text)
     } catch (...) {
         failure = std::current_exception();
     }
-    generation_ = table_.Generation();   // the table read anew is what the grid shows
+    generation_ = table_.Generation();  // the table read anew is what the grid shows
     listener_.EndReorder(row, failure ? row : movedTo);
     if (failure) {
         // Rolled back, refused because another program changed the record,

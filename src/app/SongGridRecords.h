@@ -109,8 +109,8 @@ private:
     ErrorReporter report_;
     InformationReporter inform_;
     Listener& listener_;
-    std::array<int, kColumnCount> fields_{};   // the table's column per grid column, -1 when missing
+    std::array<int, kColumnCount> fields_{};  // the table's column per grid column, -1 when missing
     int rows_ = 0;
-    uint64_t generation_ = 0;   // the table's when the grid was last told its rows
+    uint64_t generation_ = 0;  // the table's when the grid was last told its rows
     unsigned refusedEdits_ = 0;
 };

@@ -1,8 +1,8 @@
 #include "cli/ConvertOptions.h"
 
 #include "app/ImportRun.h"
-#include "text/CodePage.h"
 #include "os/Path.h"
+#include "text/CodePage.h"
 
 #include <charconv>
 

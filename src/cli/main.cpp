@@ -1,14 +1,14 @@
 // tessaline-convert: the import run from the command line, for many
 // libraries, for scripts and for machines without a screen.
+#include "app/ErrorBox.h"
 #include "app/ImportRun.h"
 #include "app/ImportSummary.h"
 #include "app/Version.h"
 #include "cli/ConvertOptions.h"
 #include "cli/ProgressBar.h"
-#include "text/CodePage.h"
-#include "os/Env.h"
-#include "app/ErrorBox.h"
 #include "library/SongLibrary.h"
+#include "os/Env.h"
+#include "text/CodePage.h"
 #include "text/rtf/RichText.h"
 
 #include <cstdio>
@@ -103,11 +103,8 @@ int main(int argc, char** argv)
                   << "                   accents...), not only A-Z, digits and the German umlauts\n"
                   << "  --quiet          no progress and no summary\n";
         return 0;
-    case ConvertOptions::Action::Version:
-        std::cout << kVersionText << '\n';
-        return 0;
-    default:
-        break;
+    case ConvertOptions::Action::Version: std::cout << kVersionText << '\n'; return 0;
+    default: break;
     }
 
     if (options.codePage != 0) SetActiveCodePage(options.codePage);

@@ -10,9 +10,9 @@
 
 #ifdef _WIN32
 #include <shldisp.h>   // IAutoComplete, IAutoComplete2, ACO_*
+#include <shlguid.h>   // CLSID_AutoComplete, the three lists, IID_IACList
 #include <shlobj.h>    // IACList
 #include <shobjidl.h>  // IAutoCompleteDropDown, ACDD_VISIBLE
-#include <shlguid.h>   // CLSID_AutoComplete, the three lists, IID_IACList
 
 // The shell's headers give IACList no id of its own for __uuidof.
 template <>

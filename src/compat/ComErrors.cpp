@@ -34,7 +34,6 @@ ComPtr<IUnknown> CreateComObject(const GUID& clsid)
     ComPtr<IUnknown> object;
     const HRESULT result =
         CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IUnknown, object.PutVoid());
-    if (Failed(result))
-        throw EOleSysError(SysErrorMessage(result) + ", ClassID: " + GuidToString(clsid), result);
+    if (Failed(result)) throw EOleSysError(SysErrorMessage(result) + ", ClassID: " + GuidToString(clsid), result);
     return object;
 }

@@ -14,8 +14,7 @@ public:
 // A failed COM call; carries its result.
 class EOleSysError : public EOleError {
 public:
-    EOleSysError(std::string message, HRESULT errorCode)
-        : EOleError(std::move(message)), errorCode_(errorCode) {}
+    EOleSysError(std::string message, HRESULT errorCode) : EOleError(std::move(message)), errorCode_(errorCode) {}
     HRESULT ErrorCode() const noexcept { return errorCode_; }
 
 private:

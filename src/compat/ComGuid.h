@@ -54,8 +54,8 @@ constexpr uint32_t HexValue(std::string_view text, std::size_t first, std::size_
 constexpr GUID GuidFromText(std::string_view text)
 {
     constexpr std::size_t kTextLength = 38;  // 32 digits, 4 dashes, 2 braces
-    if (text.size() != kTextLength || text[0] != '{' || text[9] != '-' || text[14] != '-' ||
-        text[19] != '-' || text[24] != '-' || text[37] != '}')
+    if (text.size() != kTextLength || text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' ||
+        text[24] != '-' || text[37] != '}')
         throw std::invalid_argument("GUID text is not of the form {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}");
     using guid_detail::HexValue;
     GUID guid{};

@@ -44,14 +44,12 @@ HRESULT CoInitializeEx(void*, int mode)
 
 void CoUninitialize()
 {
-    if (thisThread.initialisations > 0 && --thisThread.initialisations == 0)
-        thisThread.mode = kCoInitModeNotChosen;
+    if (thisThread.initialisations > 0 && --thisThread.initialisations == 0) thisThread.mode = kCoInitModeNotChosen;
 }
 
 ComClassFactory CoRegisterClass(const GUID& clsid, ComClassFactory factory)
 {
-    if (RegisteredClass* registered = FindClass(clsid))
-        return std::exchange(registered->factory, std::move(factory));
+    if (RegisteredClass* registered = FindClass(clsid)) return std::exchange(registered->factory, std::move(factory));
     Registry().push_back({clsid, std::move(factory)});
     return {};
 }

@@ -49,6 +49,5 @@ void CoUnregisterClass(const GUID& clsid);
 // outer object, REGDB_E_CLASSNOTREG for a class not registered (or not asked
 // for in-process or local), E_OUTOFMEMORY when the factory gives nothing,
 // E_NOINTERFACE when the object lacks the interface (it is then freed).
-HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, DWORD context, const GUID& iid,
-                         void** object);
+HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, DWORD context, const GUID& iid, void** object);
 #endif

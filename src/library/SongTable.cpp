@@ -1,7 +1,7 @@
 #include "library/SongTable.h"
 
-#include "text/CodePage.h"
 #include "compat/SysUtils.h"
+#include "text/CodePage.h"
 
 #include <algorithm>
 #include <optional>

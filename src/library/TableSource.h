@@ -19,7 +19,7 @@
 struct TableNotice {
     enum class Kind { Information, Warning };
     Kind kind = Kind::Information;
-    std::string text;   // empty when there is nothing to tell
+    std::string text;  // empty when there is nothing to tell
 };
 
 // One column, as the grid's field list shows it.

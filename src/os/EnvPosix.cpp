@@ -1,24 +1,24 @@
 // The Env of Linux and other POSIX systems, with the process's code page.
 #include "os/Env.h"
 
-#include "os/SystemCodePage.h"
 #include "os/Path.h"
 #include "os/RenameWithoutReplacing.h"
 #include "os/SpecialFolders.h"
+#include "os/SystemCodePage.h"
 #include "os/TemporaryFiles.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -40,7 +40,8 @@ class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
     // Opens `path`; on failure throws ESystemError 'Cannot <what> ...'.
-    Descriptor(const std::string& path, int flags, const char* what) : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0666))
+    Descriptor(const std::string& path, int flags, const char* what)
+        : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0666))
     {
         if (fd_ < 0) Fail(what, path, errno);
     }
@@ -161,7 +162,7 @@ int WriteAll(int fd, std::string_view bytes)
 Descriptor OpenPlain(const std::string& path, int flags, const char* what)
 {
     Descriptor fd(path, flags | O_NOFOLLOW | O_NONBLOCK, what);
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) Fail(what, path, errno);
     if (!S_ISREG(st.st_mode)) throw ESystemError(what, path, "not a file", true);
     return fd;
@@ -184,7 +185,7 @@ public:
     {
         // Non-blocking, so that a pipe in a file's place cannot hang the open.
         Descriptor fd(path, O_RDONLY | O_NONBLOCK, "open");
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd.Get(), &st) != 0) Fail("open", path, errno);
         if (!S_ISREG(st.st_mode)) throw ESystemError("open", path, "not a file", true);
         auto file = std::make_unique<PosixReadableFile>(path, fd.Get(), static_cast<uint64_t>(st.st_size));
@@ -206,26 +207,26 @@ public:
 
     bool Exists(const std::string& path) override
     {
-        struct stat st{};
+        struct stat st {};
         return ::stat(path.c_str(), &st) == 0;
     }
 
     bool FolderExists(const std::string& path) override
     {
-        struct stat st{};
+        struct stat st {};
         return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
     bool IsPlainFile(const std::string& path) override
     {
-        struct stat st{};
+        struct stat st {};
         return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
 
     void ReplaceFileContents(const std::string& path, std::string_view bytes) override
     {
         if (path.empty()) ThrowCannotCreate(path, ENOENT);
-        struct stat st{};
+        struct stat st {};
         if (::stat(path.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) ThrowCannotCreate(path, EISDIR);
             // Read-only is a property of the file, not of who runs us: as root the
@@ -307,7 +308,7 @@ public:
         // record locks, which Wine's translation of Windows' locks meets
         // (flock's locks it would not see). The whole file: any range that
         // another program locks conflicts.
-        struct flock range{};
+        struct flock range {};
         range.l_type = exclusive ? F_WRLCK : F_RDLCK;
         range.l_whence = SEEK_SET;
         if (::fcntl(fd.Get(), F_OFD_SETLK, &range) != 0) {

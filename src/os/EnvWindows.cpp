@@ -11,13 +11,14 @@
 #include "os/TemporaryFiles.h"
 #include "os/WideText.h"
 
+#include <io.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <io.h>
 #include <optional>
 
 #include <windows.h>
+
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -172,8 +173,8 @@ std::optional<DWORD> FollowedAttributes(const std::string& path)
     if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return attributes;
     // Opening follows the link; backup semantics let a folder open too.
-    const Handle handle(::CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                      nullptr));
+    const Handle handle(
+        ::CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!handle.IsOpen() || !::GetFileInformationByHandle(handle.Get(), &info)) return std::nullopt;
     return info.dwFileAttributes;
@@ -422,7 +423,7 @@ public:
         // Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists.
         const DWORD error = RetryWhileBusy(from, [&] {
             return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) ? DWORD{0}
-                                                                                              : ::GetLastError();
+                                                                                               : ::GetLastError();
         });
         if (error != 0) Fail("rename", from, error);
     }
@@ -525,10 +526,9 @@ int CompareInLocaleIgnoringCase(const std::string& localeName, std::u16string_vi
     const auto* left = reinterpret_cast<const wchar_t*>(a.data());
     const auto* right = reinterpret_cast<const wchar_t*>(b.data());
     const std::wstring locale = Wide(localeName);
-    const int order = ::CompareStringEx(locale.empty() ? LOCALE_NAME_USER_DEFAULT : locale.c_str(),
-                                        LINGUISTIC_IGNORECASE, left,
-                                        static_cast<int>(a.size()), right, static_cast<int>(b.size()), nullptr,
-                                        nullptr, 0);
+    const int order =
+        ::CompareStringEx(locale.empty() ? LOCALE_NAME_USER_DEFAULT : locale.c_str(), LINGUISTIC_IGNORECASE, left,
+                          static_cast<int>(a.size()), right, static_cast<int>(b.size()), nullptr, nullptr, 0);
     if (order != 0) return order - CSTR_EQUAL;
     // Only invalid arguments fail; an ordinal order still keeps a list sorted.
     return ::CompareStringOrdinal(left, static_cast<int>(a.size()), right, static_cast<int>(b.size()), TRUE) -

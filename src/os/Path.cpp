@@ -43,8 +43,7 @@ size_t RootLength(std::string_view path)
     if (path.substr(0, kLongNetworkPrefix.size()) == kLongNetworkPrefix)
         return AfterParts(path, kLongNetworkPrefix.size(), 2);
     if (path.substr(0, kLongPrefix.size()) == kLongPrefix) {
-        if (HasDrive(path, kLongPrefix.size()))
-            return std::min(path.size(), kLongPrefix.size() + 3);
+        if (HasDrive(path, kLongPrefix.size())) return std::min(path.size(), kLongPrefix.size() + 3);
         return AfterParts(path, kLongPrefix.size(), 1);
     }
     if (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1])) return AfterParts(path, 2, 2);

@@ -32,7 +32,7 @@ int RenameWithoutReplacing(const char* from, const char* to, const RenameCalls& 
     }
     if (const int error = errno; !LinkUnsupported(error)) return error;
 
-    struct stat status{};
+    struct stat status {};
     if (calls.lstat(to, &status) == 0) return EEXIST;
     if (errno != ENOENT) return errno;
     return calls.rename(from, to) == 0 ? 0 : errno;

@@ -1,7 +1,7 @@
 #include "song/CreateSngUnit.h"
 
-#include "os/Env.h"
 #include "compat/SysUtils.h"
+#include "os/Env.h"
 
 #include <string_view>
 

@@ -18,8 +18,8 @@ class RunFileNames;
 // One song while it is converted: created, filled, tidied, saved, dropped.
 class TSimpleSNG {
 public:
-    std::vector<std::string> Header;   // "key=value" lines, in insertion order
-    std::vector<std::string> Lines;    // the song text, one entry per line
+    std::vector<std::string> Header;  // "key=value" lines, in insertion order
+    std::vector<std::string> Lines;   // the song text, one entry per line
 
     // Keeps at most one line per key (keys match without regard to case):
     // a non-empty value replaces the key's line in place or is appended; an
@@ -31,20 +31,20 @@ public:
     // The value of the first line whose key matches; empty when none does.
     std::string GetHeaderValue(const std::string& key) const;
 
-    void SetTitle(const std::string& value);          // "#Title"
-    void SetOTitle(const std::string& value);         // "#OTitle"
-    void SetAuthor(const std::string& value);         // "#Author"
-    void SetMelody(const std::string& value);         // "#Melody"
-    void SetTranslation(const std::string& value);    // "#Translation"
-    void SetNatCopyright(const std::string& value);   // "#NatCopyright"
-    void SetCopyright(const std::string& value);      // "#(c)"
-    void SetKeywords(const std::string& value);       // "#Keywords"
-    void SetKey(const std::string& value);            // "#Key", see ConvertKeyNotation
-    void SetBible(const std::string& value);          // "#Bible"
-    void SetSongBook(const std::string& value);       // "#SongBook"
-    void SetCCLI(const std::string& value);           // "#CCLI"
-    void SetQuickFind(const std::string& value);      // "#QuickFind"
-    void SetEditor(const std::string& value);         // "#Editor"
+    void SetTitle(const std::string& value);         // "#Title"
+    void SetOTitle(const std::string& value);        // "#OTitle"
+    void SetAuthor(const std::string& value);        // "#Author"
+    void SetMelody(const std::string& value);        // "#Melody"
+    void SetTranslation(const std::string& value);   // "#Translation"
+    void SetNatCopyright(const std::string& value);  // "#NatCopyright"
+    void SetCopyright(const std::string& value);     // "#(c)"
+    void SetKeywords(const std::string& value);      // "#Keywords"
+    void SetKey(const std::string& value);           // "#Key", see ConvertKeyNotation
+    void SetBible(const std::string& value);         // "#Bible"
+    void SetSongBook(const std::string& value);      // "#SongBook"
+    void SetCCLI(const std::string& value);          // "#CCLI"
+    void SetQuickFind(const std::string& value);     // "#QuickFind"
+    void SetEditor(const std::string& value);        // "#Editor"
 
     // Replaces Lines with the lines of `text`, cut at CR LF, lone CR and lone
     // LF (LF CR is two breaks); a final break adds no empty line; the text
@@ -129,7 +129,7 @@ public:
 
 private:
     FileNameLetters letters_;
-    std::unordered_set<std::string> given_;                 // case-folded
-    std::unordered_map<std::string, size_t> nextNumber_;    // case-folded name -> number to try
+    std::unordered_set<std::string> given_;               // case-folded
+    std::unordered_map<std::string, size_t> nextNumber_;  // case-folded name -> number to try
     bool lastGotNumber_ = false;
 };

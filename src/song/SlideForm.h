@@ -28,8 +28,7 @@ template <typename Line>
 void Tidy(std::vector<Line>& lines)
 {
     const auto first = std::find_if_not(lines.begin(), lines.end(), IsBlank<Line>);
-    const auto last =
-        std::find_if_not(lines.rbegin(), std::make_reverse_iterator(first), IsBlank<Line>).base();
+    const auto last = std::find_if_not(lines.rbegin(), std::make_reverse_iterator(first), IsBlank<Line>).base();
     auto out = lines.begin();
     for (auto in = first; in != last; ++in) {
         while (!in->empty() && IsBlankChar(in->back())) in->pop_back();

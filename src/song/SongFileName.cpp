@@ -40,11 +40,15 @@ bool IsBasicFileNameByte(unsigned char b)
 {
     switch (b) {
     case ' ':
-    case 0xC4: case 0xD6: case 0xDC: case 0xDF:  // Ä Ö Ü ß
-    case 0xE4: case 0xF6: case 0xFC:              // ä ö ü
+    case 0xC4:
+    case 0xD6:
+    case 0xDC:
+    case 0xDF:  // Ä Ö Ü ß
+    case 0xE4:
+    case 0xF6:
+    case 0xFC:  // ä ö ü
         return true;
-    default:
-        return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    default: return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
     }
 }
 
@@ -74,10 +78,7 @@ bool OpensADevice(std::string_view foldedName)
     return std::find(kReservedDeviceNames.begin(), kReservedDeviceNames.end(), stem) != kReservedDeviceNames.end();
 }
 
-std::string Numbered(const std::string& name, size_t number)
-{
-    return name + " (" + std::to_string(number) + ")";
-}
+std::string Numbered(const std::string& name, size_t number) { return name + " (" + std::to_string(number) + ")"; }
 
 }  // namespace
 

@@ -1,10 +1,10 @@
 #include "song/CreateSngUnit.h"
 
-#include "text/CodePage.h"
+#include "compat/System.h"
 #include "os/Env.h"
 #include "os/Path.h"
-#include "compat/System.h"
 #include "song/SlideForm.h"
+#include "text/CodePage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,8 +27,7 @@ bool HasKey(const std::string& line, const std::string& key)
 template <typename Lines>
 auto FindKey(Lines& header, const std::string& key)
 {
-    return std::find_if(header.begin(), header.end(),
-                        [&](const std::string& line) { return HasKey(line, key); });
+    return std::find_if(header.begin(), header.end(), [&](const std::string& line) { return HasKey(line, key); });
 }
 
 // A header line ends at the first line break, so a break inside a value

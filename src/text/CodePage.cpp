@@ -24,11 +24,11 @@ struct FromUnicode {
 
 struct PageTables {
     int codePage;
-    const char16_t* toUnicode;             // 256 entries, U+FFFD = undefined
-    const unsigned char* lower;            // 256 entries
-    const unsigned char* upper;            // 256 entries
-    const bool* letterOrDigit;             // 256 entries
-    const FromUnicode* fromUnicode;        // sorted by codePoint, non-ASCII only
+    const char16_t* toUnicode;       // 256 entries, U+FFFD = undefined
+    const unsigned char* lower;      // 256 entries
+    const unsigned char* upper;      // 256 entries
+    const bool* letterOrDigit;       // 256 entries
+    const FromUnicode* fromUnicode;  // sorted by codePoint, non-ASCII only
     std::size_t fromUnicodeCount;
 };
 
@@ -36,7 +36,8 @@ struct PageTables {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-constexpr const PageTables* FindPage(int codePage) {
+constexpr const PageTables* FindPage(int codePage)
+{
     for (const PageTables& page : kPages) {
         if (page.codePage == codePage) return &page;
     }
@@ -47,12 +48,13 @@ static_assert(FindPage(1252)->codePage == 1252, "the fallback page must have tab
 
 // AppendAnsi binary-searches these, so a hand edit that breaks the order
 // must not compile.
-constexpr bool FromUnicodeTablesAreStrictlySorted() {
+constexpr bool FromUnicodeTablesAreStrictlySorted()
+{
     for (const PageTables& page : kPages) {
         const FromUnicode* end = page.fromUnicode + page.fromUnicodeCount;
-        const auto unordered = std::adjacent_find(page.fromUnicode, end, [](const FromUnicode& a, const FromUnicode& b) {
-            return a.codePoint >= b.codePoint;
-        });
+        const auto unordered =
+            std::adjacent_find(page.fromUnicode, end,
+                               [](const FromUnicode& a, const FromUnicode& b) { return a.codePoint >= b.codePoint; });
         if (unordered != end || page.fromUnicode[0].codePoint < 0x80) return false;
     }
     return true;
@@ -60,20 +62,23 @@ constexpr bool FromUnicodeTablesAreStrictlySorted() {
 static_assert(FromUnicodeTablesAreStrictlySorted(), "regenerate CodePageTables.inc");
 
 // Callers are promised 1252 for any page we carry no tables for.
-const PageTables& Page(int codePage) {
+const PageTables& Page(int codePage)
+{
     const PageTables* page = FindPage(codePage);
     return page != nullptr ? *page : *FindPage(1252);
 }
 
-void AppendAnsi(std::string& out, char32_t ch, const PageTables& page) {
+void AppendAnsi(std::string& out, char32_t ch, const PageTables& page)
+{
     if (ch < 0x80) {
         out.push_back(static_cast<char>(ch));
         return;
     }
     const FromUnicode* begin = page.fromUnicode;
     const FromUnicode* end = begin + page.fromUnicodeCount;
-    const FromUnicode* it = std::lower_bound(
-        begin, end, ch, [](const FromUnicode& entry, char32_t value) { return entry.codePoint < value; });
+    const FromUnicode* it = std::lower_bound(begin, end, ch, [](const FromUnicode& entry, char32_t value) {
+        return entry.codePoint < value;
+    });
     if (it != end && it->codePoint == ch) {
         out.append(it->text);
     } else {
@@ -84,10 +89,10 @@ void AppendAnsi(std::string& out, char32_t ch, const PageTables& page) {
 // 0 while the locale decides.
 std::atomic<int> g_pinnedCodePage{0};
 
-
 // ---- UTF-8 -----------------------------------------------------------------
 
-void AppendUtf8(std::string& out, char32_t ch) {
+void AppendUtf8(std::string& out, char32_t ch)
+{
     if (ch < 0x80) {
         out.push_back(static_cast<char>(ch));
     } else if (ch < 0x800) {
@@ -111,7 +116,8 @@ void AppendUtf8(std::string& out, char32_t ch) {
 // only; decoding resumes at the next byte, so every bad byte is one U+FFFD.
 // The second-byte ranges per lead byte are the ones that exclude overlongs,
 // surrogates and values above U+10FFFF.
-char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
+char32_t DecodeUtf8(std::string_view s, std::size_t& pos)
+{
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char lead = byte(pos);
     if (lead < 0x80) {
@@ -120,7 +126,7 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
     }
 
     std::size_t length = 0;
-    unsigned char low = 0x80;   // allowed range of the second byte
+    unsigned char low = 0x80;  // allowed range of the second byte
     unsigned char high = 0xBF;
     char32_t value = 0;
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -163,32 +169,28 @@ bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 }  // namespace
 
-int ActiveCodePage() {
+int ActiveCodePage()
+{
     const int pinned = g_pinnedCodePage.load(std::memory_order_relaxed);
     return pinned != 0 ? pinned : SystemCodePage();
 }
 
-void SetActiveCodePage(int codePage) {
+void SetActiveCodePage(int codePage)
+{
     if (codePage != 0 && !IsSupportedCodePage(codePage)) {
         throw std::invalid_argument("unsupported ANSI code page " + std::to_string(codePage));
     }
     g_pinnedCodePage.store(codePage, std::memory_order_relaxed);
 }
 
-bool IsSupportedCodePage(int codePage) {
-    return FindPage(codePage) != nullptr;
-}
+bool IsSupportedCodePage(int codePage) { return FindPage(codePage) != nullptr; }
 
+char32_t AnsiByteToUnicode(unsigned char byte, int codePage) { return Page(codePage).toUnicode[byte]; }
 
-char32_t AnsiByteToUnicode(unsigned char byte, int codePage) {
-    return Page(codePage).toUnicode[byte];
-}
+void AppendUnicodeAsAnsi(std::string& out, char32_t ch, int codePage) { AppendAnsi(out, ch, Page(codePage)); }
 
-void AppendUnicodeAsAnsi(std::string& out, char32_t ch, int codePage) {
-    AppendAnsi(out, ch, Page(codePage));
-}
-
-std::string AnsiToUtf8(std::string_view ansi, int codePage) {
+std::string AnsiToUtf8(std::string_view ansi, int codePage)
+{
     const PageTables& page = Page(codePage);
     std::string out;
     out.reserve(ansi.size() * 3);  // every page character fits in 3 UTF-8 bytes
@@ -203,7 +205,8 @@ std::string AnsiToUtf8(std::string_view ansi, int codePage) {
     return out;
 }
 
-std::string Utf8ToAnsi(std::string_view utf8, int codePage) {
+std::string Utf8ToAnsi(std::string_view utf8, int codePage)
+{
     const PageTables& page = Page(codePage);
     std::string out;
     out.reserve(utf8.size());
@@ -218,7 +221,8 @@ std::string Utf8ToAnsi(std::string_view utf8, int codePage) {
     return out;
 }
 
-std::u16string AnsiToUtf16(std::string_view ansi, int codePage) {
+std::u16string AnsiToUtf16(std::string_view ansi, int codePage)
+{
     const PageTables& page = Page(codePage);
     std::u16string out;
     out.reserve(ansi.size());
@@ -228,7 +232,8 @@ std::u16string AnsiToUtf16(std::string_view ansi, int codePage) {
     return out;
 }
 
-std::string Utf16ToAnsi(std::u16string_view utf16, int codePage) {
+std::string Utf16ToAnsi(std::u16string_view utf16, int codePage)
+{
     const PageTables& page = Page(codePage);
     std::string out;
     out.reserve(utf16.size());
@@ -245,19 +250,14 @@ std::string Utf16ToAnsi(std::u16string_view utf16, int codePage) {
     return out;
 }
 
-unsigned char AnsiLowerByte(unsigned char byte, int codePage) {
-    return Page(codePage).lower[byte];
-}
+unsigned char AnsiLowerByte(unsigned char byte, int codePage) { return Page(codePage).lower[byte]; }
 
-unsigned char AnsiUpperByte(unsigned char byte, int codePage) {
-    return Page(codePage).upper[byte];
-}
+unsigned char AnsiUpperByte(unsigned char byte, int codePage) { return Page(codePage).upper[byte]; }
 
-bool IsAnsiLetterOrDigit(unsigned char byte, int codePage) {
-    return Page(codePage).letterOrDigit[byte];
-}
+bool IsAnsiLetterOrDigit(unsigned char byte, int codePage) { return Page(codePage).letterOrDigit[byte]; }
 
-std::string AnsiUpperCase(std::string_view text, int codePage) {
+std::string AnsiUpperCase(std::string_view text, int codePage)
+{
     const unsigned char* upper = Page(codePage).upper;
     std::string out(text.size(), '\0');
     std::transform(text.begin(), text.end(), out.begin(),
@@ -265,20 +265,20 @@ std::string AnsiUpperCase(std::string_view text, int codePage) {
     return out;
 }
 
-bool AnsiSameText(std::string_view a, std::string_view b, int codePage) {
+bool AnsiSameText(std::string_view a, std::string_view b, int codePage)
+{
     const unsigned char* lower = Page(codePage).lower;
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [lower](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [lower](char x, char y) {
                return lower[static_cast<unsigned char>(x)] == lower[static_cast<unsigned char>(y)];
            });
 }
 
-bool AnsiContainsText(std::string_view haystack, std::string_view needle, int codePage) {
+bool AnsiContainsText(std::string_view haystack, std::string_view needle, int codePage)
+{
     const unsigned char* lower = Page(codePage).lower;
-    const auto match = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                                   [lower](char x, char y) {
-                                       return lower[static_cast<unsigned char>(x)] ==
-                                              lower[static_cast<unsigned char>(y)];
-                                   });
+    const auto match =
+        std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), [lower](char x, char y) {
+            return lower[static_cast<unsigned char>(x)] == lower[static_cast<unsigned char>(y)];
+        });
     return match != haystack.end() || needle.empty();
 }

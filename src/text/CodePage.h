@@ -23,7 +23,6 @@ void SetActiveCodePage(int codePage);
 // True for the single-byte pages we carry tables for: 874 and 1250 to 1258.
 bool IsSupportedCodePage(int codePage);
 
-
 // One byte of `codePage` as a Unicode scalar; U+FFFD where the page defines
 // no character for the byte. Exact, no best-fit. Unsupported pages give 1252.
 char32_t AnsiByteToUnicode(unsigned char byte, int codePage);
@@ -55,11 +54,9 @@ std::string AnsiUpperCase(std::string_view text, int codePage = ActiveCodePage()
 // punctuation, symbols, spaces, control characters and undefined bytes.
 bool IsAnsiLetterOrDigit(unsigned char byte, int codePage = ActiveCodePage());
 
-
 // Equality without regard to letter case, by the code page's own case pairs:
 // "#TITLE" equals "#title", and in 1252 "Ä" equals "ä".
 bool AnsiSameText(std::string_view a, std::string_view b, int codePage = ActiveCodePage());
 
 // Whether `haystack` contains `needle` without regard to letter case.
-bool AnsiContainsText(std::string_view haystack, std::string_view needle,
-                      int codePage = ActiveCodePage());
+bool AnsiContainsText(std::string_view haystack, std::string_view needle, int codePage = ActiveCodePage());

@@ -32,7 +32,4 @@ std::string GetSpecialFolderPath(int folderId)
     return path.empty() ? path : WithTrailingSeparator(path);
 }
 
-std::string GetMyDocumentsPath()
-{
-    return GetSpecialFolderPath(CSIDL_PERSONAL);
-}
+std::string GetMyDocumentsPath() { return GetSpecialFolderPath(CSIDL_PERSONAL); }

@@ -1,7 +1,7 @@
 #include "app/DatabaseStartFolder.h"
 
-#include "os/Env.h"
 #include "../TempFolder.h"
+#include "os/Env.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST(DatabaseStartFolder, TakesTheFirstEasyWorshipDataFolderThatExists)
     struct Case {
         const char* what;
         std::vector<std::string> folders;
-        std::string expected;   // relative to the machine; empty: none
+        std::string expected;  // relative to the machine; empty: none
     };
     const Case cases[] = {
         {"nothing installed", {}, ""},
@@ -45,10 +45,12 @@ TEST(DatabaseStartFolder, TakesTheFirstEasyWorshipDataFolderThatExists)
         {"both Program Files: the native one first", {classic, classic86}, classic},
         {"2009 wins over 6", {classic86, profiles + "Default" + v6}, classic86},
         {"version 6, default profile", {profiles + "Default" + v6}, profiles + "Default" + v6},
-        {"the default profile before others", {profiles + "Alpha" + v6, profiles + "Default" + v6},
+        {"the default profile before others",
+         {profiles + "Alpha" + v6, profiles + "Default" + v6},
          profiles + "Default" + v6},
         {"other profiles by name", {profiles + "Zion" + v6, profiles + "Bethel" + v6}, profiles + "Bethel" + v6},
-        {"a profile without data is passed over", {profiles + "Alpha/v6.1", profiles + "Beta" + v6},
+        {"a profile without data is passed over",
+         {profiles + "Alpha/v6.1", profiles + "Beta" + v6},
          profiles + "Beta" + v6},
         {"the folder of 2009 without its data folder", {"pf/Softouch/EasyWorship"}, ""},
     };
@@ -61,12 +63,14 @@ TEST(DatabaseStartFolder, TakesTheFirstEasyWorshipDataFolderThatExists)
 
 TEST(DatabaseStartFolder, SkipsRootsTheSystemDidNotName)
 {
-    const EasyWorshipMachine machine({"pf86/Softouch/EasyWorship/data", "public/Softouch/Easyworship/Default/v6.1/Databases/Data"});
+    const EasyWorshipMachine machine(
+        {"pf86/Softouch/EasyWorship/data", "public/Softouch/Easyworship/Default/v6.1/Databases/Data"});
     EasyWorshipRoots roots = machine.Roots();
     roots.programFiles.clear();
     EXPECT_EQ(DatabaseStartFolder(DefaultEnv(), roots), machine / "pf86/Softouch/EasyWorship/data");
     roots.programFilesX86.clear();
-    EXPECT_EQ(DatabaseStartFolder(DefaultEnv(), roots), machine / "public/Softouch/Easyworship/Default/v6.1/Databases/Data");
+    EXPECT_EQ(DatabaseStartFolder(DefaultEnv(), roots),
+              machine / "public/Softouch/Easyworship/Default/v6.1/Databases/Data");
     roots.publicDocuments.clear();
     EXPECT_EQ(DatabaseStartFolder(DefaultEnv(), roots), "");
 }

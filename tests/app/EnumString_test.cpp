@@ -9,6 +9,7 @@
 // After ours on purpose: the system's headers must not meet a name of ours
 // (HeadersTogether.cpp includes them before ours).
 #include <windows.h>
+
 #include <shlobj.h>
 #endif
 
@@ -24,10 +25,7 @@ namespace {
 
 // The enumerator hands the list out in the list's order, whatever it is:
 // code-unit order keeps these tests free of any collation.
-int OrdinalCompare(std::u16string_view a, std::u16string_view b)
-{
-    return a.compare(b);
-}
+int OrdinalCompare(std::u16string_view a, std::u16string_view b) { return a.compare(b); }
 
 std::shared_ptr<TTntStringList> ListOf(std::vector<std::u16string> strings)
 {

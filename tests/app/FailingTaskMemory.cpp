@@ -18,12 +18,6 @@ void* CoTaskMemAlloc(std::size_t size)
     return std::malloc(size == 0 ? 1 : size);
 }
 
-void CoTaskMemFree(void* block)
-{
-    std::free(block);
-}
+void CoTaskMemFree(void* block) { std::free(block); }
 
-void CoTaskMemFailAfter(int successes)
-{
-    allocationsBeforeFailure = successes < 0 ? -1 : successes;
-}
+void CoTaskMemFailAfter(int successes) { allocationsBeforeFailure = successes < 0 ? -1 : successes; }

@@ -7,6 +7,7 @@
 // out: neither is built for Windows.
 #ifdef _WIN32
 #include <windows.h>
+
 #include <objbase.h>
 #include <shldisp.h>
 #include <shlguid.h>
@@ -14,19 +15,17 @@
 #include <shobjidl.h>
 #endif
 
+#include "app/ACOptions.h"
+#include "app/EnumString.h"
+#include "app/ErrorBox.h"
+#include "app/ExceptionHandler.h"
 #include "app/ImportRun.h"
 #include "app/ImportSummary.h"
-#include "library/SongLibrary.h"
+#include "app/TextComparer.h"
+#include "app/TntStringList.h"
 #include "app/Version.h"
 #include "cli/ConvertOptions.h"
 #include "cli/ProgressBar.h"
-#include "app/ACOptions.h"
-#include "app/EnumString.h"
-#include "app/ExceptionHandler.h"
-#include "ui/qt/ShellClasses.h"
-#include "app/TextComparer.h"
-#include "app/TntStringList.h"
-#include "text/CodePage.h"
 #include "compat/ComAutoComplete.h"
 #include "compat/ComErrors.h"
 #include "compat/ComGuid.h"
@@ -36,16 +35,11 @@
 #include "compat/ComRuntime.h"
 #include "compat/ComTypes.h"
 #include "compat/ComUnknown.h"
-#include "os/Env.h"
-#include "app/ErrorBox.h"
-#include "os/Path.h"
-#include "library/SongTable.h"
-#include "os/SpecialFolders.h"
 #include "compat/SysUtils.h"
 #include "compat/System.h"
 #include "library/SongLibrary.h"
+#include "library/SongTable.h"
 #include "library/TableSource.h"
-#include "os/TemporaryFiles.h"
 #include "library/paradox/ByteSource.h"
 #include "library/paradox/DataBlocks.h"
 #include "library/paradox/Encoding.h"
@@ -62,6 +56,16 @@
 #include "library/paradox/TableError.h"
 #include "library/paradox/TableLock.h"
 #include "library/paradox/TableUpdate.h"
+#include "library/sqlite/SqliteDatabase.h"
+#include "library/sqlite/SqliteSongLibrary.h"
+#include "library/sqlite/Utf8Collation.h"
+#include "os/Env.h"
+#include "os/Path.h"
+#include "os/SpecialFolders.h"
+#include "os/TemporaryFiles.h"
+#include "song/CreateSngUnit.h"
+#include "song/SlideForm.h"
+#include "text/CodePage.h"
 #include "text/rtf/CharacterSets.h"
 #include "text/rtf/ControlWords.h"
 #include "text/rtf/FontTable.h"
@@ -69,11 +73,7 @@
 #include "text/rtf/PlainTextBuilder.h"
 #include "text/rtf/RichText.h"
 #include "text/rtf/RichTextReader.h"
-#include "library/sqlite/SqliteDatabase.h"
-#include "library/sqlite/SqliteSongLibrary.h"
-#include "library/sqlite/Utf8Collation.h"
-#include "song/CreateSngUnit.h"
-#include "song/SlideForm.h"
+#include "ui/qt/ShellClasses.h"
 #include "util/DUtil.h"
 
 #include <type_traits>

@@ -1,15 +1,15 @@
 #include "app/ImportRun.h"
 #include "os/Env.h"
 
-#include "app/ImportSummary.h"
-#include "text/CodePage.h"
-#include "library/SongTable.h"
-#include "compat/SysUtils.h"
-#include "compat/System.h"
-#include "os/TemporaryFiles.h"
-#include "text/rtf/RichText.h"
 #include "../MemoryTableSource.h"
 #include "../TempFolder.h"
+#include "app/ImportSummary.h"
+#include "compat/SysUtils.h"
+#include "compat/System.h"
+#include "library/SongTable.h"
+#include "os/TemporaryFiles.h"
+#include "text/CodePage.h"
+#include "text/rtf/RichText.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -27,9 +27,8 @@ namespace {
 SongTable MemoryTable(std::vector<std::string> columns, std::vector<MemoryTableSource::Record> rows,
                       size_t unreadableRecord = SIZE_MAX)
 {
-    if (columns.empty()) return SongTable("Table1");   // no table open: no columns
-    auto source =
-        std::make_unique<MemoryTableSource>(MemoryTableSource::Columns(columns), std::move(rows));
+    if (columns.empty()) return SongTable("Table1");  // no table open: no columns
+    auto source = std::make_unique<MemoryTableSource>(MemoryTableSource::Columns(columns), std::move(rows));
     source->unreadableRecord = unreadableRecord;
     return SongTable("Table1", std::move(source));
 }
@@ -63,8 +62,9 @@ protected:
 TEST_F(ImportRun, WritesOneTidySongFilePerRecordWithLyrics)
 {
     auto table = Songs({
-        {"1", "Public domain", Rtf("\\par Verse 1\\par Amazing grace  \\par\\par\\par Verse 2\\par Twas grace\\par\\par"),
-         "John Newton", "Amazing Grace"},
+        {"1", "Public domain",
+         Rtf("\\par Verse 1\\par Amazing grace  \\par\\par\\par Verse 2\\par Twas grace\\par\\par"), "John Newton",
+         "Amazing Grace"},
         {"2", "", "", "Nobody", "No Lyrics"},
         {"3", "", "plain first line\r\n\r\nsecond slide", "", ""},
         {"4", "", Rtf("Gro\\'df"), "", "?!"},
@@ -77,20 +77,30 @@ TEST_F(ImportRun, WritesOneTidySongFilePerRecordWithLyrics)
     EXPECT_EQ(ReadFileBytes(folder / "plain first line.sng"),
               "#Editor=Tessaline 1.0\r\n---\r\nplain first line\r\n---\r\nsecond slide\r\n");
     EXPECT_EQ(ReadFileBytes(folder / "Unbenannt 0.sng"), "#Title=?!\r\n#Editor=Tessaline 1.0\r\n---\r\nGro\xDF\r\n");
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Amazing Grace.sng", "Unbenannt 0.sng", "plain first line.sng"}));
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"Amazing Grace.sng", "Unbenannt 0.sng", "plain first line.sng"}));
 
     EXPECT_EQ(summary.Written(), 3u);
     EXPECT_EQ(summary.Skipped(), 1u);
     EXPECT_TRUE(table.Eof());
-    EXPECT_EQ(table.RecNo(), 3u);   // on the last record
+    EXPECT_EQ(table.RecNo(), 3u);  // on the last record
 }
 
 TEST_F(ImportRun, ALibraryOfEqualTitlesKeepsEverySong)
 {
     // Real libraries hold the same hymn many times over (other tune, other
     // translation), in any case, and titles that filter to the same name.
-    const std::vector<std::string> titles = {"Amazing Grace", "AMAZING GRACE", "Amazing Grace!", "amazing grace (2)",
-                                             "Gro\xDF" "er Gott", "GRO\xDF" "ER GOTT", "Con", "", "Doxology"};
+    const std::vector<std::string> titles = {"Amazing Grace",
+                                             "AMAZING GRACE",
+                                             "Amazing Grace!",
+                                             "amazing grace (2)",
+                                             "Gro\xDF"
+                                             "er Gott",
+                                             "GRO\xDF"
+                                             "ER GOTT",
+                                             "Con",
+                                             "",
+                                             "Doxology"};
     std::vector<MemoryTableSource::Record> rows;
     const size_t kRecords = 1000;
     for (size_t i = 0; i < kRecords; ++i) {
@@ -102,7 +112,7 @@ TEST_F(ImportRun, ALibraryOfEqualTitlesKeepsEverySong)
 
     const size_t withLyrics = kRecords - (kRecords + 3) / 7;
     EXPECT_EQ(summary.Written(), withLyrics);
-    EXPECT_EQ(folder.Names().size(), withLyrics);   // no song replaced another
+    EXPECT_EQ(folder.Names().size(), withLyrics);  // no song replaced another
     for (const ImportSummary::WrittenFile& file : summary.WrittenFiles()) {
         const std::string bytes = ReadFileBytes(file.path);
         EXPECT_NE(bytes.find("\r\nsong " + std::to_string(file.record) + "\r\n"), std::string::npos) << file.path;
@@ -178,7 +188,7 @@ TEST_F(ImportRun, FailuresEndTheRunAndKeepWhatWasWritten)
     };
     const std::string out = folder / "out";
     const Case cases[] = {
-        {{}, out, "Table1: Field 'Words' not found", true},   // no table open: no columns
+        {{}, out, "Table1: Field 'Words' not found", true},  // no table open: no columns
         {{"Title", "Author", "Copyright"}, out, "Table1: Field 'Words' not found", true},
         {{"Words", "Title", "Copyright"}, out, "Table1: Field 'Author' not found", true},
         {{"Words", "Title", "Author"}, out, "Table1: Field 'Copyright' not found", true},
@@ -199,7 +209,7 @@ TEST_F(ImportRun, FailuresEndTheRunAndKeepWhatWasWritten)
     auto table = Songs({{"1", "", "a", "", "One"}, {"2", "", "b", "", "Two"}, {"3", "", "c", "", "Three"}}, 1);
     EXPECT_THROW(ImportSongs(DefaultEnv(), folder.Path().string(), table, richText, &summary), EDatabaseError);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"One.sng"});
-    EXPECT_EQ(table.RecNo(), 1u);   // stays on the record being converted
+    EXPECT_EQ(table.RecNo(), 1u);  // stays on the record being converted
 }
 
 TEST_F(ImportRun, AFileThatCannotBeCreatedStopsTheRun)

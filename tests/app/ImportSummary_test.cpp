@@ -9,7 +9,8 @@ TEST(ImportSummary, NamesEveryRecordWithoutLyricsAndEveryNumberedName)
     SetActiveCodePage(1252);
     ImportSummary summary;
     summary.SongWritten(0, "/out/Amen.sng", false);
-    summary.SongSkipped(1, "Gr\xFC\xDF" "e");
+    summary.SongSkipped(1, "Gr\xFC\xDF"
+                           "e");
     summary.SongWritten(2, "/out/amen (2).sng", true);
     summary.SongSkipped(3, "");
     summary.SongWritten(4, "/out/Con (2).sng", true);
@@ -22,19 +23,18 @@ TEST(ImportSummary, NamesEveryRecordWithoutLyricsAndEveryNumberedName)
     EXPECT_EQ(summary.WrittenFiles()[3].path, "/out/Stille Nacht.sng");
     ASSERT_EQ(summary.RecordsWithoutLyrics().size(), 2u);
     EXPECT_EQ(summary.RecordsWithoutLyrics()[0].record, 1u);
-    EXPECT_EQ(summary.RecordsWithoutLyrics()[0].title, "Grüße");   // UTF-8 for whoever shows it
+    EXPECT_EQ(summary.RecordsWithoutLyrics()[0].title, "Grüße");  // UTF-8 for whoever shows it
     const auto numbered = summary.NumberedNames();
     ASSERT_EQ(numbered.size(), 2u);
     EXPECT_EQ(numbered[0].record, 2u);
     EXPECT_EQ(numbered[1].path, "/out/Con (2).sng");
-    EXPECT_EQ(summary.Report(),
-              "4 songs written.\n"
-              "2 records without lyrics skipped:\n"
-              "  record 2: Grüße\n"
-              "  record 4\n"
-              "2 names got a number, because an earlier song of this run had the name:\n"
-              "  record 3: amen (2).sng\n"
-              "  record 5: Con (2).sng\n");
+    EXPECT_EQ(summary.Report(), "4 songs written.\n"
+                                "2 records without lyrics skipped:\n"
+                                "  record 2: Grüße\n"
+                                "  record 4\n"
+                                "2 names got a number, because an earlier song of this run had the name:\n"
+                                "  record 3: amen (2).sng\n"
+                                "  record 5: Con (2).sng\n");
 }
 
 TEST(ImportSummary, PlainRunSaysOnlyHowManySongs)
@@ -45,19 +45,18 @@ TEST(ImportSummary, PlainRunSaysOnlyHowManySongs)
     EXPECT_EQ(summary.Report(), "1 song written.\n");
     summary.SongSkipped(1, "Only");
     summary.SongWritten(2, "/out/a (2).sng", true);
-    EXPECT_EQ(summary.Report(),
-              "2 songs written.\n"
-              "1 record without lyrics skipped:\n"
-              "  record 2: Only\n"
-              "1 name got a number, because an earlier song of this run had the name:\n"
-              "  record 3: a (2).sng\n");
+    EXPECT_EQ(summary.Report(), "2 songs written.\n"
+                                "1 record without lyrics skipped:\n"
+                                "  record 2: Only\n"
+                                "1 name got a number, because an earlier song of this run had the name:\n"
+                                "  record 3: a (2).sng\n");
     EXPECT_TRUE(summary.NumberedNames().size() == 1 && summary.NumberedNames()[0].gotNumber);
 }
 
 TEST(ImportSummary, HeadlineGivesTheCountsInOneLine)
 {
     struct Case {
-        std::vector<bool> written;   // one per record written: whether its name got a number
+        std::vector<bool> written;  // one per record written: whether its name got a number
         size_t skipped;
         std::string headline;
     };

@@ -4,13 +4,13 @@
 #include "app/MainWindowLogic.h"
 #include "os/Env.h"
 
-#include "app/ImportRun.h"
-#include "text/CodePage.h"
-#include "library/SongTable.h"
 #include "../GoldenFiles.h"
 #include "../MemoryTableSource.h"
 #include "../SampleLibrary.h"
 #include "../TempFolder.h"
+#include "app/ImportRun.h"
+#include "library/SongTable.h"
+#include "text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,7 @@ TEST(MainWindowLogic, FolderPickerStartsAtTheTextAndACancelKeepsIt)
     FakeView view;
     MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
     view.folder = "/typed";
-    logic.BrowseClick();   // cancelled
+    logic.BrowseClick();  // cancelled
     view.folderAnswer = "/picked";
     logic.BrowseClick();
     EXPECT_EQ(view.log, (Log{"pick folder at /typed", "pick folder at /typed", "folder /picked"}));
@@ -134,7 +134,7 @@ TEST(MainWindowLogic, OpeningShowsTheTableOnceAndRefusesAnotherWhileOpen)
     FakeView view;
     MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
 
-    logic.OpenDatabaseClick();   // cancelled
+    logic.OpenDatabaseClick();  // cancelled
     EXPECT_FALSE(logic.Songs().Active());
     EXPECT_TRUE(view.log.empty());
 
@@ -151,7 +151,7 @@ TEST(MainWindowLogic, OpeningShowsTheTableOnceAndRefusesAnotherWhileOpen)
     logic.OpenDatabaseClick();
     EXPECT_TRUE(logic.Songs().Active());
     EXPECT_EQ(logic.Songs().RecordCount(), 13u);
-    logic.OpenDatabaseClick();   // the same file: nothing changes
+    logic.OpenDatabaseClick();  // the same file: nothing changes
     view.databaseAnswer = scratch / "Other.DB";
     logic.OpenDatabaseClick();
     EXPECT_EQ(view.log, (Log{"reload", "error Table1: Cannot perform this operation on an open dataset"}));
@@ -194,7 +194,8 @@ TEST(MainWindowLogic, ARunShowsItsSummaryAndFollowsTheTableWhileBusy)
     logic.RunSummaryLinkClick();
     ASSERT_EQ(view.reports.size(), 1u);
     EXPECT_EQ(view.reports[0].rfind("Output folder: " + (scratch / "out") + "\n\n", 0), 0u) << view.reports[0];
-    EXPECT_NE(view.reports[0].find("12 songs written.\n1 record without lyrics skipped:\n  record 11: Lobe den Herren\n"),
+    EXPECT_NE(view.reports[0].find(
+                  "12 songs written.\n1 record without lyrics skipped:\n  record 11: Lobe den Herren\n"),
               std::string::npos)
         << view.reports[0];
 }
@@ -314,9 +315,9 @@ TEST(MainWindowLogic, TheLettersSettingDecidesWhatFileNamesKeep)
     for (const Case c : {Case{FileNameLetters::Basic, "Caf Nio.sng"},
                          Case{FileNameLetters::AllOfCodePage, "Caf\xC3\xA9 Ni\xC3\xB1o.sng"}}) {
         TempFolder scratch;
-        auto source = std::make_unique<MemoryTableSource>(
-            MemoryTableSource::SongFields(),
-            std::vector<MemoryTableSource::Record>{{"Caf\xE9 Ni\xF1o", "Anon", "", "{\\rtf1 La la}"}});
+        auto source = std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(),
+                                                          std::vector<MemoryTableSource::Record>{
+                                                              {"Caf\xE9 Ni\xF1o", "Anon", "", "{\\rtf1 La la}"}});
         FakeView view;
         auto songs = LibraryServing(std::move(source));
         songs->Open("memory");

@@ -1,8 +1,8 @@
 #include "app/ShellNamespaceList.h"
 #include "os/Env.h"
 
-#include "compat/ComMemory.h"
 #include "../TempFolder.h"
+#include "compat/ComMemory.h"
 
 #include <gtest/gtest.h>
 

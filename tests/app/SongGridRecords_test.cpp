@@ -2,8 +2,8 @@
 // announcements and error reports around each change, recorded in order.
 #include "app/SongGridRecords.h"
 
-#include "text/CodePage.h"
 #include "../MemoryTableSource.h"
+#include "text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -112,14 +112,14 @@ TEST_F(SongGridRecordsTest, DeletionsAreAnnouncedAsResetsAndRefusalsAnnounceNoth
         EXPECT_EQ(records->Rows(), c.rowsAfter);
         EXPECT_EQ(listener.log, c.log);
     }
-    EXPECT_FALSE(records->DeleteRecord(3));   // past the last row: nothing to do
+    EXPECT_FALSE(records->DeleteRecord(3));  // past the last row: nothing to do
 }
 
 TEST_F(SongGridRecordsTest, AnEditIsPostedAnnouncedAndFollowsItsRecordWhenTheKeyMovesIt)
 {
     Make(kThree);
-    source->keyField = 0;   // the records stay in title order
-    EXPECT_TRUE(records->PostEdit(0, SongGridRecords::Title, u"Amazing Grace"));   // unchanged: no edit
+    source->keyField = 0;                                                         // the records stay in title order
+    EXPECT_TRUE(records->PostEdit(0, SongGridRecords::Title, u"Amazing Grace"));  // unchanged: no edit
     EXPECT_TRUE(listener.log.empty());
 
     EXPECT_TRUE(records->PostEdit(0, SongGridRecords::Title, u"Zion"));
@@ -147,7 +147,10 @@ TEST_F(SongGridRecordsTest, RefusedAndFailedEditsAreCountedAndShowTheTableAsItIs
 
 TEST_F(SongGridRecordsTest, ASortReadsEachCellOnceInOneReadPassAndKeepsEqualTextsInTableOrder)
 {
-    Make({{"banana", "Bob", "", ""}, {"Apple", "Carol", "", ""}, {"cherry", "alice", "", ""}, {"apple", "Anna", "", ""}});
+    Make({{"banana", "Bob", "", ""},
+          {"Apple", "Carol", "", ""},
+          {"cherry", "alice", "", ""},
+          {"apple", "Anna", "", ""}});
     std::vector<int> rowsRead;
     const SongGridRecords::CellReader read = [&](int row, int column) {
         rowsRead.push_back(row);

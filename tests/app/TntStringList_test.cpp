@@ -63,9 +63,10 @@ TEST(TTntStringList, OrdersByTheLocaleNotByCodeUnits)
 TEST(TTntStringList, TheSystemsOrderFoldsCaseOfEveryScriptAndKeepsAccents)
 {
     for (const TextComparer& compare : {CaseInsensitiveOrderOf(kGerman), SystemCaseInsensitiveComparer()}) {
-        EXPECT_EQ(compare(u"\u00C4PFEL", u"\u00E4pfel"), 0);                           // ÄPFEL, äpfel
-        EXPECT_EQ(compare(u"\u041F\u0421\u0410\u041B\u041E\u041C", u"\u043F\u0441\u0430\u043B\u043E\u043C"), 0);  // ПСАЛОМ
-        EXPECT_EQ(compare(u"\u0141\u00D3D\u0179", u"\u0142\u00F3d\u017A"), 0);          // ŁÓDŹ, łódź
+        EXPECT_EQ(compare(u"\u00C4PFEL", u"\u00E4pfel"), 0);  // ÄPFEL, äpfel
+        EXPECT_EQ(compare(u"\u041F\u0421\u0410\u041B\u041E\u041C", u"\u043F\u0441\u0430\u043B\u043E\u043C"),
+                  0);                                                           // ПСАЛОМ
+        EXPECT_EQ(compare(u"\u0141\u00D3D\u0179", u"\u0142\u00F3d\u017A"), 0);  // ŁÓDŹ, łódź
         EXPECT_LT(compare(u"Ahre", u"\u00C4hre"), 0);
         EXPECT_GT(compare(u"\u00C4hre", u"Ahre"), 0);
         EXPECT_LT(compare(u"\u00C4hre", u"apple"), 0);

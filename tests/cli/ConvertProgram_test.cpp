@@ -1,9 +1,9 @@
 // tessaline-convert from the outside: exit status, output and files.
-#include "support/EasyWorshipSongs.h"
-#include "support/paradox/TableWriter.h"
 #include "../ChildProcess.h"
 #include "../GoldenFiles.h"
 #include "../library/sqlite/EasyWorship6Library.h"
+#include "support/EasyWorshipSongs.h"
+#include "support/paradox/TableWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -59,17 +59,17 @@ TEST(ConvertProgram, SampleLibraryGivesTheGoldenFilesEveryRun)
 {
     TempFolder scratch;
     const std::string out = scratch / "out";
-    for (int run = 0; run < 2; ++run) {   // the second run replaces with the same bytes
+    for (int run = 0; run < 2; ++run) {  // the second run replaces with the same bytes
         const Result r = RunConvert({kSamples, out});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out,
-                  "12 songs written.\n"
-                  "1 record without lyrics skipped:\n"
-                  "  record 11: Lobe den Herren\n"
-                  "1 name got a number, because an earlier song of this run had the name:\n"
-                  "  record 6: Doxology (2).sng\n"
-                  "Output folder: " + out + "\n");
+        EXPECT_EQ(r.out, "12 songs written.\n"
+                         "1 record without lyrics skipped:\n"
+                         "  record 11: Lobe den Herren\n"
+                         "1 name got a number, because an earlier song of this run had the name:\n"
+                         "  record 6: Doxology (2).sng\n"
+                         "Output folder: " +
+                             out + "\n");
         ExpectSameFiles(out, kGolden);
     }
 }
@@ -82,12 +82,14 @@ TEST(ConvertProgram, RelativeFolderIsTakenFromTheCurrentFolderAndListPrintsUtf8)
         return RunConvert({"--quiet", kSamples, "rel"});
     }();
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");   // quiet
+    EXPECT_EQ(r.out, "");  // quiet
     ExpectSameFiles(scratch.Path() / "rel", kGolden);
 
     const Result list = RunConvert({"--list", kSamples});
     EXPECT_EQ(list.status, 0);
-    EXPECT_NE(list.out.find("Gro\xC3\x9F" "er Gott, wir loben dich\tIgnaz Franz\tGemeinfrei\n"), std::string::npos);
+    EXPECT_NE(list.out.find("Gro\xC3\x9F"
+                            "er Gott, wir loben dich\tIgnaz Franz\tGemeinfrei\n"),
+              std::string::npos);
     EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 13);
 }
 
@@ -96,26 +98,29 @@ TEST(ConvertProgram, SummaryNamesRecordsWithoutLyricsAndEveryNumberedName)
     TempFolder scratch;
     // In key order (title, author), so the record numbers are those of the list.
     sample::WriteEasyWorshipTable(scratch / "Songs.DB", {
-        {"Aux", "", "", "aux"},
-        {"Doxology", "Ken", "", "praise"},
-        {"Doxology", "Patri", "", "glory"},
-        {"Doxology", "Zed", "", ""},
-        {"Gr\xF6\xDF" "e", "", "", ""},
-        {"Silent", "", "", ""},
-    });
+                                                            {"Aux", "", "", "aux"},
+                                                            {"Doxology", "Ken", "", "praise"},
+                                                            {"Doxology", "Patri", "", "glory"},
+                                                            {"Doxology", "Zed", "", ""},
+                                                            {"Gr\xF6\xDF"
+                                                             "e",
+                                                             "", "", ""},
+                                                            {"Silent", "", "", ""},
+                                                        });
     const std::string out = scratch / "out";
     const Result r = RunConvert({scratch / "Songs.DB", out});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "3 songs written.\n"
-              "3 records without lyrics skipped:\n"
-              "  record 4: Doxology\n"
-              "  record 5: Gr\xC3\xB6\xC3\x9F" "e\n"
-              "  record 6: Silent\n"
-              "2 names got a number, because an earlier song of this run had the name:\n"
-              "  record 1: Aux (2).sng\n"
-              "  record 3: Doxology (2).sng\n"
-              "Output folder: " + out + "\n");
+    EXPECT_EQ(r.out, "3 songs written.\n"
+                     "3 records without lyrics skipped:\n"
+                     "  record 4: Doxology\n"
+                     "  record 5: Gr\xC3\xB6\xC3\x9F"
+                     "e\n"
+                     "  record 6: Silent\n"
+                     "2 names got a number, because an earlier song of this run had the name:\n"
+                     "  record 1: Aux (2).sng\n"
+                     "  record 3: Doxology (2).sng\n"
+                     "Output folder: " +
+                         out + "\n");
     EXPECT_EQ(SortedFileNames(out), (std::vector<std::string>{"Aux (2).sng", "Doxology (2).sng", "Doxology.sng"}));
     EXPECT_NE(ReadFileBytes(out + "/Doxology (2).sng").find("\r\nglory\r\n"), std::string::npos);
 }
@@ -123,11 +128,14 @@ TEST(ConvertProgram, SummaryNamesRecordsWithoutLyricsAndEveryNumberedName)
 TEST(ConvertProgram, KeepLettersNamesFilesInTheLibrarysScript)
 {
     TempFolder scratch;
-    const std::string slava = "\xD1\xEB\xE0\xE2\xE0";   // "Слава" in Windows-1251
+    const std::string slava = "\xD1\xEB\xE0\xE2\xE0";  // "Слава" in Windows-1251
     sample::WriteEasyWorshipTable(scratch / "Songs.DB", {{slava, "A", "", "x"}, {slava + "!", "B", "", "y"}});
-    struct Case { std::vector<std::string> options; std::vector<std::string> names; };
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> names;
+    };
     const Case cases[] = {
-        {{"--code-page", "1251"}, {"Unbenannt 0.sng", "Unbenannt 31379.sng"}},   // no letter is kept by default
+        {{"--code-page", "1251"}, {"Unbenannt 0.sng", "Unbenannt 31379.sng"}},  // no letter is kept by default
         {{"--code-page", "1251", "--keep-letters"}, {"Слава (2).sng", "Слава.sng"}},
     };
     for (const Case& c : cases) {
@@ -146,9 +154,8 @@ TEST(ConvertProgram, LineBreaksInTitleAuthorAndCopyrightStayInTheirHeaderLines)
     TempFolder scratch;
     // EasyWorship 2009's ANSI fields and EasyWorship 6/7's columns (a
     // multi-line copyright box) both hold line breaks.
-    sample::WriteEasyWorshipTable(scratch / "Songs.DB",
-                                  {{"Verse\r\n---\r\nNot a lyric", "Ann\rBob", "\xA9 2002 Thankyou Music\r\nCCLI 3798438",
-                                    "La la"}});
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", {{"Verse\r\n---\r\nNot a lyric", "Ann\rBob",
+                                                          "\xA9 2002 Thankyou Music\r\nCCLI 3798438", "La la"}});
     fs::create_directory(scratch / "Data");
     ew6::WriteLibrary(scratch / "Data", {{1, "Verse\r\n---\r\nNot a lyric", "Ann\nBob",
                                           "\u00A9 2002 Thankyou Music\r\nCCLI 3798438", "La la"}});
@@ -158,9 +165,10 @@ TEST(ConvertProgram, LineBreaksInTitleAuthorAndCopyrightStayInTheirHeaderLines)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(SortedFileNames(out), std::vector<std::string>{"Verse  Not a lyric.sng"}) << library;
         for (const auto& written : fs::directory_iterator(out))
-            EXPECT_EQ(ReadFileBytesAt(written.path()),
-                      "#Title=Verse --- Not a lyric\r\n#Author=Ann Bob\r\n#(c)=\xA9 2002 Thankyou Music CCLI 3798438\r\n"
-                      "#Editor=Tessaline 1.0\r\n---\r\nLa la\r\n")
+            EXPECT_EQ(
+                ReadFileBytesAt(written.path()),
+                "#Title=Verse --- Not a lyric\r\n#Author=Ann Bob\r\n#(c)=\xA9 2002 Thankyou Music CCLI 3798438\r\n"
+                "#Editor=Tessaline 1.0\r\n---\r\nLa la\r\n")
                 << library;
         fs::remove_all(out);
     }
@@ -172,12 +180,12 @@ TEST(ConvertProgram, DeviceNamesFollowedBySpacesGetANumberSoEverySongIsWritten)
     // Each title but the first filters to a device name and a space ("Con "),
     // which Windows opens as the device.
     sample::WriteEasyWorshipTable(scratch / "Songs.DB", {
-        {"Amazing Grace", "", "", "a"},
-        {"Aux -", "", "", "b"},
-        {"Con \x85", "", "", "c"},
-        {"Lpt1 !", "", "", "d"},
-        {"Nul ?", "", "", "e"},
-    });
+                                                            {"Amazing Grace", "", "", "a"},
+                                                            {"Aux -", "", "", "b"},
+                                                            {"Con \x85", "", "", "c"},
+                                                            {"Lpt1 !", "", "", "d"},
+                                                            {"Nul ?", "", "", "e"},
+                                                        });
     const std::string out = scratch / "out";
     const Result r = RunConvert({"--code-page", "1252", scratch / "Songs.DB", out});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -204,12 +212,24 @@ TEST(ConvertProgram, ErrorsAreOneLineWithTheErrorBoxText)
 #else
     const std::string folderAsFile = scratch / "blocked/Two.sng" + "\". Is a directory.";
 #endif
-    struct Case { std::vector<std::string> args; std::string err; int status; bool folderMade; std::string folder; };
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+        bool folderMade;
+        std::string folder;
+    };
     const Case cases[] = {
         {{scratch / "NoWords.DB", scratch / "made"},
-         "tessaline-convert: Table1: Field 'Words' not found.\n", 1, true, scratch / "made"},
+         "tessaline-convert: Table1: Field 'Words' not found.\n",
+         1,
+         true,
+         scratch / "made"},
         {{scratch / "Songs.DB", scratch / "blocked"},
-         "tessaline-convert: Cannot create file \"" + folderAsFile + "\n", 1, true, scratch / "blocked"},
+         "tessaline-convert: Cannot create file \"" + folderAsFile + "\n",
+         1,
+         true,
+         scratch / "blocked"},
     };
     for (const Case& c : cases) {
         const Result r = RunConvert(c.args);
@@ -235,11 +255,11 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
     const Result r = RunConvert({scratch / "Data/Songs.db", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out,
-              "3 songs written.\n"
-              "1 record without lyrics skipped:\n"
-              "  record 4: Without lyrics\n"
-              "Output folder: " + out + "\n");
+    EXPECT_EQ(r.out, "3 songs written.\n"
+                     "1 record without lyrics skipped:\n"
+                     "  record 4: Without lyrics\n"
+                     "Output folder: " +
+                         out + "\n");
     ExpectSameFiles(out, TESSALINE_SOURCE "/tests/golden/ew6");
 }
 
@@ -249,7 +269,10 @@ TEST(ConvertProgram, UsageHelpAndVersion)
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "Tessaline 1.00\n");
     EXPECT_EQ(RunConvert({"--help"}).status, 0);
-    const std::vector<std::string> wrongUses[] = {{}, {"--code-page", "437", "a.db"}, {"--bogus", "a.db"}, {"a", "b", "c"}};
+    const std::vector<std::string> wrongUses[] = {{},
+                                                  {"--code-page", "437", "a.db"},
+                                                  {"--bogus", "a.db"},
+                                                  {"a", "b", "c"}};
     for (const std::vector<std::string>& args : wrongUses) {
         const Result r = RunConvert(args);
         EXPECT_EQ(r.status, 2) << args.size() << " arguments";

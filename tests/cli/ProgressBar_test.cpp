@@ -27,15 +27,14 @@ std::string Drawn(const std::function<void(ProgressBar&)>& use)
 TEST(ProgressBar, RedrawsOnlyWhenThePercentChangesAndEndsTheLine)
 {
     const std::string text = Drawn([](ProgressBar& bar) {
-        bar.Update(1);     // 0 %
-        bar.Update(2);     // 1 %
-        bar.Update(3);     // still 1 %: no redraw
-        bar.Update(200);   // 100 %
+        bar.Update(1);    // 0 %
+        bar.Update(2);    // 1 %
+        bar.Update(3);    // still 1 %: no redraw
+        bar.Update(200);  // 100 %
     });
-    EXPECT_EQ(text,
-              "\rConverting [........................................]   0% (1/200)"
-              "\rConverting [........................................]   1% (2/200)"
-              "\rConverting [########################################] 100% (200/200)\n");
+    EXPECT_EQ(text, "\rConverting [........................................]   0% (1/200)"
+                    "\rConverting [........................................]   1% (2/200)"
+                    "\rConverting [########################################] 100% (200/200)\n");
 }
 
 TEST(ProgressBar, ABarNeverDrawnPrintsNothing)

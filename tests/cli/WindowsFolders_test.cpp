@@ -44,14 +44,12 @@ std::vector<Library> Libraries(const TempFolder& scratch)
     ew6::WriteLibrary(scratch / "Data", ew6::SampleLibrary());
     return {
         {"sample", WithBackslashes(TESSALINE_SOURCE "/samples/Songs.DB"), TESSALINE_SOURCE "/tests/golden/sample"},
-        {"EasyWorship 6", WithBackslashes(Utf8(scratch.Path() / "Data/Songs.db")), TESSALINE_SOURCE "/tests/golden/ew6"},
+        {"EasyWorship 6", WithBackslashes(Utf8(scratch.Path() / "Data/Songs.db")),
+         TESSALINE_SOURCE "/tests/golden/ew6"},
     };
 }
 
-std::wstring Wide(const std::string& utf8)
-{
-    return fs::path(std::u8string(utf8.begin(), utf8.end())).wstring();
-}
+std::wstring Wide(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())).wstring(); }
 
 std::string FromWide(const std::wstring& wide)
 {
@@ -126,7 +124,8 @@ void ExpectGoldenFilesIn(const Library& library, const std::string& folder)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string lastLine = "Output folder: " + folder + "\n";
-    EXPECT_TRUE(r.out.size() >= lastLine.size() && r.out.compare(r.out.size() - lastLine.size(), lastLine.size(), lastLine) == 0)
+    EXPECT_TRUE(r.out.size() >= lastLine.size() &&
+                r.out.compare(r.out.size() - lastLine.size(), lastLine.size(), lastLine) == 0)
         << r.out;
     EXPECT_EQ(FilesIn(folder), GoldenFiles(library.golden));
 }
@@ -137,7 +136,7 @@ TEST(WindowsFolders, EveryFormOfDrivePathGetsTheGoldenFiles)
 {
     TempFolder scratch;
     const std::string base = WithBackslashes(Utf8(fs::absolute(scratch.Path())));
-    ASSERT_EQ(base.substr(1, 2), ":\\") << base;   // a drive path
+    ASSERT_EQ(base.substr(1, 2), ":\\") << base;  // a drive path
     std::string forward = base;
     std::replace(forward.begin(), forward.end(), '\\', '/');
     const std::string folders[] = {

@@ -1,10 +1,10 @@
 // The stand-in COM run time of the platforms without COM: its registry of
 // classes, per-thread initialisation and task memory behave as the system's.
+#include "compat/ComRuntime.h"
+#include "UnknownOnly.h"
 #include "compat/ComAutoComplete.h"
 #include "compat/ComErrors.h"
 #include "compat/ComMemory.h"
-#include "compat/ComRuntime.h"
-#include "UnknownOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +66,7 @@ TEST_F(ComRuntime, CreationOnAThreadWithoutComFails)
 {
     CoUninitialize();
     void* object = nullptr;
-    EXPECT_EQ(CoCreateInstance(kPlainClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object),
-              CO_E_NOTINITIALIZED);
+    EXPECT_EQ(CoCreateInstance(kPlainClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), CO_E_NOTINITIALIZED);
     EXPECT_EQ(InitComObj(), S_OK);
 }
 

@@ -1,11 +1,11 @@
 // Our COM code over whichever run time the platform has: the system's ole32
 // on Windows, the stand-in elsewhere (whose own rules ComRuntime_test.cpp
 // checks).
+#include "UnknownOnly.h"
 #include "compat/ComAutoComplete.h"
 #include "compat/ComErrors.h"
 #include "compat/ComObject.h"
 #include "compat/ComRuntime.h"
-#include "UnknownOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +133,7 @@ TEST(ComErrors, SystemTextsCarryNoFullStop)
 
 // An object of two interfaces, the first extending a third, as the completion
 // engine is; it counts its live objects.
-class TwoInterfaces final
-    : public ComObject<ComExtending<IAutoComplete2, IAutoComplete>, IAutoCompleteDropDown> {
+class TwoInterfaces final : public ComObject<ComExtending<IAutoComplete2, IAutoComplete>, IAutoCompleteDropDown> {
 public:
     static inline int live = 0;
     TwoInterfaces() { ++live; }

@@ -3,14 +3,14 @@
 // and what a song table does over any source when a change fails.
 #include "library/SongLibrary.h"
 
-#include "text/CodePage.h"
-#include "os/Env.h"
-#include "compat/SysUtils.h"
-#include "library/paradox/TableUpdate.h"
-#include "support/paradox/TableWriter.h"
 #include "../MemoryTableSource.h"
 #include "../SystemErrorTexts.h"
 #include "../TempFolder.h"
+#include "compat/SysUtils.h"
+#include "library/paradox/TableUpdate.h"
+#include "os/Env.h"
+#include "support/paradox/TableWriter.h"
+#include "text/CodePage.h"
 
 #include <filesystem>
 #include <functional>
@@ -25,10 +25,10 @@ paradox::TableSpec SongShape()
 {
     paradox::TableSpec shape;
     shape.fields = {{"Title", FieldType::Alpha, 40},
-                   {"Author", FieldType::Alpha, 40},
-                   {"Copyright", FieldType::Alpha, 40},
-                   {"Words", FieldType::Memo, 20},
-                   {"\xC4nderung", FieldType::Short}};
+                    {"Author", FieldType::Alpha, 40},
+                    {"Copyright", FieldType::Alpha, 40},
+                    {"Words", FieldType::Memo, 20},
+                    {"\xC4nderung", FieldType::Short}};
     shape.codePage = 1252;
     return shape;
 }
@@ -234,8 +234,9 @@ TEST_F(TableTest, PostedEditsAndDeletionsReachTheFile)
     EXPECT_EQ(again.RecordText(0, 0), "Second");
     EXPECT_EQ(again.RecordText(1, 0), "\xC6rlig \x93l\x94 l");
     EXPECT_EQ(again.RecordText(1, 3), std::string(100, 'x'));
-    EXPECT_NE(ErrorOf([&] { table.PostFieldText(0, 2, std::u16string(41, u'c')); })
-                  .find("field 'Copyright' holds at most 40 characters; the value has 41"),
+    EXPECT_NE(ErrorOf([&] {
+                  table.PostFieldText(0, 2, std::u16string(41, u'c'));
+              }).find("field 'Copyright' holds at most 40 characters; the value has 41"),
               std::string::npos);
     EXPECT_EQ(ErrorOf([&] { table.DeleteRecord(2); }), "Table1: Record 2 out of range");
 }
@@ -269,8 +270,8 @@ TEST_F(TableTest, AChangeAfterWhichTheFilesCannotBeReadClosesTheComponent)
         table.DeleteRecord(1);
         ADD_FAILURE() << "deleted from a vanished table";
     } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot lock \"" + folder / "Songs.DB" + "\". " +
-                                             SystemErrorText(SystemErrorKind::kNoSuchFile));
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot lock \"" + folder / "Songs.DB" + "\". " + SystemErrorText(SystemErrorKind::kNoSuchFile));
     }
     EXPECT_FALSE(table.Active());
     EXPECT_EQ(table.TableName(), "");
@@ -280,7 +281,7 @@ TEST_F(TableTest, AChangeAfterWhichTheFilesCannotBeReadClosesTheComponent)
     EXPECT_EQ(ErrorOf([&] { table.FieldIndex("Title"); }), "Table1: Field 'Title' not found");
 
     std::filesystem::rename(folder / "Away.DB", folder / "Songs.DB");
-    table.Open(folder / "Songs.DB");   // the file was not changed, and opens again
+    table.Open(folder / "Songs.DB");  // the file was not changed, and opens again
     EXPECT_EQ(table.RecordCount(), 3u);
 }
 
@@ -295,7 +296,7 @@ TEST_F(TableTest, ChangesByAnotherProgramAreFollowed)
     const uint64_t generation = table.Generation();
 
     paradox::DeleteTableRecord(folder / "Songs.DB", 0, DefaultEnv());  // another program
-    table.DeleteRecord(2);  // the record shown as row 2, now row 1
+    table.DeleteRecord(2);                                             // the record shown as row 2, now row 1
     {
         const SongTable::ReadPass pass(table);
         EXPECT_NE(table.Generation(), generation);
@@ -315,9 +316,10 @@ namespace {
 
 std::unique_ptr<MemoryTableSource> ThreeSongs()
 {
-    return std::make_unique<MemoryTableSource>(
-        MemoryTableSource::SongFields(),
-        std::vector<MemoryTableSource::Record>{{"A", "", "", ""}, {"B", "", "", ""}, {"C", "", "", ""}});
+    return std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(),
+                                               std::vector<MemoryTableSource::Record>{{"A", "", "", ""},
+                                                                                      {"B", "", "", ""},
+                                                                                      {"C", "", "", ""}});
 }
 
 }  // namespace
@@ -330,7 +332,7 @@ TEST(SongTableChanges, AFailedChangeKeepsThePositionOrClosesTheTable)
     SetActiveCodePage(1252);
     struct Case {
         const char* name;
-        std::string failure;   // what the change itself throws, empty when it is made
+        std::string failure;  // what the change itself throws, empty when it is made
         bool filesLost;
         std::string error;
     };
@@ -381,7 +383,7 @@ TEST(SongTableChanges, RefusalsCarryTheComponentsNameAndComeAfterTheRangeChecks)
     EXPECT_EQ(memory.records[0][0], "A");
 
     SongTable closed("Table1");
-    EXPECT_NO_THROW(closed.CheckWritable());   // nothing to refuse: the range checks answer
+    EXPECT_NO_THROW(closed.CheckWritable());  // nothing to refuse: the range checks answer
     EXPECT_EQ(ErrorOf([&] { closed.PostFieldText(0, 0, u"Z"); }), "Table1: Field index 0 out of range");
     EXPECT_EQ(ErrorOf([&] { closed.DeleteRecord(0); }), "Table1: Record 0 out of range");
 }

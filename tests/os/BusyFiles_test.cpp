@@ -111,7 +111,7 @@ TEST_F(BusyFiles, AFileHeldForGoodIsAnErrorWithTheSystemsReason)
     }
     held.Release();
     EXPECT_EQ(ReadFileBytes(song), "old");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Song.sng"});   // no temporary left behind
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Song.sng"});  // no temporary left behind
 }
 
 // Read-only is "access denied" for good: refused at once, with the system's

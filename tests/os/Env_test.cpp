@@ -1,11 +1,11 @@
 #include "os/Env.h"
 
-#include "text/CodePage.h"
-#include "os/Path.h"
-#include "compat/SysUtils.h"
 #include "../SymbolicLinks.h"
 #include "../SystemErrorTexts.h"
 #include "../TempFolder.h"
+#include "compat/SysUtils.h"
+#include "os/Path.h"
+#include "text/CodePage.h"
 
 #include <functional>
 
@@ -68,8 +68,8 @@ TEST(CreateNewFile, CreatesOnlyWhatIsNotThereYet)
             DefaultEnv().CreateNewFile(folder / name, "new");
             ADD_FAILURE() << name << " written";
         } catch (const ESystemError& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot create \"" + folder / name + "\". " +
-                                                 SystemErrorText(SystemErrorKind::kFileExists));
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot create \"" + folder / name + "\". " + SystemErrorText(SystemErrorKind::kFileExists));
         }
     }
     EXPECT_EQ(ReadFileBytes(folder / "Songs.DB"), std::string("ta\0ble", 6));
@@ -141,8 +141,8 @@ TEST(OpenReadable, ReadsRegularFilesAndRefusesEverythingElseWithoutWaiting)
         ADD_FAILURE() << "a missing file opened";
     } catch (const ESystemError& e) {
         EXPECT_FALSE(e.NotAFile());
-        EXPECT_EQ(std::string(e.what()), "Cannot open \"" + folder / "missing" + "\". " +
-                                             SystemErrorText(SystemErrorKind::kNoSuchFile));
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open \"" + folder / "missing" + "\". " + SystemErrorText(SystemErrorKind::kNoSuchFile));
     }
 }
 
@@ -184,7 +184,7 @@ TEST(FindSibling, ExactNameFirstThenTheOneMatchIgnoringCase)
         {{"Songs.DB", "SONGS.MB", "songs.mb"}, "SONGS.MB"},
 #else
         {{"Songs.DB", "SONGS.MB", "Songs.MB"}, "Songs.MB"},  // the exact name wins over any other case
-        {{"Songs.DB", "SONGS.MB", "songs.mb"}, "!"},          // no exact one: which is meant cannot be told
+        {{"Songs.DB", "SONGS.MB", "songs.mb"}, "!"},         // no exact one: which is meant cannot be told
 #endif
         {{"Songs.DB", "Songs.MBX", "Other.MB"}, std::nullopt},
     };
@@ -221,8 +221,9 @@ TEST(FindSibling, SeveralNamesDifferingOnlyInCaseAreAnErrorUnlessOneIsExact)
         ChooseNameIgnoringCase(twoCases, "Songs.MB", "lib");
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& e) {
-        EXPECT_EQ(std::string(e.what()), "The folder \"lib\" holds several files named \"Songs.MB\" in different letter "
-                                         "case (\"SONGS.MB\", \"songs.mb\"). Keep the right one and move the others away");
+        EXPECT_EQ(std::string(e.what()),
+                  "The folder \"lib\" holds several files named \"Songs.MB\" in different letter "
+                  "case (\"SONGS.MB\", \"songs.mb\"). Keep the right one and move the others away");
     }
 }
 

@@ -24,9 +24,9 @@ TEST(WindowsPath, AbsoluteAreDrivePathsWithARootAndTheLongAndNetworkForms)
         {"\\\\?\\UNC\\server\\share\\Songs", true},
         {"\\\\server\\share\\Songs", true},
         {"//server/share/Songs", true},
-        {"C:", false},            // the drive's current folder
+        {"C:", false},  // the drive's current folder
         {"C:Songs", false},
-        {"\\Songs", false},       // the current drive's root
+        {"\\Songs", false},  // the current drive's root
         {"Songs\\out", false},
         {"", false},
     };
@@ -45,7 +45,7 @@ TEST(WindowsPath, SplitsAtBothSeparatorsAndKeepsEveryRoot)
         {"C:\\Songs.DB", "C:\\", "Songs.DB"},
         {"C:Songs.DB", "C:", "Songs.DB"},
         {"\\\\?\\C:\\lib\\Songs.DB", "\\\\?\\C:\\lib", "Songs.DB"},
-        {"\\\\?\\C:\\Songs.DB", "\\\\?\\C:\\", "Songs.DB"},   // "\\?\C:" alone is the volume, not its root
+        {"\\\\?\\C:\\Songs.DB", "\\\\?\\C:\\", "Songs.DB"},  // "\\?\C:" alone is the volume, not its root
         {"\\\\?\\UNC\\server\\share\\Songs.DB", "\\\\?\\UNC\\server\\share\\", "Songs.DB"},
         {"\\\\server\\share\\lib\\Songs.DB", "\\\\server\\share\\lib", "Songs.DB"},
         {"\\\\server\\share\\Songs.DB", "\\\\server\\share\\", "Songs.DB"},
@@ -93,7 +93,7 @@ TEST(WindowsPath, RelativePathsAreResolvedAgainstTheCurrentFolder)
     const Case cases[] = {
         {"out", "C:\\Users\\anna", "C:\\Users\\anna\\out"},
         {"out\\sub", "C:\\", "C:\\out\\sub"},
-        {"\\out", "D:\\work", "D:\\out"},              // the current drive's root
+        {"\\out", "D:\\work", "D:\\out"},  // the current drive's root
         {"E:\\out", "C:\\Users\\anna", "E:\\out"},
         {"\\\\?\\E:\\out", "C:\\Users\\anna", "\\\\?\\E:\\out"},
         {"\\\\server\\share\\out", "C:\\", "\\\\server\\share\\out"},

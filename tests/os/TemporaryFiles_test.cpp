@@ -2,9 +2,9 @@
 // removed by the next run in that folder, and nothing else is.
 #include "os/TemporaryFiles.h"
 
-#include "EnvWrapper.h"
 #include "../SymbolicLinks.h"
 #include "../TempFolder.h"
+#include "EnvWrapper.h"
 
 #include <set>
 
@@ -68,8 +68,8 @@ TEST(TemporaryFiles, TheSystemTellsLiveProcessesFromGoneOnes)
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    ASSERT_TRUE(::CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                 &started));
+    ASSERT_TRUE(
+        ::CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
     const int64_t child = started.dwProcessId;
     EXPECT_TRUE(env.IsProcessRunning(child) || ::WaitForSingleObject(started.hProcess, 0) == WAIT_OBJECT_0);
     ::WaitForSingleObject(started.hProcess, INFINITE);

@@ -1,7 +1,7 @@
 #include "song/CreateSngUnit.h"
 
-#include "compat/SysUtils.h"
 #include "../TempFolder.h"
+#include "compat/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST_F(CreateFolderChainTest, MakesEveryMissingFolderOfAnAbsolutePath)
     const std::string deep = folder_ / Native("a/bb/ccc/dddd");
     EXPECT_TRUE(CreateFolderChain(deep));
     EXPECT_TRUE(fs::is_directory(deep));
-    EXPECT_TRUE(CreateFolderChain(deep + kNativeSeparator));   // existing, with a separator: fine
+    EXPECT_TRUE(CreateFolderChain(deep + kNativeSeparator));  // existing, with a separator: fine
     EXPECT_TRUE(CreateFolderChain("/"));
 }
 
@@ -40,23 +40,27 @@ TEST_F(CreateFolderChainTest, FailsWithoutRaisingWhereAnAbsolutePathCannotBeMade
 
 TEST_F(CreateFolderChainTest, RelativeTexts)
 {
-    struct Case { std::string folder; bool raises; bool result; std::vector<std::string> made; };
+    struct Case {
+        std::string folder;
+        bool raises;
+        bool result;
+        std::vector<std::string> made;
+    };
     const Case cases[] = {
-        {"", true, false, {}},
-        {"   ", true, false, {}},
-        {"abc", true, false, {}},          // a first name of three or more that is missing
-        {"abc/def", true, false, {}},      // on Windows too: "/" does not end a part there
+        {"", true, false, {}},        {"   ", true, false, {}},
+        {"abc", true, false, {}},      // a first name of three or more that is missing
+        {"abc/def", true, false, {}},  // on Windows too: "/" does not end a part there
         {"x", false, true, {}},
 #ifdef _WIN32
-        {"ab\\cd", false, false, {}},      // one or two characters: nothing made, no error
-        {"abc\\\\", false, true, {}},      // ends in a separator after one is removed
-        {"ab/cd", true, false, {}},        // one first name of five characters
-        {"C:", false, true, {}},           // a drive
+        {"ab\\cd", false, false, {}},  // one or two characters: nothing made, no error
+        {"abc\\\\", false, true, {}},  // ends in a separator after one is removed
+        {"ab/cd", true, false, {}},    // one first name of five characters
+        {"C:", false, true, {}},       // a drive
         {"\\", false, true, {}},
 #else
-        {"ab/cd", false, false, {}},       // one or two characters: nothing made, no error
-        {"abc//", false, true, {}},        // ends in a separator after one is removed
-        {"C:\\abc", true, false, {}},      // "\" and ":" are ordinary characters on Linux
+        {"ab/cd", false, false, {}},   // one or two characters: nothing made, no error
+        {"abc//", false, true, {}},    // ends in a separator after one is removed
+        {"C:\\abc", true, false, {}},  // "\" and ":" are ordinary characters on Linux
 #endif
     };
     for (const Case& c : cases) {

@@ -1,10 +1,10 @@
 #include "song/CreateSngUnit.h"
 
-#include "text/CodePage.h"
-#include "compat/SysUtils.h"
-#include "compat/System.h"
 #include "../SystemErrorTexts.h"
 #include "../TempFolder.h"
+#include "compat/SysUtils.h"
+#include "compat/System.h"
+#include "text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +30,21 @@ protected:
 
 TEST_F(SaveToFolder, NamesTheFileAfterTheFilteredTitle)
 {
-    struct Case { std::string title, text, fileName; };
+    struct Case {
+        std::string title, text, fileName;
+    };
     const std::string sixty(60, 'x');
     const Case cases[] = {
         {"Amazing Grace", "a", "Amazing Grace.sng"},
-        {"Gr\xF6\xDF" "er \xC4\xD6\xDC\xE4\xFC", "a", "Größer ÄÖÜäü.sng"},   // umlauts and ß stay
-        {"Caf\xE9 Ni\xF1o's, well-known.", "a", "Caf Nios wellknown.sng"},  // the rest goes, no space added
-        {"   ", "a", "   .sng"},                       // spaces are a title: no fallback
-        {sixty, "a", std::string(50, 'x') + ".sng"},   // cut to 50 bytes
+        {"Gr\xF6\xDF"
+         "er \xC4\xD6\xDC\xE4\xFC",
+         "a", "Größer ÄÖÜäü.sng"},                                            // umlauts and ß stay
+        {"Caf\xE9 Ni\xF1o's, well-known.", "a", "Caf Nios wellknown.sng"},    // the rest goes, no space added
+        {"   ", "a", "   .sng"},                                              // spaces are a title: no fallback
+        {sixty, "a", std::string(50, 'x') + ".sng"},                          // cut to 50 bytes
         {std::string(49, 'y') + " zz", "a", std::string(49, 'y') + " .sng"},  // the cut keeps a final space
-        {"a\tb/c\\d:e", "x", "abcde.sng"},            // no separator can get into the name
-        {"Verse\r\n---\r\nNot a lyric", "a", "Verse  Not a lyric.sng"},  // each line break a space
+        {"a\tb/c\\d:e", "x", "abcde.sng"},                                    // no separator can get into the name
+        {"Verse\r\n---\r\nNot a lyric", "a", "Verse  Not a lyric.sng"},       // each line break a space
         {"One\rTwo\nThree", "a", "One Two Three.sng"},
         {"", "\r\n  First line!  \r\nSecond", "  First line.sng"},  // untitled: first tidied line
     };
@@ -61,9 +65,9 @@ TEST_F(SaveToFolder, UntitledAfterFilteringDrawsTheNextGeneratorNumber)
 
 TEST_F(SaveToFolder, KeptBytesAreNamedInTheSystemCodePage)
 {
-    SetActiveCodePage(1251);   // 0xC4 is a Cyrillic letter here
+    SetActiveCodePage(1251);  // 0xC4 is a Cyrillic letter here
     EXPECT_EQ(Save("\xC4", "a", folder.Path().string()), folder / "Д.sng");
-    SetActiveCodePage(874);    // 0xDC is undefined in the Thai page
+    SetActiveCodePage(874);  // 0xDC is undefined in the Thai page
     EXPECT_EQ(Save("A\xDC", "a", folder.Path().string()), folder / "A_.sng");
 }
 
@@ -97,14 +101,16 @@ TEST_F(SaveToFolder, ReadOnlyTargetIsRefusedAndLeftUntouched)
                   "Cannot create file \"" + target + "\". " + SystemReason("Permission denied", kWindowsAccessDenied));
     }
     EXPECT_EQ(ReadFileBytes(target), "original");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Kept.sng"});   // no temporary left behind
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Kept.sng"});  // no temporary left behind
 }
 
 TEST_F(SaveToFolder, FilesThatCannotBeCreatedRaiseWithTheSystemsReason)
 {
     WriteFileBytes(folder / "plainfile", "x");
     fs::create_directory(folder / "Taken.sng");
-    struct Case { std::string into, title, path, reason; };
+    struct Case {
+        std::string into, title, path, reason;
+    };
     const Case cases[] = {
         // the folder cannot be made because a file stands in its way
         {folder / Native("plainfile/sub"), "Song", folder / Native("plainfile/sub/Song.sng"),

@@ -1,9 +1,9 @@
 #include "song/CreateSngUnit.h"
 #include "song/SlideForm.h"
 
-#include "text/CodePage.h"
-#include "compat/SysUtils.h"
 #include "../TempFolder.h"
+#include "compat/SysUtils.h"
+#include "text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,18 @@ protected:
 
 TEST_F(SongWriter, SplitsTextAtEveryKindOfLineBreak)
 {
-    struct Case { std::string text; Lines lines; };
+    struct Case {
+        std::string text;
+        Lines lines;
+    };
     const Case cases[] = {
         {"", {}},
         {"a", {"a"}},
         {"a\r\nb", {"a", "b"}},
         {"a\rb", {"a", "b"}},
         {"a\nb", {"a", "b"}},
-        {"a\n\rb", {"a", "", "b"}},      // LF CR is two breaks
-        {"a\r\n", {"a"}},                // a final break adds no empty line
+        {"a\n\rb", {"a", "", "b"}},  // LF CR is two breaks
+        {"a\r\n", {"a"}},            // a final break adds no empty line
         {"a\r\n\r\n", {"a", ""}},
         {"\n", {""}},
         {"\r\n\r\nx", {"", "", "x"}},
@@ -45,15 +48,17 @@ TEST_F(SongWriter, SplitsTextAtEveryKindOfLineBreak)
 
 TEST_F(SongWriter, TidiesIntoSlides)
 {
-    struct Case { Lines before, after; };
+    struct Case {
+        Lines before, after;
+    };
     const Case cases[] = {
         {{"a", "", "", "b", "   ", "c"}, {"a", "---", "b", "---", "c"}},
-        {{"", " \t", "a", "b", "", "\x01"}, {"a", "b"}},      // blank ends go
-        {{"a  \t", "  b "}, {"a", "  b"}},                    // leading whitespace stays
+        {{"", " \t", "a", "b", "", "\x01"}, {"a", "b"}},        // blank ends go
+        {{"a  \t", "  b "}, {"a", "  b"}},                      // leading whitespace stays
         {{"a", "", "---", "", "---", "b"}, {"a", "---", "b"}},  // existing separators collapse
         {{"---", "---", "a"}, {"---", "a"}},
-        {{"a", "--- ", "b"}, {"a", "---", "b"}},              // separator after trimming
-        {{"a", "----", "b"}, {"a", "----", "b"}},             // only exactly "---" counts
+        {{"a", "--- ", "b"}, {"a", "---", "b"}},   // separator after trimming
+        {{"a", "----", "b"}, {"a", "----", "b"}},  // only exactly "---" counts
         {{"", "  ", ""}, {}},
         {{}, {}},
     };
@@ -107,12 +112,30 @@ struct CountedLine {
     CountedLine(std::string t) : text(std::move(t)) {}
     CountedLine(const CountedLine& o) : text(o.text) { ++transfers; }
     CountedLine(CountedLine&& o) noexcept : text(std::move(o.text)) { ++transfers; }
-    CountedLine& operator=(const CountedLine& o) { text = o.text; ++transfers; return *this; }
-    CountedLine& operator=(CountedLine&& o) noexcept { text = std::move(o.text); ++transfers; return *this; }
-    CountedLine& operator=(const char* t) { text = t; return *this; }
+    CountedLine& operator=(const CountedLine& o)
+    {
+        text = o.text;
+        ++transfers;
+        return *this;
+    }
+    CountedLine& operator=(CountedLine&& o) noexcept
+    {
+        text = std::move(o.text);
+        ++transfers;
+        return *this;
+    }
+    CountedLine& operator=(const char* t)
+    {
+        text = t;
+        return *this;
+    }
     bool operator==(const char* t) const { return text == t; }
 
-    auto begin() const { ++scans; return text.begin(); }
+    auto begin() const
+    {
+        ++scans;
+        return text.begin();
+    }
     auto end() const { return text.end(); }
     bool empty() const { return text.empty(); }
     char back() const { return text.back(); }
@@ -152,17 +175,17 @@ TEST_F(SongWriter, KeepsOneHeaderLinePerKeyInInsertionOrder)
     song.SetTitle("First");
     song.SetAuthor("Someone");
     song.SetCopyright("1990");
-    song.SetTitle("Second");                      // replaced in place
-    song.SetHeaderValue("#AUTHOR", "Else");       // keys match without regard to case
-    song.SetMelody("");                           // empty for an unset key adds nothing
+    song.SetTitle("Second");                 // replaced in place
+    song.SetHeaderValue("#AUTHOR", "Else");  // keys match without regard to case
+    song.SetMelody("");                      // empty for an unset key adds nothing
     EXPECT_EQ(song.Header, (Lines{"#Title=Second", "#AUTHOR=Else", "#(c)=1990"}));
 
-    song.SetHeaderValue("#title", "");            // empty removes
+    song.SetHeaderValue("#title", "");  // empty removes
     EXPECT_EQ(song.Header, (Lines{"#AUTHOR=Else", "#(c)=1990"}));
     EXPECT_EQ(song.GetHeaderValue("#author"), "Else");
     EXPECT_EQ(song.GetHeaderValue("#Title"), "");
 
-    song.Header.push_back("#\xC4rger=x");         // 1252 folds umlauts too
+    song.Header.push_back("#\xC4rger=x");  // 1252 folds umlauts too
     EXPECT_EQ(song.GetHeaderValue("#\xE4RGER"), "x");
 }
 
@@ -171,17 +194,23 @@ TEST_F(SongWriter, EverySetterWritesItsKey)
     TSimpleSNG song;
     using Setter = void (TSimpleSNG::*)(const std::string&);
     const std::pair<Setter, std::string> setters[] = {
-        {&TSimpleSNG::SetTitle, "#Title"}, {&TSimpleSNG::SetOTitle, "#OTitle"},
-        {&TSimpleSNG::SetAuthor, "#Author"}, {&TSimpleSNG::SetMelody, "#Melody"},
-        {&TSimpleSNG::SetTranslation, "#Translation"}, {&TSimpleSNG::SetNatCopyright, "#NatCopyright"},
-        {&TSimpleSNG::SetCopyright, "#(c)"}, {&TSimpleSNG::SetKeywords, "#Keywords"},
-        {&TSimpleSNG::SetBible, "#Bible"}, {&TSimpleSNG::SetSongBook, "#SongBook"},
-        {&TSimpleSNG::SetCCLI, "#CCLI"}, {&TSimpleSNG::SetQuickFind, "#QuickFind"},
+        {&TSimpleSNG::SetTitle, "#Title"},
+        {&TSimpleSNG::SetOTitle, "#OTitle"},
+        {&TSimpleSNG::SetAuthor, "#Author"},
+        {&TSimpleSNG::SetMelody, "#Melody"},
+        {&TSimpleSNG::SetTranslation, "#Translation"},
+        {&TSimpleSNG::SetNatCopyright, "#NatCopyright"},
+        {&TSimpleSNG::SetCopyright, "#(c)"},
+        {&TSimpleSNG::SetKeywords, "#Keywords"},
+        {&TSimpleSNG::SetBible, "#Bible"},
+        {&TSimpleSNG::SetSongBook, "#SongBook"},
+        {&TSimpleSNG::SetCCLI, "#CCLI"},
+        {&TSimpleSNG::SetQuickFind, "#QuickFind"},
         {&TSimpleSNG::SetEditor, "#Editor"},
     };
     Lines expected;
     for (const auto& [setter, key] : setters) {
-        (song.*setter)(" v=1 ");                  // values are stored exactly as given
+        (song.*setter)(" v=1 ");  // values are stored exactly as given
         expected.push_back(key + "= v=1 ");
     }
     EXPECT_EQ(song.Header, expected);
@@ -190,12 +219,14 @@ TEST_F(SongWriter, EverySetterWritesItsKey)
 
 TEST_F(SongWriter, LineBreaksInAValueBecomeSpacesSoTheValueStaysOnItsLine)
 {
-    struct Case { std::string value, stored; };
+    struct Case {
+        std::string value, stored;
+    };
     const Case cases[] = {
         {"\xA9 2002 Thankyou Music\r\nCCLI 3798438", "\xA9 2002 Thankyou Music CCLI 3798438"},
         {"Verse\r\n---\r\nNot a lyric", "Verse --- Not a lyric"},
         {"a\rb\nc", "a b c"},
-        {"a\n\rb", "a  b"},        // LF CR is two breaks
+        {"a\n\rb", "a  b"},  // LF CR is two breaks
         {"a\r\n\r\nb", "a  b"},
         {"a\r\n", "a "},
         {"\n", " "},
@@ -203,8 +234,8 @@ TEST_F(SongWriter, LineBreaksInAValueBecomeSpacesSoTheValueStaysOnItsLine)
     for (const Case& c : cases) {
         TSimpleSNG song;
         song.SetTitle("old");
-        song.SetAuthor(c.value);     // appended
-        song.SetTitle(c.value);      // replaced in place
+        song.SetAuthor(c.value);  // appended
+        song.SetTitle(c.value);   // replaced in place
         EXPECT_EQ(song.Header, (Lines{"#Title=" + c.stored, "#Author=" + c.stored}))
             << ::testing::PrintToString(c.value);
     }
@@ -244,6 +275,6 @@ TEST_F(SongWriter, SavesHeaderSeparatorAndLinesWithCrLfAndNoBom)
               "Verse 1\r\nLine \xF8\r\n---\r\nChorus\r\n");
 
     TSimpleSNG empty;
-    empty.SaveToFile(path);                       // replaces, and an empty song is just "---"
+    empty.SaveToFile(path);  // replaces, and an empty song is just "---"
     EXPECT_EQ(ReadFileBytes(path), "---\r\n");
 }

@@ -1,8 +1,8 @@
 // Runs in a process of its own: the generator's seed must be untouched.
 #include "song/CreateSngUnit.h"
 
-#include "text/CodePage.h"
 #include "../TempFolder.h"
+#include "text/CodePage.h"
 
 #include <gtest/gtest.h>
 

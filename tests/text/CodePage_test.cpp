@@ -22,13 +22,15 @@ namespace {
 
 constexpr int kAllPages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
 
-std::string Bytes(std::initializer_list<int> bytes) {
+std::string Bytes(std::initializer_list<int> bytes)
+{
     std::string s;
     for (int b : bytes) s.push_back(static_cast<char>(b));
     return s;
 }
 
-std::string Hex(std::string_view s) {
+std::string Hex(std::string_view s)
+{
     static const char* digits = "0123456789ABCDEF";
     std::string out;
     for (char c : s) {
@@ -45,14 +47,16 @@ std::string Hex(std::string_view s) {
 // and unpins the code page on both ends so the locale decides.
 class LocaleEnvironment {
 public:
-    LocaleEnvironment() {
+    LocaleEnvironment()
+    {
         for (const char* name : kNames) {
             const char* value = std::getenv(name);
             saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
         }
         SetActiveCodePage(0);
     }
-    ~LocaleEnvironment() {
+    ~LocaleEnvironment()
+    {
         for (std::size_t i = 0; i < std::size(kNames); ++i) Set(kNames[i], saved_[i] ? saved_[i]->c_str() : nullptr);
         SetActiveCodePage(0);
     }
@@ -60,14 +64,16 @@ public:
     LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
 
     // nullptr unsets the variable.
-    static void Set(const char* name, const char* value) {
+    static void Set(const char* name, const char* value)
+    {
         if (value) {
             setenv(name, value, 1);
         } else {
             unsetenv(name);
         }
     }
-    void SetAll(const char* lcAll, const char* lcCtype, const char* lang) {
+    void SetAll(const char* lcAll, const char* lcCtype, const char* lang)
+    {
         Set("LC_ALL", lcAll);
         Set("LC_CTYPE", lcCtype);
         Set("LANG", lang);
@@ -80,24 +86,54 @@ private:
 
 #endif
 
-TEST(CodePageLocale, LanguagePicksThePage) {
+TEST(CodePageLocale, LanguagePicksThePage)
+{
     const struct {
         const char* locale;
         int page;
     } cases[] = {
-        {"C", 1252}, {"POSIX", 1252}, {"", 1252}, {"C.UTF-8", 1252},
-        {"en_US.UTF-8", 1252}, {"de_DE@euro", 1252}, {"pt_BR", 1252},
-        {"pl_PL.UTF-8", 1250}, {"PL_pl", 1250}, {"pl", 1250}, {"cs_CZ", 1250},
-        {"hr_HR", 1250}, {"hu_HU", 1250}, {"ro_RO", 1250}, {"sk_SK", 1250},
-        {"sl_SI", 1250}, {"sq_AL", 1250}, {"bs_BA", 1250},
-        {"ru_RU.KOI8-R", 1251}, {"uk_UA", 1251}, {"be_BY", 1251}, {"bg_BG", 1251},
-        {"mk_MK", 1251}, {"sr_RS@latin", 1251}, {"kk_KZ", 1251},
-        {"el_GR.UTF-8", 1253}, {"tr_TR", 1254}, {"az_AZ", 1254}, {"he_IL", 1255},
-        {"ar_EG", 1256}, {"fa_IR", 1256}, {"ur_PK", 1256},
-        {"et_EE", 1257}, {"lt_LT", 1257}, {"lv_LV", 1257},
-        {"vi_VN", 1258}, {"th_TH.UTF-8", 874},
+        {"C", 1252},
+        {"POSIX", 1252},
+        {"", 1252},
+        {"C.UTF-8", 1252},
+        {"en_US.UTF-8", 1252},
+        {"de_DE@euro", 1252},
+        {"pt_BR", 1252},
+        {"pl_PL.UTF-8", 1250},
+        {"PL_pl", 1250},
+        {"pl", 1250},
+        {"cs_CZ", 1250},
+        {"hr_HR", 1250},
+        {"hu_HU", 1250},
+        {"ro_RO", 1250},
+        {"sk_SK", 1250},
+        {"sl_SI", 1250},
+        {"sq_AL", 1250},
+        {"bs_BA", 1250},
+        {"ru_RU.KOI8-R", 1251},
+        {"uk_UA", 1251},
+        {"be_BY", 1251},
+        {"bg_BG", 1251},
+        {"mk_MK", 1251},
+        {"sr_RS@latin", 1251},
+        {"kk_KZ", 1251},
+        {"el_GR.UTF-8", 1253},
+        {"tr_TR", 1254},
+        {"az_AZ", 1254},
+        {"he_IL", 1255},
+        {"ar_EG", 1256},
+        {"fa_IR", 1256},
+        {"ur_PK", 1256},
+        {"et_EE", 1257},
+        {"lt_LT", 1257},
+        {"lv_LV", 1257},
+        {"vi_VN", 1258},
+        {"th_TH.UTF-8", 874},
         // Longer language codes that merely start like a listed one.
-        {"ber_MA", 1252}, {"arn_CL", 1252}, {"hsb_DE", 1252}, {"ast_ES", 1252},
+        {"ber_MA", 1252},
+        {"arn_CL", 1252},
+        {"hsb_DE", 1252},
+        {"ast_ES", 1252},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CodePageForLocale(c.locale), c.page) << "locale \"" << c.locale << '"';
@@ -107,7 +143,8 @@ TEST(CodePageLocale, LanguagePicksThePage) {
 #ifdef _WIN32
 // Windows names its ANSI code page itself; the locale's variables mean
 // nothing there.
-TEST(CodePageSystem, SetActiveCodePagePinsAndZeroReturnsToTheSystemsPage) {
+TEST(CodePageSystem, SetActiveCodePagePinsAndZeroReturnsToTheSystemsPage)
+{
     SetActiveCodePage(0);
     EXPECT_EQ(ActiveCodePage(), static_cast<int>(::GetACP()));
 
@@ -122,7 +159,8 @@ TEST(CodePageSystem, SetActiveCodePagePinsAndZeroReturnsToTheSystemsPage) {
     EXPECT_EQ(ActiveCodePage(), static_cast<int>(::GetACP()));
 }
 #else
-TEST(CodePageLocale, FirstSetNonEmptyVariableWins) {
+TEST(CodePageLocale, FirstSetNonEmptyVariableWins)
+{
     LocaleEnvironment env;
     const struct {
         const char* lcAll;
@@ -141,13 +179,14 @@ TEST(CodePageLocale, FirstSetNonEmptyVariableWins) {
     };
     for (const auto& c : cases) {
         env.SetAll(c.lcAll, c.lcCtype, c.lang);
-        EXPECT_EQ(ActiveCodePage(), c.page) << "LC_ALL=" << (c.lcAll ? c.lcAll : "(unset)")
-                                    << " LC_CTYPE=" << (c.lcCtype ? c.lcCtype : "(unset)")
-                                    << " LANG=" << (c.lang ? c.lang : "(unset)");
+        EXPECT_EQ(ActiveCodePage(), c.page)
+            << "LC_ALL=" << (c.lcAll ? c.lcAll : "(unset)") << " LC_CTYPE=" << (c.lcCtype ? c.lcCtype : "(unset)")
+            << " LANG=" << (c.lang ? c.lang : "(unset)");
     }
 }
 
-TEST(CodePageLocale, SetActiveCodePagePinsAndZeroReturnsToTheLocale) {
+TEST(CodePageLocale, SetActiveCodePagePinsAndZeroReturnsToTheLocale)
+{
     LocaleEnvironment env;
     env.SetAll(nullptr, nullptr, "ru_RU.UTF-8");
     EXPECT_EQ(ActiveCodePage(), 1251);
@@ -167,7 +206,8 @@ TEST(CodePageLocale, SetActiveCodePagePinsAndZeroReturnsToTheLocale) {
 
 #endif
 
-TEST(CodePageSupport, SupportedPagesAndFallbackTo1252) {
+TEST(CodePageSupport, SupportedPagesAndFallbackTo1252)
+{
     for (int page : kAllPages) EXPECT_TRUE(IsSupportedCodePage(page)) << page;
     for (int page : {0, -1, 437, 850, 932, 1200, 1249, 1259, 28591, 65001}) {
         EXPECT_FALSE(IsSupportedCodePage(page)) << page;
@@ -181,28 +221,24 @@ TEST(CodePageSupport, SupportedPagesAndFallbackTo1252) {
 
 // Spot checks against the published Windows code page charts, so a broken
 // generator cannot pass by agreeing with itself.
-TEST(CodePageTables, KnownBytes) {
+TEST(CodePageTables, KnownBytes)
+{
     const struct {
         int page;
         unsigned char byte;
         char32_t ch;
     } cases[] = {
-        {874, 0x80, U'\u20AC'},  {874, 0xA1, U'\u0E01'},  {874, 0xDF, U'\u0E3F'},
-        {874, 0xE8, U'\u0E48'},  {874, 0xDB, U'\uFFFD'},  {874, 0xFF, U'\uFFFD'},
-        {1250, 0xA3, U'\u0141'}, {1250, 0xB3, U'\u0142'}, {1250, 0xF5, U'\u0151'},
-        {1250, 0xD0, U'\u0110'}, {1250, 0x81, U'\uFFFD'},
-        {1251, 0xC0, U'\u0410'}, {1251, 0xC6, U'\u0416'}, {1251, 0xA8, U'\u0401'},
-        {1251, 0x88, U'\u20AC'}, {1251, 0x98, U'\uFFFD'},
-        {1252, 0x80, U'\u20AC'}, {1252, 0x85, U'\u2026'}, {1252, 0x93, U'\u201C'},
-        {1252, 0x9F, U'\u0178'}, {1252, 0xA0, U'\u00A0'}, {1252, 0xC4, U'\u00C4'},
-        {1253, 0xA2, U'\u0386'}, {1253, 0xC1, U'\u0391'}, {1253, 0xAA, U'\uFFFD'},
-        {1253, 0xD2, U'\uFFFD'}, {1253, 0xFF, U'\uFFFD'},
-        {1254, 0xD0, U'\u011E'}, {1254, 0xDD, U'\u0130'}, {1254, 0xFD, U'\u0131'},
-        {1255, 0xA4, U'\u20AA'}, {1255, 0xC7, U'\u05B7'}, {1255, 0xE0, U'\u05D0'},
-        {1255, 0xFD, U'\u200E'}, {1255, 0xFF, U'\uFFFD'},
-        {1256, 0x81, U'\u067E'}, {1256, 0xC7, U'\u0627'}, {1256, 0xF0, U'\u064B'},
-        {1257, 0xA8, U'\u00D8'}, {1257, 0xB8, U'\u00F8'}, {1257, 0xE0, U'\u0105'},
-        {1258, 0xC3, U'\u0102'}, {1258, 0xCC, U'\u0300'}, {1258, 0xD5, U'\u01A0'},
+        {874, 0x80, U'\u20AC'},  {874, 0xA1, U'\u0E01'},  {874, 0xDF, U'\u0E3F'},  {874, 0xE8, U'\u0E48'},
+        {874, 0xDB, U'\uFFFD'},  {874, 0xFF, U'\uFFFD'},  {1250, 0xA3, U'\u0141'}, {1250, 0xB3, U'\u0142'},
+        {1250, 0xF5, U'\u0151'}, {1250, 0xD0, U'\u0110'}, {1250, 0x81, U'\uFFFD'}, {1251, 0xC0, U'\u0410'},
+        {1251, 0xC6, U'\u0416'}, {1251, 0xA8, U'\u0401'}, {1251, 0x88, U'\u20AC'}, {1251, 0x98, U'\uFFFD'},
+        {1252, 0x80, U'\u20AC'}, {1252, 0x85, U'\u2026'}, {1252, 0x93, U'\u201C'}, {1252, 0x9F, U'\u0178'},
+        {1252, 0xA0, U'\u00A0'}, {1252, 0xC4, U'\u00C4'}, {1253, 0xA2, U'\u0386'}, {1253, 0xC1, U'\u0391'},
+        {1253, 0xAA, U'\uFFFD'}, {1253, 0xD2, U'\uFFFD'}, {1253, 0xFF, U'\uFFFD'}, {1254, 0xD0, U'\u011E'},
+        {1254, 0xDD, U'\u0130'}, {1254, 0xFD, U'\u0131'}, {1255, 0xA4, U'\u20AA'}, {1255, 0xC7, U'\u05B7'},
+        {1255, 0xE0, U'\u05D0'}, {1255, 0xFD, U'\u200E'}, {1255, 0xFF, U'\uFFFD'}, {1256, 0x81, U'\u067E'},
+        {1256, 0xC7, U'\u0627'}, {1256, 0xF0, U'\u064B'}, {1257, 0xA8, U'\u00D8'}, {1257, 0xB8, U'\u00F8'},
+        {1257, 0xE0, U'\u0105'}, {1258, 0xC3, U'\u0102'}, {1258, 0xCC, U'\u0300'}, {1258, 0xD5, U'\u01A0'},
         {1258, 0xDE, U'\u0303'}, {1258, 0xF0, U'\u0111'},
     };
     for (const auto& c : cases) {
@@ -219,7 +255,8 @@ TEST(CodePageTables, KnownBytes) {
 
 // Every byte, one at a time and all together, through UTF-8 and UTF-16 and
 // back: defined bytes come back unchanged, undefined ones as "?".
-TEST(CodePageTables, EveryByteRoundTrips) {
+TEST(CodePageTables, EveryByteRoundTrips)
+{
     for (int page : kAllPages) {
         std::string all;
         std::string expectedBack;
@@ -244,7 +281,8 @@ TEST(CodePageTables, EveryByteRoundTrips) {
     }
 }
 
-TEST(CodePageBestFit, OneCharacter) {
+TEST(CodePageBestFit, OneCharacter)
+{
     const struct {
         char32_t ch;
         int page;
@@ -252,14 +290,14 @@ TEST(CodePageBestFit, OneCharacter) {
     } cases[] = {
         // Exact.
         {U'A', 874, "A"},
-        {U'\u0142', 1250, "\xB3"},           // ł
-        {U'\u0416', 1251, "\xC6"},           // Ж
-        {U'\u201C', 874, "\x93"},            // “ is in 874 too
+        {U'\u0142', 1250, "\xB3"},  // ł
+        {U'\u0416', 1251, "\xC6"},  // Ж
+        {U'\u201C', 874, "\x93"},   // “ is in 874 too
         // Canonically equivalent sequences in pages with combining marks.
-        {U'\u00C3', 1258, "A\xDE"},          // Ã = A + combining tilde
-        {U'\u1EAD', 1258, "\xE2\xF2"},       // ậ = â + combining dot below
-        {U'\uFB2E', 1255, "\xE0\xC7"},       // alef with patah
-        {U'\u212B', 1252, "\xC5"},           // angstrom sign is Å
+        {U'\u00C3', 1258, "A\xDE"},     // Ã = A + combining tilde
+        {U'\u1EAD', 1258, "\xE2\xF2"},  // ậ = â + combining dot below
+        {U'\uFB2E', 1255, "\xE0\xC7"},  // alef with patah
+        {U'\u212B', 1252, "\xC5"},      // angstrom sign is Å
         // Typographic punctuation: the page's own form, else ASCII.
         {U'\u201C', 1252, "\x93"},
         {U'\u201D', 1252, "\x94"},
@@ -277,21 +315,21 @@ TEST(CodePageBestFit, OneCharacter) {
         {U'\u202F', 874, "\xA0"},
         {U'\u2009', 1252, " "},
         // Letters to their base letter.
-        {U'\u0142', 1252, "l"},              // ł
-        {U'\u0151', 1252, "o"},              // ő
+        {U'\u0142', 1252, "l"},  // ł
+        {U'\u0151', 1252, "o"},  // ő
         {U'\u0151', 1250, "\xF5"},
-        {U'\u01FB', 1252, "\xE5"},           // ǻ → å
-        {U'\u01FB', 1250, "a"},              // ... and on to a where å is missing
-        {U'\u01FF', 1252, "\xF8"},           // ǿ → ø
+        {U'\u01FB', 1252, "\xE5"},  // ǻ → å
+        {U'\u01FB', 1250, "a"},     // ... and on to a where å is missing
+        {U'\u01FF', 1252, "\xF8"},  // ǿ → ø
         {U'\u01FF', 1250, "o"},
-        {U'\u00D8', 1250, "O"},              // Ø
-        {U'\u0111', 1252, "d"},              // đ
-        {U'\u0127', 1252, "h"},              // ħ
-        {U'\u1EAD', 1252, "a"},              // ậ
-        {U'\u04C2', 1251, "\xE6"},           // ӂ → ж
+        {U'\u00D8', 1250, "O"},     // Ø
+        {U'\u0111', 1252, "d"},     // đ
+        {U'\u0127', 1252, "h"},     // ħ
+        {U'\u1EAD', 1252, "a"},     // ậ
+        {U'\u04C2', 1251, "\xE6"},  // ӂ → ж
         // Nothing fits.
-        {U'\u0416', 1252, "?"},              // Ж
-        {U'\u2260', 1252, "?"},              // ≠ must not become "="
+        {U'\u0416', 1252, "?"},  // Ж
+        {U'\u2260', 1252, "?"},  // ≠ must not become "="
         {U'\u4E2D', 1252, "?"},
         {U'\U0001F600', 1252, "?"},
         {U'\uFFFD', 1252, "?"},
@@ -309,13 +347,15 @@ TEST(CodePageBestFit, OneCharacter) {
 
 // Inputs are copied into a heap block of exactly their size so that the
 // address sanitizer sees any read past the end.
-std::string Utf8ToAnsiExact(std::string_view utf8, int page) {
+std::string Utf8ToAnsiExact(std::string_view utf8, int page)
+{
     std::unique_ptr<char[]> block(new char[utf8.size() == 0 ? 1 : utf8.size()]);
     std::copy(utf8.begin(), utf8.end(), block.get());
     return Utf8ToAnsi(std::string_view(block.get(), utf8.size()), page);
 }
 
-TEST(CodePageUtf8, WholeStrings) {
+TEST(CodePageUtf8, WholeStrings)
+{
     const struct {
         std::string_view utf8;
         int page;
@@ -323,42 +363,48 @@ TEST(CodePageUtf8, WholeStrings) {
     } cases[] = {
         {"", 1252, ""},
         {"Amazing Grace", 1252, "Amazing Grace"},
-        {"Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 \xE2\x80\x9EJa\xE2\x80\x9C\xE2\x80\xA6", 1252,
-         "Gr\xFC\xDF" "e \x96 \x84" "Ja\x93\x85"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x80\x93 \xE2\x80\x9EJa\xE2\x80\x9C\xE2\x80\xA6",
+         1252,
+         "Gr\xFC\xDF"
+         "e \x96 \x84"
+         "Ja\x93\x85"},
         {"\xD0\x9F\xD1\x81\xD0\xB0\xD0\xBB\xD0\xBE\xD0\xBC", 1251, "\xCF\xF1\xE0\xEB\xEE\xEC"},  // Псалом
         {"\xE0\xB8\x81\xE0\xB8\xB2", 874, "\xA1\xD2"},                                           // กา
         {"\xF0\x9F\x98\x80!", 1252, "?!"},  // one scalar outside the page is one "?"
         // Malformed: each bad byte is one "?".
         {"\x80", 1252, "?"},
         {"\xBF\x80", 1252, "??"},
-        {"\xC0\x80", 1252, "??"},              // overlong NUL
-        {"\xC1\xBF", 1252, "??"},              // overlong
-        {"\xE0\x80\xAF", 1252, "???"},         // overlong "/"
-        {"\xF0\x80\x80\xAF", 1252, "????"},    // overlong "/"
-        {"\xED\xA0\x80", 1252, "???"},         // surrogate D800
-        {"\xED\xBF\xBF", 1252, "???"},         // surrogate DFFF
-        {"\xF4\x90\x80\x80", 1252, "????"},    // U+110000
+        {"\xC0\x80", 1252, "??"},            // overlong NUL
+        {"\xC1\xBF", 1252, "??"},            // overlong
+        {"\xE0\x80\xAF", 1252, "???"},       // overlong "/"
+        {"\xF0\x80\x80\xAF", 1252, "????"},  // overlong "/"
+        {"\xED\xA0\x80", 1252, "???"},       // surrogate D800
+        {"\xED\xBF\xBF", 1252, "???"},       // surrogate DFFF
+        {"\xF4\x90\x80\x80", 1252, "????"},  // U+110000
         {"\xF5\x80\x80\x80", 1252, "????"},
         {"\xF8\x88\x80\x80\x80", 1252, "?????"},
         {"\xFE\xFF", 1252, "??"},
-        {"\xC3", 1252, "?"},                   // cut short at the end
+        {"\xC3", 1252, "?"},  // cut short at the end
         {"a\xE2\x82", 1252, "a??"},
         {"\xF0\x9F\x98", 1252, "???"},
-        {"\xE2\x82" "A\xE2\x82\xAC", 1252, "??A\x80"},
+        {"\xE2\x82"
+         "A\xE2\x82\xAC",
+         1252, "??A\x80"},
         {"\xC3\xC3\xA4", 1252, "?\xE4"},
-        {"\xED\x9F\xBF", 1252, "?"},           // U+D7FF: valid, not in the page
-        {"\xF4\x8F\xBF\xBF", 1252, "?"},       // U+10FFFF: valid, one "?"
-        {"\xEF\xBF\xBD", 1250, "?"},           // U+FFFD itself
+        {"\xED\x9F\xBF", 1252, "?"},      // U+D7FF: valid, not in the page
+        {"\xF4\x8F\xBF\xBF", 1252, "?"},  // U+10FFFF: valid, one "?"
+        {"\xEF\xBF\xBD", 1250, "?"},      // U+FFFD itself
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Hex(Utf8ToAnsiExact(c.utf8, c.page)), Hex(c.expected))
-            << "input " << Hex(c.utf8) << " cp" << c.page;
+        EXPECT_EQ(Hex(Utf8ToAnsiExact(c.utf8, c.page)), Hex(c.expected)) << "input " << Hex(c.utf8) << " cp" << c.page;
     }
 }
 
 // All two-byte inputs: one character exactly when they form a well-formed
 // two-byte sequence or are both single-byte characters; else one per byte.
-TEST(CodePageUtf8, EveryTwoByteInput) {
+TEST(CodePageUtf8, EveryTwoByteInput)
+{
     for (int a = 0; a < 256; ++a) {
         for (int b = 0; b < 256; ++b) {
             const std::string input = Bytes({a, b});
@@ -377,7 +423,8 @@ TEST(CodePageUtf8, EveryTwoByteInput) {
     }
 }
 
-TEST(CodePageUtf16, SurrogatesAndBestFit) {
+TEST(CodePageUtf16, SurrogatesAndBestFit)
+{
     const struct {
         std::u16string_view utf16;
         int page;
@@ -385,30 +432,40 @@ TEST(CodePageUtf16, SurrogatesAndBestFit) {
     } cases[] = {
         {u"", 1252, ""},
         {u"\u00E9t\u00E9", 1252, "\xE9t\xE9"},
-        {u"\u0141\u00F3d\u017A", 1250, "\xA3\xF3" "d\x9F"},
-        {u"\u0141\u00F3d\u017A", 1252, "L\xF3" "dz"},
-        {u"\U0001F600", 1252, "?"},             // a valid pair is one character
+        {u"\u0141\u00F3d\u017A", 1250,
+         "\xA3\xF3"
+         "d\x9F"},
+        {u"\u0141\u00F3d\u017A", 1252,
+         "L\xF3"
+         "dz"},
+        {u"\U0001F600", 1252, "?"},  // a valid pair is one character
         {std::u16string_view(u"\xD800", 1), 1252, "?"},
-        {std::u16string_view(u"\xDC00" "a", 2), 1252, "?a"},
+        {std::u16string_view(u"\xDC00"
+                             "a",
+                             2),
+         1252, "?a"},
         {std::u16string_view(u"\xD800\xD800\xDC00", 3), 1252, "??"},
         {std::u16string_view(u"a\xDBFF", 2), 1252, "a?"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Hex(Utf16ToAnsi(c.utf16, c.page)), Hex(c.expected)) << "cp" << c.page;
     }
-    EXPECT_EQ(AnsiToUtf16("\xA3\xF3" "d\x9F", 1250), u"\u0141\u00F3d\u017A");
+    EXPECT_EQ(AnsiToUtf16("\xA3\xF3"
+                          "d\x9F",
+                          1250),
+              u"\u0141\u00F3d\u017A");
 }
 
-TEST(CodePageCase, LowerAndUpperPairs) {
+TEST(CodePageCase, LowerAndUpperPairs)
+{
     const struct {
         int page;
         unsigned char upper;
         unsigned char lower;
     } pairs[] = {
-        {1252, 'A', 'a'}, {1252, 0xC4, 0xE4}, {1252, 0x9F, 0xFF}, {1252, 0x8A, 0x9A},
-        {1252, 0x8C, 0x9C}, {1251, 0xC4, 0xE4}, {1251, 0xA8, 0xB8}, {1250, 0xA3, 0xB3},
-        {1250, 0x8A, 0x9A}, {1253, 0xC1, 0xE1}, {1253, 0xA2, 0xDC}, {1254, 0xD0, 0xF0},
-        {1257, 0xA8, 0xB8}, {1258, 0xD5, 0xF5}, {874, 'Z', 'z'},
+        {1252, 'A', 'a'},   {1252, 0xC4, 0xE4}, {1252, 0x9F, 0xFF}, {1252, 0x8A, 0x9A}, {1252, 0x8C, 0x9C},
+        {1251, 0xC4, 0xE4}, {1251, 0xA8, 0xB8}, {1250, 0xA3, 0xB3}, {1250, 0x8A, 0x9A}, {1253, 0xC1, 0xE1},
+        {1253, 0xA2, 0xDC}, {1254, 0xD0, 0xF0}, {1257, 0xA8, 0xB8}, {1258, 0xD5, 0xF5}, {874, 'Z', 'z'},
     };
     for (const auto& p : pairs) {
         EXPECT_EQ(AnsiLowerByte(p.upper, p.page), p.lower) << "cp" << p.page << " " << int(p.upper);
@@ -441,29 +498,46 @@ TEST(CodePageCase, LowerAndUpperPairs) {
         }
     }
 
-    EXPECT_EQ(AnsiUpperCase("#title Gr\xFC\xDF" "e \xFF", 1252), "#TITLE GR\xDC\xDF" "E \x9F");
+    EXPECT_EQ(AnsiUpperCase("#title Gr\xFC\xDF"
+                            "e \xFF",
+                            1252),
+              "#TITLE GR\xDC\xDF"
+              "E \x9F");
     EXPECT_EQ(AnsiUpperCase("\xEF\xF1\xE0\xEB\xEE\xEC", 1251), "\xCF\xD1\xC0\xCB\xCE\xCC");
 }
 
-TEST(CodePageLetters, LettersDigitsAndTheirMarksOfEveryScript) {
+TEST(CodePageLetters, LettersDigitsAndTheirMarksOfEveryScript)
+{
     const struct {
         int page;
         unsigned char byte;
         bool letterOrDigit;
         const char* what;
     } cases[] = {
-        {1252, 'a', true, "ASCII letter"},       {1252, '7', true, "ASCII digit"},
-        {1252, 0xE9, true, "e acute"},           {1252, 0xDF, true, "sharp s"},
-        {1250, 0xB3, true, "l with stroke"},     {1251, 0xC4, true, "Cyrillic De"},
-        {1253, 0xC1, true, "Greek Alpha"},       {1256, 0xC7, true, "Arabic Alef"},
-        {1255, 0xE0, true, "Hebrew Alef"},       {1255, 0xC8, true, "Hebrew point qamats"},
-        {874, 0xA1, true, "Thai Ko Kai"},        {874, 0xD4, true, "Thai vowel sign, a mark"},
-        {874, 0xF0, true, "Thai digit zero"},    {1258, 0xEC, true, "combining acute (Vietnamese tone)"},
-        {1252, ' ', false, "space"},             {1252, 0xA0, false, "no-break space"},
-        {1252, '\t', false, "tab"},              {1252, 0x96, false, "en dash"},
-        {1252, 0xB2, false, "superscript two"},  {1252, 0xBD, false, "one half"},
-        {1252, 0x81, false, "undefined"},        {1253, 0xB4, false, "Greek tonos, a spacing accent"},
-        {1256, 0xA1, false, "Arabic comma"},     {1251, 0xAB, false, "guillemet"},
+        {1252, 'a', true, "ASCII letter"},
+        {1252, '7', true, "ASCII digit"},
+        {1252, 0xE9, true, "e acute"},
+        {1252, 0xDF, true, "sharp s"},
+        {1250, 0xB3, true, "l with stroke"},
+        {1251, 0xC4, true, "Cyrillic De"},
+        {1253, 0xC1, true, "Greek Alpha"},
+        {1256, 0xC7, true, "Arabic Alef"},
+        {1255, 0xE0, true, "Hebrew Alef"},
+        {1255, 0xC8, true, "Hebrew point qamats"},
+        {874, 0xA1, true, "Thai Ko Kai"},
+        {874, 0xD4, true, "Thai vowel sign, a mark"},
+        {874, 0xF0, true, "Thai digit zero"},
+        {1258, 0xEC, true, "combining acute (Vietnamese tone)"},
+        {1252, ' ', false, "space"},
+        {1252, 0xA0, false, "no-break space"},
+        {1252, '\t', false, "tab"},
+        {1252, 0x96, false, "en dash"},
+        {1252, 0xB2, false, "superscript two"},
+        {1252, 0xBD, false, "one half"},
+        {1252, 0x81, false, "undefined"},
+        {1253, 0xB4, false, "Greek tonos, a spacing accent"},
+        {1256, 0xA1, false, "Arabic comma"},
+        {1251, 0xAB, false, "guillemet"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsAnsiLetterOrDigit(c.byte, c.page), c.letterOrDigit) << "cp" << c.page << " " << c.what;
@@ -474,7 +548,8 @@ TEST(CodePageLetters, LettersDigitsAndTheirMarksOfEveryScript) {
             EXPECT_FALSE(IsAnsiLetterOrDigit(b, page)) << "cp" << page << " " << int(b);
 }
 
-TEST(CodePageCase, SameText) {
+TEST(CodePageCase, SameText)
+{
     const struct {
         std::string_view a;
         std::string_view b;
@@ -485,10 +560,14 @@ TEST(CodePageCase, SameText) {
         {"#TITLE", "#title", 1252, true},
         {"#TITLE", "#TITLES", 1252, false},
         {"#TITLE", "#TITLF", 1252, false},
-        {"\xC4pfel", "\xE4PFEL", 1252, true},     // Äpfel
-        {"\xA3\xF3" "d\x8F", "\xB3\xD3" "D\x9F", 1250, true},  // Łódź
-        {"\xA3", "\xB3", 1252, false},            // £ and ³ are not a case pair
-        {"\xC4", "\xE4", 1251, true},             // Д д
+        {"\xC4pfel", "\xE4PFEL", 1252, true},  // Äpfel
+        {"\xA3\xF3"
+         "d\x8F",
+         "\xB3\xD3"
+         "D\x9F",
+         1250, true},                   // Łódź
+        {"\xA3", "\xB3", 1252, false},  // £ and ³ are not a case pair
+        {"\xC4", "\xE4", 1251, true},   // Д д
         {"\xDF", "SS", 1252, false},
         {"\xDF", "\xDF", 1252, true},
         {std::string_view("a\0b", 3), std::string_view("A\0B", 3), 1252, true},
@@ -499,7 +578,8 @@ TEST(CodePageCase, SameText) {
     }
 }
 
-TEST(CodePageCase, ContainsText) {
+TEST(CodePageCase, ContainsText)
+{
     const struct {
         std::string_view haystack;
         std::string_view needle;
@@ -509,14 +589,18 @@ TEST(CodePageCase, ContainsText) {
         {"Amazing Grace", "GRACE", 1252, true},
         {"Amazing Grace", "amaz", 1252, true},
         {"Amazing Grace", "graces", 1252, false},
-        {"aab", "AB", 1252, true},                 // match starts after a false start
+        {"aab", "AB", 1252, true},  // match starts after a false start
         {"abc", "", 1252, true},
         {"", "", 1252, true},
         {"", "a", 1252, false},
         {"ab", "abc", 1252, false},
         {"\xC4pfel", "\xE4PF", 1252, true},
-        {"\xA3\xF3" "d\x9F", "\xB3\xD3", 1250, true},
-        {"\xA3\xF3" "d\x9F", "\xB3\xD3", 1252, false},  // not a case pair in 1252
+        {"\xA3\xF3"
+         "d\x9F",
+         "\xB3\xD3", 1250, true},
+        {"\xA3\xF3"
+         "d\x9F",
+         "\xB3\xD3", 1252, false},  // not a case pair in 1252
         {"\xCF\xF1\xE0\xEB\xEE\xEC", "\xD1\xC0\xCB", 1251, true},
     };
     for (const auto& c : cases) {

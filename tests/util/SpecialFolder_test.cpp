@@ -1,9 +1,9 @@
 #include "util/DUtil.h"
 
+#include "../TempFolder.h"
 #include "app/ImportRun.h"
 #include "os/Path.h"
 #include "os/SpecialFolders.h"
-#include "../TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +13,21 @@
 TEST(UserDirs, ReadsTheDocumentsEntry)
 {
     const std::string home = "/home/anna";
-    struct Case { std::string text, value; };
+    struct Case {
+        std::string text, value;
+    };
     const Case cases[] = {
         {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "/home/anna/Dokumente"},
         {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\r\n  XDG_DOCUMENTS_DIR = \"/srv/docs\" \r\n", "/srv/docs"},
         {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", "/home/anna"},
-        {"XDG_DOCUMENTS_DIR=\"relative/path\"\n", ""},        // not a form the file allows
+        {"XDG_DOCUMENTS_DIR=\"relative/path\"\n", ""},  // not a form the file allows
         {"XDG_DOCUMENTS_DIR=\"$HOMEX/a\"\n", ""},
         {"XDG_DOCUMENTS_DIR_OLD=\"/x\"\n", ""},
         {"XDG_DOCUMENTS_DIR=\"/a\"\nXDG_DOCUMENTS_DIR=\"/b\"", "/b"},  // the last one wins
         {"XDG_DOCUMENTS_DIR=\"", ""},
         {"", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseUserDirsValue(c.text, "XDG_DOCUMENTS_DIR", home), c.value) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(ParseUserDirsValue(c.text, "XDG_DOCUMENTS_DIR", home), c.value) << c.text;
 }
 
 #ifdef _WIN32
@@ -64,10 +65,12 @@ public:
 private:
     static void Apply(const char* name, const std::optional<std::string>& value)
     {
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    std::vector<std::pair<std::string, std::optional<std::string> > > saved_;
 };
 
 TEST(SpecialFolder, DocumentsFolderFromTheDesktopSettingsElseHome)
@@ -76,7 +79,7 @@ TEST(SpecialFolder, DocumentsFolderFromTheDesktopSettingsElseHome)
     EnvironmentGuard env;
     env.Set("HOME", "/home/anna");
     env.Set("XDG_CONFIG_HOME", config.Path().string());
-    EXPECT_EQ(GetMyDocumentsPath(), "/home/anna/Documents/");   // no user-dirs.dirs
+    EXPECT_EQ(GetMyDocumentsPath(), "/home/anna/Documents/");  // no user-dirs.dirs
 
     WriteFileBytes(config / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente/\"\n");
     EXPECT_EQ(GetMyDocumentsPath(), "/home/anna/Dokumente/");
@@ -85,6 +88,6 @@ TEST(SpecialFolder, DocumentsFolderFromTheDesktopSettingsElseHome)
 
     env.Set("HOME", std::nullopt);
     env.Set("XDG_CONFIG_HOME", std::nullopt);
-    EXPECT_EQ(GetMyDocumentsPath(), "");                         // cannot be determined
+    EXPECT_EQ(GetMyDocumentsPath(), "");  // cannot be determined
 }
 #endif

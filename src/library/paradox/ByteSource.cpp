@@ -1,7 +1,7 @@
 #include "library/paradox/ByteSource.h"
 
-#include "os/Env.h"
 #include "compat/SysUtils.h"
+#include "os/Env.h"
 
 #include <cstring>
 

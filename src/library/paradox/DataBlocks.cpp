@@ -40,8 +40,8 @@ std::vector<BlockEntry> ReadBlockChain(const ByteSource& file, const TableHeader
         const int64_t span = int64_t{lastRecord} + static_cast<int64_t>(header.recordSize);
         if (span < 0 || span % static_cast<int64_t>(header.recordSize) != 0 ||
             static_cast<uint64_t>(span) / header.recordSize > maxRecords)
-            fail(which + " claims an impossible record count (last record at offset " +
-                 std::to_string(lastRecord) + ")");
+            fail(which + " claims an impossible record count (last record at offset " + std::to_string(lastRecord) +
+                 ")");
         const auto count = static_cast<uint16_t>(static_cast<uint64_t>(span) / header.recordSize);
 
         if (total + count > header.recordCount)

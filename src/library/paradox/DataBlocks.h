@@ -16,15 +16,15 @@ namespace paradox {
 class ByteSource;
 
 namespace block {
-inline constexpr size_t kNext = 0;          // u16
-inline constexpr size_t kPrevious = 2;      // u16
-inline constexpr size_t kLastRecord = 4;    // i16
+inline constexpr size_t kNext = 0;        // u16
+inline constexpr size_t kPrevious = 2;    // u16
+inline constexpr size_t kLastRecord = 4;  // i16
 }  // namespace block
 
 // One block of the chain that holds records (empty blocks are left out).
 struct BlockEntry {
     uint16_t number;
-    uint32_t firstRow;     // table-wide index of its first record
+    uint32_t firstRow;  // table-wide index of its first record
     uint16_t recordCount;
 };
 

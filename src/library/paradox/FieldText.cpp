@@ -119,22 +119,15 @@ std::string FieldValueText(const FieldDescriptor& field, const unsigned char* sl
         const auto* end = static_cast<const unsigned char*>(std::memchr(slot, 0, field.width));
         return std::string(reinterpret_cast<const char*>(slot), end ? static_cast<size_t>(end - slot) : field.width);
     }
-    case FieldType::Bytes:
-        return std::string(reinterpret_cast<const char*>(slot), field.width);
+    case FieldType::Bytes: return std::string(reinterpret_cast<const char*>(slot), field.width);
     case FieldType::Short:
     case FieldType::Long:
-    case FieldType::AutoIncrement:
-        return std::to_string(ReadFlippedInt(slot, field.width));
-    case FieldType::Logical:
-        return (slot[0] ^ 0x80) != 0 ? "True" : "False";
-    case FieldType::Number:
-        return DoubleText(ReadFlippedDouble(slot), false);
-    case FieldType::Currency:
-        return DoubleText(ReadFlippedDouble(slot), true);
-    case FieldType::Bcd:
-        return BcdText(slot, field.size, file, where);
-    case FieldType::Date:
-        return DateText(ReadFlippedInt(slot, 4));
+    case FieldType::AutoIncrement: return std::to_string(ReadFlippedInt(slot, field.width));
+    case FieldType::Logical: return (slot[0] ^ 0x80) != 0 ? "True" : "False";
+    case FieldType::Number: return DoubleText(ReadFlippedDouble(slot), false);
+    case FieldType::Currency: return DoubleText(ReadFlippedDouble(slot), true);
+    case FieldType::Bcd: return BcdText(slot, field.size, file, where);
+    case FieldType::Date: return DateText(ReadFlippedInt(slot, 4));
     case FieldType::Time: {
         const int64_t ms = ReadFlippedInt(slot, 4);
         if (ms < 0 || ms >= kMillisecondsPerDay)
@@ -152,8 +145,7 @@ std::string FieldValueText(const FieldDescriptor& field, const unsigned char* sl
     case FieldType::Blob:
     case FieldType::FormattedMemo:
     case FieldType::Ole:
-    case FieldType::Graphic:
-        break;
+    case FieldType::Graphic: break;
     }
     return {};
 }

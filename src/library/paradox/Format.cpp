@@ -14,39 +14,29 @@ constexpr const char* kEncryptedTable =
 
 // Block sizes a header may name, in KiB: 1 to 4 up to Paradox 5, 8, 16 and
 // 32 from Paradox 7 on.
-bool IsBlockSizeCode(uint8_t code)
-{
-    return (code >= 1 && code <= 4) || code == 8 || code == 16 || code == 32;
-}
+bool IsBlockSizeCode(uint8_t code) { return (code >= 1 && code <= 4) || code == 8 || code == 16 || code == 32; }
 
 // The record width of a field, or 0 when its size byte does not fit its type.
 size_t SlotWidth(FieldType type, uint8_t size)
 {
     switch (type) {
     case FieldType::Alpha:
-    case FieldType::Bytes:
-        return size;
-    case FieldType::Logical:
-        return size == 1 ? 1 : 0;
-    case FieldType::Short:
-        return size == 2 ? 2 : 0;
+    case FieldType::Bytes: return size;
+    case FieldType::Logical: return size == 1 ? 1 : 0;
+    case FieldType::Short: return size == 2 ? 2 : 0;
     case FieldType::Date:
     case FieldType::Long:
     case FieldType::Time:
-    case FieldType::AutoIncrement:
-        return size == 4 ? 4 : 0;
+    case FieldType::AutoIncrement: return size == 4 ? 4 : 0;
     case FieldType::Currency:
     case FieldType::Number:
-    case FieldType::Timestamp:
-        return size == 8 ? 8 : 0;
+    case FieldType::Timestamp: return size == 8 ? 8 : 0;
     case FieldType::Memo:
     case FieldType::Blob:
     case FieldType::FormattedMemo:
     case FieldType::Ole:
-    case FieldType::Graphic:
-        return size >= kBlobLeaderSize ? size : 0;
-    case FieldType::Bcd:
-        return size <= kMaxBcdDecimals ? kBcdSlotSize : 0;
+    case FieldType::Graphic: return size >= kBlobLeaderSize ? size : 0;
+    case FieldType::Bcd: return size <= kMaxBcdDecimals ? kBcdSlotSize : 0;
     }
     return 0;
 }
@@ -54,16 +44,26 @@ size_t SlotWidth(FieldType type, uint8_t size)
 bool IsKnownType(uint8_t code)
 {
     switch (static_cast<FieldType>(code)) {
-    case FieldType::Alpha: case FieldType::Date: case FieldType::Short: case FieldType::Long:
-    case FieldType::Currency: case FieldType::Number: case FieldType::Logical: case FieldType::Memo:
-    case FieldType::Blob: case FieldType::FormattedMemo: case FieldType::Ole: case FieldType::Graphic:
-    case FieldType::Time: case FieldType::Timestamp: case FieldType::AutoIncrement: case FieldType::Bcd:
-    case FieldType::Bytes:
-        return true;
+    case FieldType::Alpha:
+    case FieldType::Date:
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::Currency:
+    case FieldType::Number:
+    case FieldType::Logical:
+    case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::FormattedMemo:
+    case FieldType::Ole:
+    case FieldType::Graphic:
+    case FieldType::Time:
+    case FieldType::Timestamp:
+    case FieldType::AutoIncrement:
+    case FieldType::Bcd:
+    case FieldType::Bytes: return true;
     }
     return false;
 }
-
 
 // The phases of ReadTableHeader, in the order it runs them; each checks what
 // it reads before the next relies on it.
@@ -90,8 +90,7 @@ void ReadIdentity(const ByteSource& file, TableHeader& h)
         Fail(file, "not a Paradox table (file type " + std::to_string(h.fileType) + ")");
     if (h.version < kFirstVersion || h.version > kVersion7)
         Fail(file, "not a Paradox table of a known level (version byte " + std::to_string(h.version) + ")");
-    if (h.version < kVersion4 && ReadU32(fixed + header::kEncryption) != 0)
-        Fail(file, kEncryptedTable);
+    if (h.version < kVersion4 && ReadU32(fixed + header::kEncryption) != 0) Fail(file, kEncryptedTable);
 }
 
 // The whole header, once its size is known to hold the level's fixed and
@@ -130,8 +129,7 @@ size_t ReadTableNumbers(const ByteSource& file, const unsigned char* bytes, Tabl
 
     const size_t fieldCount = ReadU16(bytes + header::kFieldCount);
     if (fieldCount == 0 || fieldCount > kMaxFields)
-        Fail(file, "field count " + std::to_string(fieldCount) + " is not between 1 and " +
-                       std::to_string(kMaxFields));
+        Fail(file, "field count " + std::to_string(fieldCount) + " is not between 1 and " + std::to_string(kMaxFields));
     if (h.keyFieldCount > fieldCount)
         Fail(file, "key field count " + std::to_string(h.keyFieldCount) + " exceeds the field count " +
                        std::to_string(fieldCount));
@@ -229,10 +227,7 @@ bool IsBlobType(FieldType type)
            type == FieldType::Ole || type == FieldType::Graphic;
 }
 
-size_t DescriptorStart(uint8_t version)
-{
-    return version >= kVersion4 ? header::kDataPartEnd : header::kFixedPartEnd;
-}
+size_t DescriptorStart(uint8_t version) { return version >= kVersion4 ? header::kDataPartEnd : header::kFixedPartEnd; }
 
 size_t TableNameSize(uint8_t version)
 {

@@ -24,50 +24,50 @@ class ByteSource;
 
 // Offsets into the header, each named once.
 namespace header {
-inline constexpr size_t kRecordSize = 0x00;        // u16
-inline constexpr size_t kHeaderSize = 0x02;        // u16
-inline constexpr size_t kFileType = 0x04;          // u8, kKeyedTable or kUnkeyedTable
-inline constexpr size_t kBlockSizeCode = 0x05;     // u8, block size in KiB
-inline constexpr size_t kRecordCount = 0x06;       // u32
-inline constexpr size_t kBlocksInUse = 0x0A;       // u16
-inline constexpr size_t kFileBlocks = 0x0C;        // u16
-inline constexpr size_t kFirstBlock = 0x0E;        // u16, 1-based, 0 when no block
-inline constexpr size_t kLastBlock = 0x10;         // u16
-inline constexpr size_t kModifiedFlags = 0x14;     // u8
-inline constexpr size_t kFieldCount = 0x21;        // u16
-inline constexpr size_t kKeyFieldCount = 0x23;     // u16, leading fields of the primary key
+inline constexpr size_t kRecordSize = 0x00;     // u16
+inline constexpr size_t kHeaderSize = 0x02;     // u16
+inline constexpr size_t kFileType = 0x04;       // u8, kKeyedTable or kUnkeyedTable
+inline constexpr size_t kBlockSizeCode = 0x05;  // u8, block size in KiB
+inline constexpr size_t kRecordCount = 0x06;    // u32
+inline constexpr size_t kBlocksInUse = 0x0A;    // u16
+inline constexpr size_t kFileBlocks = 0x0C;     // u16
+inline constexpr size_t kFirstBlock = 0x0E;     // u16, 1-based, 0 when no block
+inline constexpr size_t kLastBlock = 0x10;      // u16
+inline constexpr size_t kModifiedFlags = 0x14;  // u8
+inline constexpr size_t kFieldCount = 0x21;     // u16
+inline constexpr size_t kKeyFieldCount = 0x23;  // u16, leading fields of the primary key
 // u32: the password code of levels 3.0 and 3.5 (non-zero: encrypted). Later
 // levels keep kLaterLevelsMarker here and the code at kEncryption2.
 inline constexpr size_t kEncryption = 0x25;
 inline constexpr uint32_t kLaterLevelsMarker = 0xFF00FF00;
-inline constexpr size_t kSortOrder = 0x29;         // u8
-inline constexpr size_t kChangeCount = 0x2D;       // u8
-inline constexpr size_t kWriteProtected = 0x38;    // u8
-inline constexpr size_t kFileVersion = 0x39;       // u8, the level byte
-inline constexpr size_t kMaxBlocks = 0x3A;         // u16
-inline constexpr size_t kAutoIncrement = 0x49;     // u32
-inline constexpr size_t kFixedPartEnd = 0x58;      // field descriptors follow here up to level 3.5
+inline constexpr size_t kSortOrder = 0x29;       // u8
+inline constexpr size_t kChangeCount = 0x2D;     // u8
+inline constexpr size_t kWriteProtected = 0x38;  // u8
+inline constexpr size_t kFileVersion = 0x39;     // u8, the level byte
+inline constexpr size_t kMaxBlocks = 0x3A;       // u16
+inline constexpr size_t kAutoIncrement = 0x49;   // u32
+inline constexpr size_t kFixedPartEnd = 0x58;    // field descriptors follow here up to level 3.5
 // The data part, present from level 4 on.
-inline constexpr size_t kFileVersion2 = 0x58;      // u16
-inline constexpr size_t kFileVersion3 = 0x5A;      // u16
-inline constexpr size_t kEncryption2 = 0x5C;       // u32
-inline constexpr size_t kFieldCount2 = 0x68;       // u16, a second copy of the field count
-inline constexpr size_t kCodePage = 0x6A;          // u16, the DOS code page the table was made with
-inline constexpr size_t kDataPartEnd = 0x78;       // field descriptors follow here from level 4
+inline constexpr size_t kFileVersion2 = 0x58;  // u16
+inline constexpr size_t kFileVersion3 = 0x5A;  // u16
+inline constexpr size_t kEncryption2 = 0x5C;   // u32
+inline constexpr size_t kFieldCount2 = 0x68;   // u16, a second copy of the field count
+inline constexpr size_t kCodePage = 0x6A;      // u16, the DOS code page the table was made with
+inline constexpr size_t kDataPartEnd = 0x78;   // field descriptors follow here from level 4
 
 // Sizes of the pieces after the descriptors.
-inline constexpr size_t kDescriptorSize = 2;       // type byte, size byte
-inline constexpr size_t kPointerSize = 4;          // table-name pointer, field-name pointers
+inline constexpr size_t kDescriptorSize = 2;  // type byte, size byte
+inline constexpr size_t kPointerSize = 4;     // table-name pointer, field-name pointers
 inline constexpr size_t kTableNameSizeBefore7 = 79;
 inline constexpr size_t kTableNameSize7 = 261;
 }  // namespace header
 
-inline constexpr uint8_t kKeyedTable = 0;          // records kept in key order, with a .PX index
+inline constexpr uint8_t kKeyedTable = 0;  // records kept in key order, with a .PX index
 inline constexpr uint8_t kUnkeyedTable = 2;
-inline constexpr uint8_t kFirstVersion = 0x03;     // Paradox 3.0
-inline constexpr uint8_t kVersion4 = 0x05;         // from here on the header has its data part
-inline constexpr uint8_t kVersion7 = 0x0C;         // Paradox 7, the newest level
-inline constexpr size_t kBlockHeaderSize = 6;      // next, previous, offset of the last record
+inline constexpr uint8_t kFirstVersion = 0x03;  // Paradox 3.0
+inline constexpr uint8_t kVersion4 = 0x05;      // from here on the header has its data part
+inline constexpr uint8_t kVersion7 = 0x0C;      // Paradox 7, the newest level
+inline constexpr size_t kBlockHeaderSize = 6;   // next, previous, offset of the last record
 inline constexpr size_t kMaxFields = 255;
 
 enum class FieldType : uint8_t {
@@ -104,11 +104,11 @@ const char* FieldTypeName(FieldType type);
 bool IsBlobType(FieldType type);
 
 struct FieldDescriptor {
-    std::string name;       // as stored, ANSI bytes
+    std::string name;  // as stored, ANSI bytes
     FieldType type;
-    uint8_t size;           // the descriptor's size byte
-    size_t offset;          // where the field starts in a record
-    size_t width;           // how many bytes it takes in a record
+    uint8_t size;   // the descriptor's size byte
+    size_t offset;  // where the field starts in a record
+    size_t width;   // how many bytes it takes in a record
 };
 
 struct TableHeader {

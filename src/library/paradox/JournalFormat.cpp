@@ -93,10 +93,7 @@ bool ParseFile(Reader& in, JournalFile& file)
 }
 
 // The checksum of a journal's bytes, which leaves out the seal.
-uint64_t Checksum(std::string_view magic, std::string_view body)
-{
-    return Fnv1a(body, Fnv1a(magic));
-}
+uint64_t Checksum(std::string_view magic, std::string_view body) { return Fnv1a(body, Fnv1a(magic)); }
 
 }  // namespace
 

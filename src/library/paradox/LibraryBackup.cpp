@@ -1,8 +1,8 @@
 #include "library/paradox/LibraryBackup.h"
 
+#include "library/paradox/TableError.h"
 #include "os/Env.h"
 #include "os/Path.h"
-#include "library/paradox/TableError.h"
 
 #include <cstdio>
 #include <mutex>
@@ -80,7 +80,8 @@ std::string BackUpBeforeFirstChange(const std::string& tablePath, const std::vec
     if (backedUp.count(table) > 0) return {};
     const auto refuse = [&](const std::string& why) {
         ThrowTableError(tablePath, "the table was not changed, because a copy of the library could not be made "
-                                   "before the first change: " + why);
+                                   "before the first change: " +
+                                       why);
     };
 
     std::string backups = env.DocumentsFolder();

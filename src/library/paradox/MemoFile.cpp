@@ -18,10 +18,7 @@ struct ValueRead {
     uint64_t blockStart;
     unsigned index;  // the low byte of the pointer's offset
 
-    [[noreturn]] void Fail(const std::string& what) const
-    {
-        ThrowTableError(file.Name(), where.Text() + ": " + what);
-    }
+    [[noreturn]] void Fail(const std::string& what) const { ThrowTableError(file.Name(), where.Text() + ": " + what); }
 };
 
 // Splits the pointer into its block and entry; refuses a block that is not

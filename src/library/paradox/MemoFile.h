@@ -22,14 +22,14 @@ class ByteSource;
 namespace memo {
 inline constexpr size_t kBlockSize = 4096;
 inline constexpr uint8_t kHeaderBlock = 0;
-inline constexpr uint8_t kSingleBlob = 2;      // one value, possibly over several blocks
-inline constexpr uint8_t kSubAllocated = 3;    // up to 64 small values in one block
+inline constexpr uint8_t kSingleBlob = 2;    // one value, possibly over several blocks
+inline constexpr uint8_t kSubAllocated = 3;  // up to 64 small values in one block
 inline constexpr uint8_t kFreeBlock = 4;
 inline constexpr uint8_t kWholeBlockIndex = 0xFF;
 
 // Block header, all block types: type byte, then the block's length in 4 KiB units.
 inline constexpr size_t kType = 0;
-inline constexpr size_t kBlockCount = 1;       // u16
+inline constexpr size_t kBlockCount = 1;  // u16
 // Type 2: value length (u32), modification number (u16), then the value.
 inline constexpr size_t kSingleLength = 3;
 inline constexpr size_t kSingleModification = 7;
@@ -49,12 +49,12 @@ inline constexpr size_t kEntryLastChunkBytes = 4;
 inline constexpr size_t kFirstDataChunk = (kEntryTable + kEntryCount * kEntrySize + kChunkSize - 1) / kChunkSize;
 
 // The header block (block 0).
-inline constexpr size_t kHeaderModificationCount = 3;   // 8 bytes
-inline constexpr size_t kHeaderBaseBlockSize = 11;      // u16, 4096
-inline constexpr size_t kHeaderSubBlockSize = 13;       // u16, 4096
-inline constexpr size_t kHeaderChunkSize = 16;          // u8, 16
-inline constexpr size_t kHeaderEntriesPerBlock = 17;    // u16, 64
-inline constexpr size_t kHeaderSubThreshold = 19;       // u16, values up to this go to type 3 blocks
+inline constexpr size_t kHeaderModificationCount = 3;  // 8 bytes
+inline constexpr size_t kHeaderBaseBlockSize = 11;     // u16, 4096
+inline constexpr size_t kHeaderSubBlockSize = 13;      // u16, 4096
+inline constexpr size_t kHeaderChunkSize = 16;         // u8, 16
+inline constexpr size_t kHeaderEntriesPerBlock = 17;   // u16, 64
+inline constexpr size_t kHeaderSubThreshold = 19;      // u16, values up to this go to type 3 blocks
 inline constexpr uint16_t kSubAllocationThreshold = 2048;
 }  // namespace memo
 

@@ -1,13 +1,13 @@
 #include "library/paradox/ParadoxSource.h"
 
-#include "os/Env.h"
-#include "os/Path.h"
 #include "compat/SysUtils.h"
 #include "library/paradox/ByteSource.h"
 #include "library/paradox/RollbackJournal.h"
 #include "library/paradox/TableError.h"
 #include "library/paradox/TableLock.h"
 #include "library/paradox/TableUpdate.h"
+#include "os/Env.h"
+#include "os/Path.h"
 
 #include <algorithm>
 #include <utility>
@@ -89,9 +89,8 @@ void ParadoxSource::RecoverOrLeaveAlone()
 
 size_t ParadoxSource::PostFieldText(size_t row, size_t field, const std::string& ansi, const std::string& seen)
 {
-    return Change([&](ChangeReport& report) {
-        return UpdateAlphaField(path_, row, field, ansi, env_, Seen(seen), &report);
-    });
+    return Change(
+        [&](ChangeReport& report) { return UpdateAlphaField(path_, row, field, ansi, env_, Seen(seen), &report); });
 }
 
 void ParadoxSource::DeleteRecord(size_t row, const std::string& seen)

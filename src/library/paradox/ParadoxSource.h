@@ -55,7 +55,7 @@ private:
     std::string signature_;  // what tells that another program changed the files
     uint64_t generation_ = 0;
     TableNotice notice_;
-    bool withoutLocks_ = false;    // the drive keeps no locks
+    bool withoutLocks_ = false;  // the drive keeps no locks
     bool journalLeftAlone_ = false;
 };
 

@@ -11,7 +11,9 @@
 namespace paradox {
 
 ParadoxTable::ParadoxTable(std::unique_ptr<ByteSource> file, MemoOpener openMemo)
-    : file_(std::move(file)), openMemo_(std::move(openMemo)), header_(ReadTableHeader(*file_)),
+    : file_(std::move(file)),
+      openMemo_(std::move(openMemo)),
+      header_(ReadTableHeader(*file_)),
       chain_(ReadBlockChain(*file_, header_))
 {
 }

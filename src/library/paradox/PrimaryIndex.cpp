@@ -101,9 +101,13 @@ size_t CountCheckedEntries(const IndexLayout& layout, const std::string& name)
         for (const Entry& e : b)
             if (e.statistics > kMaxStatistics)
                 ThrowTableError(name, "the table cannot be changed here: one record of its primary index would "
-                                      "count " + std::to_string(e.statistics) + " records, more than the index "
-                                      "can hold (" + std::to_string(kMaxStatistics) + "). Make this change in "
-                                      "EasyWorship");
+                                      "count " +
+                                          std::to_string(e.statistics) +
+                                          " records, more than the index "
+                                          "can hold (" +
+                                          std::to_string(kMaxStatistics) +
+                                          "). Make this change in "
+                                          "EasyWorship");
     }
     return totalEntries;
 }

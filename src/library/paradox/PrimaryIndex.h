@@ -31,12 +31,12 @@ namespace paradox {
 class ByteSource;
 
 namespace pxheader {
-inline constexpr uint8_t kFileType = 1;            // header::kFileType of a .PX file
-inline constexpr size_t kIndexRoot = 0x1E;         // u16, the root index block
-inline constexpr size_t kLevels = 0x20;            // u8, the number of index levels
+inline constexpr uint8_t kFileType = 1;     // header::kFileType of a .PX file
+inline constexpr size_t kIndexRoot = 0x1E;  // u16, the root index block
+inline constexpr size_t kLevels = 0x20;     // u8, the number of index levels
 inline constexpr size_t kHeaderSize = 2048;
-inline constexpr size_t kEntryTrailer = 6;         // block number, statistics, spare
-inline constexpr uint8_t kMaxLevels = 2;           // the most we write (see above)
+inline constexpr size_t kEntryTrailer = 6;  // block number, statistics, spare
+inline constexpr uint8_t kMaxLevels = 2;    // the most we write (see above)
 }  // namespace pxheader
 
 // How many index records one index block holds for this keyed table.

@@ -15,8 +15,8 @@ namespace paradox {
 namespace {
 
 // Header fields only the write path needs, after Kevin Mitchell's notes.
-constexpr size_t kFirstFreeBlock = 0x4D;     // u16, head of the free block list, 0 when none
-constexpr size_t kModifiedFlags2 = 0x2A;     // u8, like kModifiedFlags: a rebuild is due
+constexpr size_t kFirstFreeBlock = 0x4D;  // u16, head of the free block list, 0 when none
+constexpr size_t kModifiedFlags2 = 0x2A;  // u8, like kModifiedFlags: a rebuild is due
 
 unsigned char* Bytes(std::string& s, size_t at) { return reinterpret_cast<unsigned char*>(s.data()) + at; }
 const unsigned char* Bytes(const std::string& s, size_t at)
@@ -60,8 +60,8 @@ TableEditor::TableEditor(std::string tableName, std::string table, std::string m
     for (uint16_t number = header_.firstBlock; number != 0;) {
         const size_t at = BlockOffset(header_, number);
         const auto lastRecord = static_cast<int16_t>(ReadU16(Bytes(table_, at + block::kLastRecord)));
-        const size_t count = static_cast<size_t>(lastRecord + static_cast<int64_t>(header_.recordSize)) /
-                             header_.recordSize;
+        const size_t count =
+            static_cast<size_t>(lastRecord + static_cast<int64_t>(header_.recordSize)) / header_.recordSize;
         Block b{number, {}};
         for (size_t i = 0; i < count; ++i)
             b.records.emplace_back(table_.substr(at + kBlockHeaderSize + i * header_.recordSize, header_.recordSize));
@@ -245,7 +245,8 @@ void TableEditor::FreeMemoValues(const std::string& record, size_t row)
         const BlobPointer pointer = ReadBlobPointer(Bytes(record, f.offset + inlineSize));
         if (pointer.length <= inlineSize) continue;  // empty, or in the record alone
         if (memo_.empty())
-            ThrowTableError(name_, ValueLocation{row, f.name}.Text() + ": the memo file (.MB) beside the table is missing");
+            ThrowTableError(name_,
+                            ValueLocation{row, f.name}.Text() + ": the memo file (.MB) beside the table is missing");
         // Reading the value proves the pointer names a sound value before its space is given back.
         MemoFile(MemorySource(name_ + " (memo)", memo_)).Read(pointer, ValueLocation{row, f.name});
         const uint64_t start = pointer.offset & ~uint32_t{0xFF};
@@ -298,9 +299,10 @@ std::string TableEditor::Table() const
     }
 
     unsigned char* h = Bytes(out, 0);
-    const auto oldChainLength = static_cast<int64_t>(chain_.size() + freed_.size()) -
-                                static_cast<int64_t>(fileBlocks_ - header_.fileBlocks);
-    const int64_t inUse = int64_t{ReadU16(h + header::kBlocksInUse)} + static_cast<int64_t>(chain_.size()) - oldChainLength;
+    const auto oldChainLength =
+        static_cast<int64_t>(chain_.size() + freed_.size()) - static_cast<int64_t>(fileBlocks_ - header_.fileBlocks);
+    const int64_t inUse =
+        int64_t{ReadU16(h + header::kBlocksInUse)} + static_cast<int64_t>(chain_.size()) - oldChainLength;
     WriteU32(h + header::kRecordCount, static_cast<uint32_t>(RecordCount()));
     WriteU16(h + header::kBlocksInUse, static_cast<uint16_t>(std::clamp<int64_t>(inUse, 0, UINT16_MAX)));
     if (ReadU16(h + header::kMaxBlocks) == header_.fileBlocks) WriteU16(h + header::kMaxBlocks, fileBlocks_);

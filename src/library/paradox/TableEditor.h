@@ -76,8 +76,8 @@ private:
     std::string table_;
     std::string memo_;
     TableHeader header_;
-    std::vector<Block> chain_;           // in chain order, empty blocks included
-    std::vector<uint16_t> freed_;        // blocks to put on the free list, in order
+    std::vector<Block> chain_;     // in chain order, empty blocks included
+    std::vector<uint16_t> freed_;  // blocks to put on the free list, in order
     uint16_t fileBlocks_;
     size_t perBlock_;
 };

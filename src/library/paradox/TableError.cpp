@@ -4,10 +4,7 @@
 
 namespace paradox {
 
-void ThrowTableError(const std::string& file, const std::string& what)
-{
-    throw EDatabaseError(file + ": " + what);
-}
+void ThrowTableError(const std::string& file, const std::string& what) { throw EDatabaseError(file + ": " + what); }
 
 std::string ValueLocation::Text() const
 {

@@ -11,7 +11,7 @@ namespace paradox {
 // Which value an error is about; its text ("record 3, field 'Words'") is
 // made only when an error is raised, so reading costs nothing for it.
 struct ValueLocation {
-    size_t row;               // 0-based; the text counts from 1
+    size_t row;  // 0-based; the text counts from 1
     std::string_view field;
     std::string Text() const;
 };

@@ -1,8 +1,5 @@
 #include "library/paradox/TableUpdate.h"
 
-#include "text/CodePage.h"
-#include "os/Env.h"
-#include "os/Path.h"
 #include "compat/SysUtils.h"
 #include "library/paradox/ByteSource.h"
 #include "library/paradox/Format.h"
@@ -12,6 +9,9 @@
 #include "library/paradox/TableEditor.h"
 #include "library/paradox/TableError.h"
 #include "library/paradox/TableLock.h"
+#include "os/Env.h"
+#include "os/Path.h"
+#include "text/CodePage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -137,7 +137,8 @@ std::string AfterAJournalSetAside(const LibraryFiles& files, Env& env)
         } else if (!IndexedRecordCount(index)) {
             verdict = " Its index (\"" + FileNameOfPath(*files.index) + "\") cannot be read.";
         } else if (const auto why = IndexDisagreement(*files.index, h.recordCount, index)) {
-            verdict = " Now " + *why + ": the library may be half changed, so this program makes no changes to it "
+            verdict = " Now " + *why +
+                      ": the library may be half changed, so this program makes no changes to it "
                       "until they agree. Check the songs in EasyWorship.";
         } else {
             verdict = " The table and its index still agree on the number of records (" +
@@ -211,8 +212,10 @@ auto Update(const std::string& tablePath, size_t row, std::optional<std::string_
     const std::string index = t.files.index ? ReadWholeFile(env, *t.files.index) : std::string();
     if (t.files.index)
         if (const auto why = IndexDisagreement(*t.files.index, h.recordCount, index))
-            Refuse(t, *why + ": it may have been left half changed. Check the songs in EasyWorship, or put back a "
-                             "copy of the library from before the change, and try again." + WhereTheBackupsAre(env));
+            Refuse(t, *why +
+                          ": it may have been left half changed. Check the songs in EasyWorship, or put back a "
+                          "copy of the library from before the change, and try again." +
+                          WhereTheBackupsAre(env));
 
     const auto result = change(editor, seen ? LocateSeenRecord(t, editor, row, *seen) : row);
 
@@ -239,13 +242,15 @@ size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, 
 {
     return Update(tablePath, row, seen, env, report, [&](TableEditor& editor, size_t at) {
         const auto& fields = editor.Header().fields;
-        if (field >= fields.size()) ThrowTableError(tablePath, "field " + std::to_string(field + 1) + " does not exist");
+        if (field >= fields.size())
+            ThrowTableError(tablePath, "field " + std::to_string(field + 1) + " does not exist");
         const FieldDescriptor& f = fields[field];
         if (f.type != FieldType::Alpha)
             ThrowTableError(tablePath, "field '" + f.name + "' is of type " + FieldTypeName(f.type) +
                                            "; only text (alpha) fields can be edited here");
         if (ansi.find('\0') != std::string_view::npos)
-            ThrowTableError(tablePath, "field '" + f.name + "': the value holds a NUL character, which the table cannot store");
+            ThrowTableError(tablePath,
+                            "field '" + f.name + "': the value holds a NUL character, which the table cannot store");
         if (ansi.size() > f.width)
             ThrowTableError(tablePath, "field '" + f.name + "' holds at most " + std::to_string(f.width) +
                                            " characters; the value has " + std::to_string(ansi.size()) +

@@ -1,9 +1,9 @@
 #include "library/sqlite/SqliteDatabase.h"
 
+#include "compat/SysUtils.h"
 #include "library/sqlite/Utf8Collation.h"
 #include "os/Env.h"
 #include "os/Path.h"
-#include "compat/SysUtils.h"
 
 #include <sqlite3.h>
 
@@ -16,9 +16,8 @@ constexpr const char* kCollationName = "UTF8_U_CI";
 
 int CompareCollation(void*, int leftSize, const void* left, int rightSize, const void* right)
 {
-    return CompareUtf8IgnoringCase(
-        std::string_view(static_cast<const char*>(left), static_cast<size_t>(leftSize)),
-        std::string_view(static_cast<const char*>(right), static_cast<size_t>(rightSize)));
+    return CompareUtf8IgnoringCase(std::string_view(static_cast<const char*>(left), static_cast<size_t>(leftSize)),
+                                   std::string_view(static_cast<const char*>(right), static_cast<size_t>(rightSize)));
 }
 
 // A "file:" URI for `path`: the characters that mean something in a URI
@@ -136,8 +135,8 @@ void Database::Fail(std::string_view what) const
     // A library in WAL mode can be read only by one who may create its
     // "-shm" file beside it; SQLite's own text does not say so.
     if ((code == SQLITE_CANTOPEN || code == SQLITE_READONLY) && NeedsSharedMemoryIndex(env_, path_))
-        text += ". The library is in WAL mode, and SQLite must create the file \"" +
-                FileNameOfPath(path_) + "-shm\" beside it to read it, which its folder does not allow. "
+        text += ". The library is in WAL mode, and SQLite must create the file \"" + FileNameOfPath(path_) +
+                "-shm\" beside it to read it, which its folder does not allow. "
                 "Give write permission to the folder, or copy the library's folder to one you may write to "
                 "and open the copy";
     throw EDatabaseError(text);

@@ -1,9 +1,9 @@
 #include "library/sqlite/SqliteSongLibrary.h"
 
-#include "text/CodePage.h"
-#include "os/Env.h"
-#include "library/SongTable.h"
 #include "compat/SysUtils.h"
+#include "library/SongTable.h"
+#include "os/Env.h"
+#include "text/CodePage.h"
 
 #include <algorithm>
 #include <array>
@@ -49,8 +49,9 @@ SqliteSongLibrary::SqliteSongLibrary(Env& env, const std::string& path)
     wordsQuery_ = std::make_unique<Statement>(*words_, "SELECT song_id, words FROM word WHERE rowid = ?1");
     // In rowid order, the first row wins should a song have several:
     // EasyWorship keeps one. Only integer ids can equal a song's rowid.
-    lyricsPlaces_ = std::make_unique<Statement>(
-        *words_, "SELECT song_id, rowid FROM word WHERE typeof(song_id) = 'integer' ORDER BY rowid");
+    lyricsPlaces_ =
+        std::make_unique<Statement>(*words_,
+                                    "SELECT song_id, rowid FROM word WHERE typeof(song_id) = 'integer' ORDER BY rowid");
     dataVersion_ = std::make_unique<Statement>(*words_, "PRAGMA data_version");
 
     Statement all(songs, "SELECT rowid, title, author, copyright FROM song ORDER BY rowid");
@@ -92,8 +93,8 @@ void SqliteSongLibrary::MapLyrics() const
     query.Reset();
     while (query.Step()) {
         const int64_t songId = query.Int64(0);
-        const auto song = std::lower_bound(songs_.begin(), songs_.end(), songId,
-                                           [](const Song& s, int64_t id) { return s.id < id; });
+        const auto song =
+            std::lower_bound(songs_.begin(), songs_.end(), songId, [](const Song& s, int64_t id) { return s.id < id; });
         if (song == songs_.end() || song->id != songId) continue;
         auto& wordRow = wordRows_[static_cast<size_t>(song - songs_.begin())];
         if (!wordRow) wordRow = query.Int64(1);

@@ -15,10 +15,14 @@ char32_t NextCodePoint(std::string_view s, size_t& pos)
     if (lead < 0x80) return lead;
     size_t extra;
     char32_t ch;
-    if ((lead & 0xE0) == 0xC0) extra = 1, ch = lead & 0x1F;
-    else if ((lead & 0xF0) == 0xE0) extra = 2, ch = lead & 0x0F;
-    else if ((lead & 0xF8) == 0xF0) extra = 3, ch = lead & 0x07;
-    else return kReplacement;
+    if ((lead & 0xE0) == 0xC0)
+        extra = 1, ch = lead & 0x1F;
+    else if ((lead & 0xF0) == 0xE0)
+        extra = 2, ch = lead & 0x0F;
+    else if ((lead & 0xF8) == 0xF0)
+        extra = 3, ch = lead & 0x07;
+    else
+        return kReplacement;
     if (s.size() - pos < extra) return kReplacement;
     for (size_t i = 0; i < extra; ++i) {
         const auto next = static_cast<unsigned char>(s[pos + i]);
@@ -32,7 +36,7 @@ char32_t NextCodePoint(std::string_view s, size_t& pos)
 char32_t FoldCase(char32_t ch)
 {
     if (ch >= U'A' && ch <= U'Z') return ch + 0x20;
-    if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) return ch + 0x20;    // Latin-1 capitals
+    if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) return ch + 0x20;     // Latin-1 capitals
     if (ch >= 0x100 && ch <= 0x137) return ch | 1;                    // Latin Extended-A pairs,
     if (ch >= 0x139 && ch <= 0x148) return ch + (ch & 1);             // first even-odd, then
     if (ch >= 0x14A && ch <= 0x177) return ch | 1;                    // odd-even, then even-odd

@@ -15,23 +15,22 @@ struct CharsetPage {
 // (default) are left out on purpose: EasyWorship writes them for every font
 // whatever the library's language, so they must not force Western 1252.
 constexpr CharsetPage kCharsetPages[] = {
-    {2, kSymbolCodePage},
-    {77, 10000},  // Mac Roman
-    {128, 932},   // Shift-JIS
-    {129, 949},   // Hangul
-    {130, 1361},  // Johab
-    {134, 936},   // GB2312
-    {136, 950},   // Big5
-    {161, 1253},  // Greek
-    {162, 1254},  // Turkish
-    {163, 1258},  // Vietnamese
-    {177, 1255},  // Hebrew
-    {178, 1256},  // Arabic
-    {186, 1257},  // Baltic
-    {204, 1251},  // Russian
-    {222, 874},   // Thai
-    {238, 1250},  // Eastern European
-    {255, 437},   // OEM
+    {2, kSymbolCodePage}, {77, 10000},  // Mac Roman
+    {128, 932},                         // Shift-JIS
+    {129, 949},                         // Hangul
+    {130, 1361},                        // Johab
+    {134, 936},                         // GB2312
+    {136, 950},                         // Big5
+    {161, 1253},                        // Greek
+    {162, 1254},                        // Turkish
+    {163, 1258},                        // Vietnamese
+    {177, 1255},                        // Hebrew
+    {178, 1256},                        // Arabic
+    {186, 1257},                        // Baltic
+    {204, 1251},                        // Russian
+    {222, 874},                         // Thai
+    {238, 1250},                        // Eastern European
+    {255, 437},                         // OEM
 };
 
 struct LeadRange {
@@ -52,7 +51,8 @@ constexpr DoubleBytePage kDoubleBytePages[] = {
     {1361, {{0x84, 0xD3}, {0xD8, 0xDE}, {0xE0, 0xF9}}},
 };
 
-const DoubleBytePage* FindDoubleBytePage(int codePage) {
+const DoubleBytePage* FindDoubleBytePage(int codePage)
+{
     for (const DoubleBytePage& page : kDoubleBytePages) {
         if (page.codePage == codePage) return &page;
     }
@@ -61,14 +61,16 @@ const DoubleBytePage* FindDoubleBytePage(int codePage) {
 
 }  // namespace
 
-int CodePageForCharset(int charset) {
+int CodePageForCharset(int charset)
+{
     for (const CharsetPage& entry : kCharsetPages) {
         if (entry.charset == charset) return entry.codePage;
     }
     return kUnspecifiedCodePage;
 }
 
-SourceEncoding EncodingForCodePage(int codePage, int systemCodePage) {
+SourceEncoding EncodingForCodePage(int codePage, int systemCodePage)
+{
     if (codePage == kUnspecifiedCodePage || codePage == systemCodePage || codePage == kSymbolCodePage) {
         return {ByteMeaning::Unchanged, systemCodePage};
     }
@@ -77,7 +79,8 @@ SourceEncoding EncodingForCodePage(int codePage, int systemCodePage) {
     return {ByteMeaning::UnknownSingleByte, codePage};
 }
 
-bool IsLeadByte(unsigned char byte, int codePage) {
+bool IsLeadByte(unsigned char byte, int codePage)
+{
     const DoubleBytePage* page = FindDoubleBytePage(codePage);
     if (page == nullptr) return false;
     for (const LeadRange& range : page->leads) {

@@ -21,13 +21,13 @@ int CodePageForCharset(int charset);
 
 // How bytes of one code page become bytes of the system code page.
 enum class ByteMeaning {
-    Unchanged,        // the page is the system page (or Symbol): copy the bytes
-    SingleByte,       // a page we carry a table for: convert each byte
+    Unchanged,          // the page is the system page (or Symbol): copy the bytes
+    SingleByte,         // a page we carry a table for: convert each byte
     UnknownSingleByte,  // a page we carry no table for (OEM, Mac): bytes
                         // above 0x7F give "?", ASCII passes
-    DoubleByte,       // Japanese, Chinese, Korean pages: ASCII passes, a lead
-                      // byte and its trail byte give one "?", since no
-                      // single-byte system page has those letters anyway
+    DoubleByte,         // Japanese, Chinese, Korean pages: ASCII passes, a lead
+                        // byte and its trail byte give one "?", since no
+                        // single-byte system page has those letters anyway
 };
 
 struct SourceEncoding {

@@ -12,7 +12,8 @@ auto NumberLess = [](const auto& font, int32_t number) { return font.number < nu
 
 }  // namespace
 
-void FontTable::SetCodePage(int32_t font, int codePage) {
+void FontTable::SetCodePage(int32_t font, int codePage)
+{
     const auto it = std::lower_bound(fonts_.begin(), fonts_.end(), font, NumberLess);
     if (it != fonts_.end() && it->number == font) {
         it->codePage = codePage;
@@ -21,7 +22,8 @@ void FontTable::SetCodePage(int32_t font, int codePage) {
     }
 }
 
-int FontTable::CodePageOf(int32_t font) const {
+int FontTable::CodePageOf(int32_t font) const
+{
     const auto it = std::lower_bound(fonts_.begin(), fonts_.end(), font, NumberLess);
     return (it != fonts_.end() && it->number == font) ? it->codePage : kUnspecifiedCodePage;
 }

@@ -2,17 +2,20 @@
 
 namespace rtf {
 
-GroupStack::GroupStack() {
+GroupStack::GroupStack()
+{
     states_.reserve(kMaxStackedGroups + 1);
     Reset();
 }
 
-void GroupStack::Reset() {
+void GroupStack::Reset()
+{
     states_.assign(1, GroupState{});
     unstacked_ = 0;
 }
 
-void GroupStack::Open() {
+void GroupStack::Open()
+{
     if (states_.size() > kMaxStackedGroups) {
         ++unstacked_;
     } else {
@@ -20,7 +23,8 @@ void GroupStack::Open() {
     }
 }
 
-bool GroupStack::Close() {
+bool GroupStack::Close()
+{
     if (unstacked_ > 0) {
         --unstacked_;
         return true;

@@ -20,10 +20,10 @@ inline constexpr int32_t kDefaultFont = -1;
 
 struct GroupState {
     Destination destination = Destination::Text;
-    bool hidden = false;                 // \v
-    bool slideMarker = false;            // \sdslidemarker until \pard
-    int32_t font = kDefaultFont;         // \fN
-    int32_t unicodeFallback = 1;         // \ucN; 1 unless the document says otherwise
+    bool hidden = false;          // \v
+    bool slideMarker = false;     // \sdslidemarker until \pard
+    int32_t font = kDefaultFont;  // \fN
+    int32_t unicodeFallback = 1;  // \ucN; 1 unless the document says otherwise
 };
 
 // Groups nested deeper than this are counted, not stacked: Word and

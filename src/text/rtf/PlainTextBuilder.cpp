@@ -14,7 +14,8 @@ bool IsLowSurrogate(char32_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 
 }  // namespace
 
-void PlainTextBuilder::Begin(int systemCodePage) {
+void PlainTextBuilder::Begin(int systemCodePage)
+{
     out_.clear();
     systemCodePage_ = systemCodePage;
     source_ = EncodingForCodePage(kUnspecifiedCodePage, systemCodePage);
@@ -24,11 +25,10 @@ void PlainTextBuilder::Begin(int systemCodePage) {
     endsWithBreak_ = false;
 }
 
-void PlainTextBuilder::SetSourceEncoding(SourceEncoding encoding) {
-    source_ = encoding;
-}
+void PlainTextBuilder::SetSourceEncoding(SourceEncoding encoding) { source_ = encoding; }
 
-void PlainTextBuilder::AppendBytes(std::string_view bytes) {
+void PlainTextBuilder::AppendBytes(std::string_view bytes)
+{
     if (bytes.empty()) return;
     endsWithBreak_ = false;
     if (highSurrogate_ != 0) SettlePending();
@@ -39,7 +39,8 @@ void PlainTextBuilder::AppendBytes(std::string_view bytes) {
     for (const char c : bytes) AppendByteSlow(static_cast<unsigned char>(c));
 }
 
-void PlainTextBuilder::AppendByteSlow(unsigned char byte) {
+void PlainTextBuilder::AppendByteSlow(unsigned char byte)
+{
     if (leadBytePending_) {
         // Whatever follows a lead byte is its trail byte: together one
         // character that no single-byte page has.
@@ -52,15 +53,11 @@ void PlainTextBuilder::AppendByteSlow(unsigned char byte) {
         return;
     }
     switch (source_.meaning) {
-    case ByteMeaning::Unchanged:
-        out_.push_back(static_cast<char>(byte));
-        break;
+    case ByteMeaning::Unchanged: out_.push_back(static_cast<char>(byte)); break;
     case ByteMeaning::SingleByte:
         AppendUnicodeAsAnsi(out_, AnsiByteToUnicode(byte, source_.codePage), systemCodePage_);
         break;
-    case ByteMeaning::UnknownSingleByte:
-        out_.push_back('?');
-        break;
+    case ByteMeaning::UnknownSingleByte: out_.push_back('?'); break;
     case ByteMeaning::DoubleByte:
         if (IsLeadByte(byte, source_.codePage)) {
             leadBytePending_ = true;
@@ -71,7 +68,8 @@ void PlainTextBuilder::AppendByteSlow(unsigned char byte) {
     }
 }
 
-void PlainTextBuilder::AppendCharacter(char32_t ch) {
+void PlainTextBuilder::AppendCharacter(char32_t ch)
+{
     endsWithBreak_ = false;
     if (leadBytePending_) SettlePending();
     if (highSurrogate_ != 0) {
@@ -91,25 +89,29 @@ void PlainTextBuilder::AppendCharacter(char32_t ch) {
     AppendUnicodeAsAnsi(out_, ch, systemCodePage_);
 }
 
-void PlainTextBuilder::SettlePending() {
+void PlainTextBuilder::SettlePending()
+{
     if (leadBytePending_ || highSurrogate_ != 0) out_.push_back('?');
     leadBytePending_ = false;
     highSurrogate_ = 0;
 }
 
-void PlainTextBuilder::EndLine() {
+void PlainTextBuilder::EndLine()
+{
     SettlePending();
     out_.append(kLineBreak);
     lineStart_ = out_.size();
     endsWithBreak_ = true;
 }
 
-void PlainTextBuilder::EndLineIfNotEmpty() {
+void PlainTextBuilder::EndLineIfNotEmpty()
+{
     SettlePending();
     if (out_.size() > lineStart_) EndLine();
 }
 
-const std::string& PlainTextBuilder::Finish() {
+const std::string& PlainTextBuilder::Finish()
+{
     SettlePending();
     if (endsWithBreak_ && out_.size() == lineStart_) out_.resize(out_.size() - kLineBreak.size());
     return out_;

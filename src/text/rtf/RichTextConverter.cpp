@@ -26,14 +26,13 @@ constexpr char32_t kNoCharacter = 0xFFFD;
 // NUL, CR and LF are no characters of the plain text, however they are
 // written: the text ends at a NUL for every reader after us, and line breaks
 // come from paragraph marks alone (CR and LF in rich text are no text).
-bool IsNoCharacter(char32_t ch) {
-    return ch == 0 || ch == U'\r' || ch == U'\n';
-}
+bool IsNoCharacter(char32_t ch) { return ch == 0 || ch == U'\r' || ch == U'\n'; }
 
 // \uN is a signed 16-bit number: writers give characters above U+7FFF as
 // negative values. Values beyond 16 bits are taken as they stand while they
 // name a character.
-char32_t UnicodeOfParameter(int32_t parameter) {
+char32_t UnicodeOfParameter(int32_t parameter)
+{
     if (parameter < 0) parameter += 0x10000;
     if (parameter < 0 || parameter > 0x10FFFF) return kNoCharacter;
     return static_cast<char32_t>(parameter);
@@ -65,13 +64,15 @@ struct RichTextConverter::Impl {
     void OnFontTableWord(Keyword keyword, const Token& token);
     void OnTextBytes(std::string_view bytes);
     void EnterDestination(Destination destination);
-    bool TextShown() const {
+    bool TextShown() const
+    {
         const GroupState& state = groups.Top();
         return state.destination == Destination::Text && !state.hidden && !state.slideMarker;
     }
 };
 
-const std::string& RichTextConverter::Impl::Convert(std::string_view text, int codePage) {
+const std::string& RichTextConverter::Impl::Convert(std::string_view text, int codePage)
+{
     text = text.substr(0, std::min(text.find('\0'), text.size()));
     output.Begin(codePage);
     if (!text.starts_with(kRichTextSignature)) {
@@ -90,14 +91,14 @@ const std::string& RichTextConverter::Impl::Convert(std::string_view text, int c
     return output.Finish();
 }
 
-void RichTextConverter::Impl::Read(std::string_view richText) {
+void RichTextConverter::Impl::Read(std::string_view richText)
+{
     RichTextReader reader(richText);
     Token token;
     for (;;) {
         reader.Next(token);
         switch (token.kind) {
-        case TokenKind::End:
-            return;
+        case TokenKind::End: return;
         case TokenKind::GroupOpen:
             fallbackToSkip = 0;  // a fallback never reaches past a brace
             groups.Open();
@@ -136,13 +137,15 @@ void RichTextConverter::Impl::Read(std::string_view richText) {
 // Counts one character of a \u's fallback (a byte, an escape, a control
 // word or symbol, a \bin block, as Microsoft's RTF reference counts them) and
 // says whether it was one.
-bool RichTextConverter::Impl::SkipFallback() {
+bool RichTextConverter::Impl::SkipFallback()
+{
     if (fallbackToSkip == 0) return false;
     --fallbackToSkip;
     return true;
 }
 
-void RichTextConverter::Impl::OnTextBytes(std::string_view bytes) {
+void RichTextConverter::Impl::OnTextBytes(std::string_view bytes)
+{
     if (bytes.empty() || !TextShown()) return;
     if (encodingStale) {
         const int32_t font = groups.Top().font >= 0 ? groups.Top().font : defaultFont;
@@ -154,11 +157,13 @@ void RichTextConverter::Impl::OnTextBytes(std::string_view bytes) {
     output.AppendBytes(bytes);
 }
 
-void RichTextConverter::Impl::EnterDestination(Destination destination) {
+void RichTextConverter::Impl::EnterDestination(Destination destination)
+{
     if (groups.Depth() >= kShallowestDestination) groups.Top().destination = destination;
 }
 
-void RichTextConverter::Impl::OnControlWord(const Token& token) {
+void RichTextConverter::Impl::OnControlWord(const Token& token)
+{
     GroupState& state = groups.Top();
     if (state.destination == Destination::Skipped) return;
     const ControlWordMeaning meaning = LookupControlWord(token.name);
@@ -169,27 +174,21 @@ void RichTextConverter::Impl::OnControlWord(const Token& token) {
     switch (meaning.keyword) {
     case Keyword::Unknown:
     case Keyword::FontCharset:  // outside the font table they mean nothing
-    case Keyword::FontCodePage:
-        return;
+    case Keyword::FontCodePage: return;
     case Keyword::SkipDestination:
-    case Keyword::FontTable:
-        OnDestinationWord(meaning.keyword);
-        return;
+    case Keyword::FontTable: OnDestinationWord(meaning.keyword); return;
     case Keyword::Paragraph:
     case Keyword::LineBreak:
     case Keyword::SoftBreak:
     case Keyword::Character:
-    case Keyword::Unicode:
-        OnTextWord(meaning, token, state);
-        return;
-    default:
-        OnFormattingWord(meaning, token, state);
-        return;
+    case Keyword::Unicode: OnTextWord(meaning, token, state); return;
+    default: OnFormattingWord(meaning, token, state); return;
     }
 }
 
 // A word that opens a destination: the rest of its group is no document text.
-void RichTextConverter::Impl::OnDestinationWord(Keyword keyword) {
+void RichTextConverter::Impl::OnDestinationWord(Keyword keyword)
+{
     if (keyword == Keyword::FontTable) {
         EnterDestination(Destination::FontTable);
         fontBeingDefined = kDefaultFont;
@@ -199,7 +198,8 @@ void RichTextConverter::Impl::OnDestinationWord(Keyword keyword) {
 }
 
 // Line ends and characters: what the word adds to the plain text, if it shows.
-void RichTextConverter::Impl::OnTextWord(const ControlWordMeaning& meaning, const Token& token, GroupState& state) {
+void RichTextConverter::Impl::OnTextWord(const ControlWordMeaning& meaning, const Token& token, GroupState& state)
+{
     const bool shown = !state.hidden && !state.slideMarker;
     switch (meaning.keyword) {
     case Keyword::Paragraph:
@@ -224,15 +224,14 @@ void RichTextConverter::Impl::OnTextWord(const ControlWordMeaning& meaning, cons
         fallbackToSkip = state.unicodeFallback;
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
 // Formatting that decides how later text is read or whether it shows: fonts,
 // code pages, hidden text, slide markers, the \u fallback length.
-void RichTextConverter::Impl::OnFormattingWord(const ControlWordMeaning& meaning, const Token& token,
-                                               GroupState& state) {
+void RichTextConverter::Impl::OnFormattingWord(const ControlWordMeaning& meaning, const Token& token, GroupState& state)
+{
     const int32_t parameter = token.hasParameter ? token.parameter : 0;
     switch (meaning.keyword) {
     case Keyword::Plain:
@@ -253,30 +252,20 @@ void RichTextConverter::Impl::OnFormattingWord(const ControlWordMeaning& meaning
         if (documentCodePage < 0) documentCodePage = kUnspecifiedCodePage;
         encodingStale = true;
         break;
-    case Keyword::UnicodeFallback:
-        state.unicodeFallback = std::max<int32_t>(parameter, 0);
-        break;
-    case Keyword::Hidden:
-        state.hidden = !token.hasParameter || token.parameter != 0;
-        break;
-    case Keyword::ParagraphDefaults:
-        state.slideMarker = false;
-        break;
-    case Keyword::SlideMarker:
-        state.slideMarker = true;
-        break;
-    default:
-        break;
+    case Keyword::UnicodeFallback: state.unicodeFallback = std::max<int32_t>(parameter, 0); break;
+    case Keyword::Hidden: state.hidden = !token.hasParameter || token.parameter != 0; break;
+    case Keyword::ParagraphDefaults: state.slideMarker = false; break;
+    case Keyword::SlideMarker: state.slideMarker = true; break;
+    default: break;
     }
 }
 
 // Inside \fonttbl: "\f3 ... \fcharset204 ... \cpg1251 ... Name;" per font.
-void RichTextConverter::Impl::OnFontTableWord(Keyword keyword, const Token& token) {
+void RichTextConverter::Impl::OnFontTableWord(Keyword keyword, const Token& token)
+{
     const int32_t parameter = token.hasParameter ? token.parameter : 0;
     switch (keyword) {
-    case Keyword::Font:
-        fontBeingDefined = parameter;
-        break;
+    case Keyword::Font: fontBeingDefined = parameter; break;
     case Keyword::FontCharset:
         if (fontBeingDefined >= 0) fonts.SetCodePage(fontBeingDefined, CodePageForCharset(parameter));
         encodingStale = true;
@@ -288,12 +277,12 @@ void RichTextConverter::Impl::OnFontTableWord(Keyword keyword, const Token& toke
     case Keyword::SkipDestination:  // \panose, \falt and the like
         EnterDestination(Destination::Skipped);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-void RichTextConverter::Impl::OnControlSymbol(char symbol) {
+void RichTextConverter::Impl::OnControlSymbol(char symbol)
+{
     if (symbol == '*') {
         // Marks a destination a reader may skip when it does not know it;
         // every destination we read has a word of its own.
@@ -304,19 +293,13 @@ void RichTextConverter::Impl::OnControlSymbol(char symbol) {
     switch (symbol) {
     case '\\':
     case '{':
-    case '}':
-        output.AppendCharacter(static_cast<unsigned char>(symbol));
-        break;
-    case '~':
-        output.AppendCharacter(kNoBreakSpace);
-        break;
+    case '}': output.AppendCharacter(static_cast<unsigned char>(symbol)); break;
+    case '~': output.AppendCharacter(kNoBreakSpace); break;
     case '_':
         // A non-breaking hyphen: on a slide it is a hyphen.
         output.AppendCharacter(U'-');
         break;
-    case '\t':
-        output.AppendCharacter(U'\t');
-        break;
+    case '\t': output.AppendCharacter(U'\t'); break;
     case '\r':
     case '\n':
         // A backslash before a line end means \par, as in Microsoft's RTF reference.
@@ -334,11 +317,13 @@ RichTextConverter::~RichTextConverter() = default;
 RichTextConverter::RichTextConverter(RichTextConverter&&) noexcept = default;
 RichTextConverter& RichTextConverter::operator=(RichTextConverter&&) noexcept = default;
 
-const std::string& RichTextConverter::Convert(std::string_view text, int systemCodePage) {
+const std::string& RichTextConverter::Convert(std::string_view text, int systemCodePage)
+{
     return impl_->Convert(text, systemCodePage);
 }
 
-std::string RichTextToPlain(std::string_view text, int systemCodePage) {
+std::string RichTextToPlain(std::string_view text, int systemCodePage)
+{
     RichTextConverter converter;
     return converter.Convert(text, systemCodePage);
 }

@@ -26,7 +26,8 @@ constexpr std::array<uint8_t, 256> kClasses = [] {
 
 uint8_t ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
-int HexValue(char c) {
+int HexValue(char c)
+{
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -35,7 +36,8 @@ int HexValue(char c) {
 
 }  // namespace
 
-void RichTextReader::Next(Token& token) {
+void RichTextReader::Next(Token& token)
+{
     while (pos_ < end_) {
         switch (*pos_) {
         case '{':
@@ -50,9 +52,7 @@ void RichTextReader::Next(Token& token) {
             if (ReadControl(token)) return;
             continue;
         case '\r':
-        case '\n':
-            ++pos_;
-            continue;
+        case '\n': ++pos_; continue;
         default: {
             const char* start = pos_;
             while (pos_ < end_ && ClassOf(*pos_) != kEndsText) ++pos_;
@@ -66,7 +66,8 @@ void RichTextReader::Next(Token& token) {
 }
 
 // At a backslash.
-bool RichTextReader::ReadControl(Token& token) {
+bool RichTextReader::ReadControl(Token& token)
+{
     ++pos_;
     if (pos_ >= end_) return false;  // a lone backslash at the end says nothing
     const char c = *pos_;
@@ -84,7 +85,8 @@ bool RichTextReader::ReadControl(Token& token) {
 // At the first letter of a control word. Microsoft's RTF reference allows 32
 // letters and ten digits; longer runs are read whole so the reader stays in
 // step, and their name simply matches no word.
-void RichTextReader::ReadControlWord(Token& token) {
+void RichTextReader::ReadControlWord(Token& token)
+{
     const char* start = pos_;
     while (pos_ < end_ && ClassOf(*pos_) == kLetter) ++pos_;
     token.kind = TokenKind::ControlWord;
@@ -114,7 +116,8 @@ void RichTextReader::ReadControlWord(Token& token) {
 
 // At the quote of \'hh. An escape cut short (end of input, or a character
 // that is no hex digit) gives no byte; the character after it is read anew.
-bool RichTextReader::ReadHexByte(Token& token) {
+bool RichTextReader::ReadHexByte(Token& token)
+{
     ++pos_;
     int value = 0;
     for (int digits = 0; digits < 2; ++digits) {
@@ -129,7 +132,8 @@ bool RichTextReader::ReadHexByte(Token& token) {
 }
 
 // After \binN and its delimiter: N raw bytes, or what is left of the input.
-void RichTextReader::ReadBinary(Token& token, int32_t length) {
+void RichTextReader::ReadBinary(Token& token, int32_t length)
+{
     const auto available = static_cast<std::size_t>(end_ - pos_);
     const std::size_t wanted = length > 0 ? static_cast<std::size_t>(length) : 0;
     const std::size_t taken = wanted < available ? wanted : available;

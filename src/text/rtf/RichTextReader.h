@@ -25,10 +25,10 @@ struct Token {
     TokenKind kind = TokenKind::End;
     std::string_view name;  // ControlWord
     bool hasParameter = false;
-    int32_t parameter = 0;  // clamped to +-kParameterLimit
-    char symbol = '\0';     // ControlSymbol
+    int32_t parameter = 0;   // clamped to +-kParameterLimit
+    char symbol = '\0';      // ControlSymbol
     unsigned char byte = 0;  // HexByte
-    std::string_view text;  // Text, Binary
+    std::string_view text;   // Text, Binary
 };
 
 // Parameters beyond this are clamped, not wrapped: Word writes 32-bit
@@ -40,8 +40,7 @@ inline constexpr int32_t kParameterLimit = 2'000'000'000;
 // least one byte, so reading to End is linear in the input.
 class RichTextReader {
 public:
-    explicit RichTextReader(std::string_view input)
-        : pos_(input.data()), end_(input.data() + input.size()) {}
+    explicit RichTextReader(std::string_view input) : pos_(input.data()), end_(input.data() + input.size()) {}
 
     // Fills `token` with the next token. Only the fields of its kind are
     // set; the others keep what they held.

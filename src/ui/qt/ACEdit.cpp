@@ -1,11 +1,11 @@
 #include "ui/qt/ACEdit.h"
 
 #include "app/ExceptionHandler.h"
-#include "ui/qt/QtTextComparer.h"
 #include "compat/ComErrors.h"
 #include "compat/ComMemory.h"
 #include "compat/ComRuntime.h"
 #include "compat/SysUtils.h"
+#include "ui/qt/QtTextComparer.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -62,7 +62,8 @@ void TACEdit::DestroyWnd()
 void TACEdit::DoExit()
 {
     const QString typed = text();
-    AddOnExit(std::u16string_view(reinterpret_cast<const char16_t*>(typed.utf16()), static_cast<std::size_t>(typed.size())));
+    AddOnExit(
+        std::u16string_view(reinterpret_cast<const char16_t*>(typed.utf16()), static_cast<std::size_t>(typed.size())));
     if (OnExit) OnExit();
 }
 

@@ -16,10 +16,7 @@ namespace {
 constexpr ULONG kReadBatch = 64;
 
 // The folder part of a typed path: up to and including its last "/".
-QString FolderPart(const QString& text)
-{
-    return text.left(text.lastIndexOf(u'/') + 1);
-}
+QString FolderPart(const QString& text) { return text.left(text.lastIndexOf(u'/') + 1); }
 
 }  // namespace
 
@@ -177,7 +174,4 @@ bool TQtAutoComplete::ShowDropDown()
     return true;
 }
 
-IUnknown* NewQtAutoComplete()
-{
-    return static_cast<IAutoComplete2*>(new TQtAutoComplete());
-}
+IUnknown* NewQtAutoComplete() { return static_cast<IAutoComplete2*>(new TQtAutoComplete()); }

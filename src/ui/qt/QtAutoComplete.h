@@ -20,7 +20,6 @@
 #include <QString>
 #include <QStringList>
 
-
 class QCompleter;
 class QLineEdit;
 class QStringListModel;
@@ -63,8 +62,8 @@ private:
     bool enabled_ = true;
     DWORD options_ = ACO_AUTOSUGGEST;
     bool stale_ = true;
-    QString expanded_;     // the folder part last told to an IACList source
-    QString lastEdited_;   // to tell typing on from deleting
+    QString expanded_;    // the folder part last told to an IACList source
+    QString lastEdited_;  // to tell typing on from deleting
 };
 
 // A new engine with reference count 0, for the class registry.

@@ -1,8 +1,8 @@
 #include "ui/qt/ShellClasses.h"
 
-#include "ui/qt/QtAutoComplete.h"
 #include "app/ShellNamespaceList.h"
 #include "compat/ComRuntime.h"
+#include "ui/qt/QtAutoComplete.h"
 
 void RegisterShellClasses(Env& env)
 {

@@ -1,8 +1,8 @@
 #include "ui/qt/SongGrid.h"
 
+#include "app/ExceptionHandler.h"
 #include "ui/qt/FieldWidthDelegate.h"
 #include "ui/qt/QtDesign.h"
-#include "app/ExceptionHandler.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -67,7 +67,8 @@ void SongGridModel::FollowOtherPrograms() const
     // gone. The grid shows it anew once painting is over.
     reloadQueued_ = true;
     auto* model = const_cast<SongGridModel*>(this);
-    QMetaObject::invokeMethod(model, [model] { model->Reload(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        model, [model] { model->Reload(); }, Qt::QueuedConnection);
 }
 
 int SongGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : records_.Rows(); }

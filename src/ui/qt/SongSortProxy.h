@@ -38,6 +38,6 @@ private:
     SongGridModel& songs_;
     TextComparer compare_;
     mutable std::vector<int> ranks_;
-    mutable int rankedColumn_ = -1;   // none: no ranks made yet
+    mutable int rankedColumn_ = -1;  // none: no ranks made yet
     mutable uint64_t rankedRevision_ = 0;
 };

@@ -22,10 +22,7 @@ void KeepNoSettings()
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
-{
-    KeepNoSettings();
-}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { KeepNoSettings(); }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -1,15 +1,15 @@
 #include "ui/qt/TdlImportAccess.h"
 
-#include "ui/qt/AppIcons.h"
-#include "ui/qt/QtDesign.h"
-#include "ui/qt/SongGrid.h"
-#include "ui/qt/SongGridModel.h"
-#include "ui/qt/QtTextComparer.h"
-#include "ui/qt/SongSortProxy.h"
+#include "app/ErrorBox.h"
+#include "app/ExceptionHandler.h"
 #include "app/WindowTexts.h"
 #include "ui/qt/ACEdit.h"
-#include "app/ExceptionHandler.h"
-#include "app/ErrorBox.h"
+#include "ui/qt/AppIcons.h"
+#include "ui/qt/QtDesign.h"
+#include "ui/qt/QtTextComparer.h"
+#include "ui/qt/SongGrid.h"
+#include "ui/qt/SongGridModel.h"
+#include "ui/qt/SongSortProxy.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -40,7 +40,9 @@ TdlImportAccess::TdlImportAccess(Env& env, QWidget* parent)
 
 TdlImportAccess::TdlImportAccess(Env& env, std::unique_ptr<SongLibrary> songsToShow, WindowDialogs dialogsToUse,
                                  QWidget* parent)
-    : QMainWindow(parent), logic(*this, env, std::move(songsToShow)), songs(logic.Songs()),
+    : QMainWindow(parent),
+      logic(*this, env, std::move(songsToShow)),
+      songs(logic.Songs()),
       dialogs(std::move(dialogsToUse))
 {
     setWindowTitle(kWindowCaption);
@@ -107,9 +109,8 @@ void TdlImportAccess::BuildToolbar()
     keepLettersButton->setCheckable(true);
     keepLettersButton->setToolTip(QString::fromUtf8(kKeepLettersHint));
     keepLettersButton->setStatusTip(QString::fromUtf8(kKeepLettersHint));
-    connect(keepLettersButton, &QAction::toggled, this, [this](bool keep) {
-        logic.SetLetters(keep ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic);
-    });
+    connect(keepLettersButton, &QAction::toggled, this,
+            [this](bool keep) { logic.SetLetters(keep ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic); });
 
     // In the room the buttons leave in their row, so no control moves.
     runSummary = new QLabel(toolbar);

@@ -42,7 +42,7 @@ public:
     // The window's components. They live as long as the window.
     SongTable& songs;
     WindowDialogs dialogs;
-    QToolBar* toolbar = nullptr;   // "Custom 1"
+    QToolBar* toolbar = nullptr;  // "Custom 1"
     QAction* openDatabaseButton = nullptr;
     // Checked: file names keep every letter of the code page.
     QAction* keepLettersButton = nullptr;
@@ -82,7 +82,7 @@ private:
     void FocusShownRow(int shownRow) override;
     void FocusRecord(size_t record) override;
 
-    QAction* runSummaryAction_ = nullptr;   // the run summary's place in the toolbar
+    QAction* runSummaryAction_ = nullptr;  // the run summary's place in the toolbar
 };
 
 // The caption, which names the version.

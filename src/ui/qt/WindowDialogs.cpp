@@ -95,13 +95,11 @@ std::unique_ptr<QDialog> MakeReportDialog(QWidget* owner, const QString& report)
 WindowDialogs QtWindowDialogs(Env& env)
 {
     WindowDialogs dialogs;
-    dialogs.pickFolder = [](QWidget* owner, const QString& typed) {
-        return Answer(*MakeFolderPicker(owner, typed));
-    };
+    dialogs.pickFolder = [](QWidget* owner, const QString& typed) { return Answer(*MakeFolderPicker(owner, typed)); };
     dialogs.pickDatabase = [&env](QWidget* owner) { return Answer(*MakeDatabaseDialog(env, owner)); };
     dialogs.confirmDelete = [](QWidget* owner) {
-        return QMessageBox::question(owner, kConfirmTitle, kDeleteRecordQuestion,
-                                     QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+        return QMessageBox::question(owner, kConfirmTitle, kDeleteRecordQuestion, QMessageBox::Ok | QMessageBox::Cancel,
+                                     QMessageBox::Cancel) == QMessageBox::Ok;
     };
     dialogs.showReport = [](QWidget* owner, const QString& report) { MakeReportDialog(owner, report)->exec(); };
     dialogs.showInformation = [](QWidget* owner, const QString& text) {

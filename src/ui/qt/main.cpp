@@ -1,10 +1,10 @@
 // tessaline: the window program. No command line, nothing saved at exit.
+#include "compat/ComRuntime.h"
+#include "os/Env.h"
 #include "ui/qt/ErrorBoxDialog.h"
 #include "ui/qt/ShellClasses.h"
 #include "ui/qt/TApplication.h"
 #include "ui/qt/TdlImportAccess.h"
-#include "compat/ComRuntime.h"
-#include "os/Env.h"
 
 int main(int argc, char** argv)
 {

@@ -88,10 +88,10 @@ void TACEdit::RecreateWnd()
 
 void TACEdit::CreateWnd()
 {
-    handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
-                              bounds_.left, bounds_.top, bounds_.right - bounds_.left, bounds_.bottom - bounds_.top,
-                              parent_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr),
-                              nullptr);
+    handle_ =
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                        bounds_.left, bounds_.top, bounds_.right - bounds_.left, bounds_.bottom - bounds_.top, parent_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
     if (!handle_) OleCheck(HRESULT_FROM_WIN32(GetLastError()));
     // The engine subclasses the edit in Init; ours goes on top of it, so the
     // Delete key is seen while the drop-down still shows what it showed.

@@ -19,10 +19,10 @@ struct ReportState {
     HWND window = nullptr;
     HWND text = nullptr;
     HWND ok = nullptr;
-    std::wstring report;   // with Windows' line breaks
+    std::wstring report;  // with Windows' line breaks
     HFONT font = nullptr;
-    DWORD scrollBars = 0;   // the text's WS_VSCROLL and WS_HSCROLL
-    UINT dpi = USER_DEFAULT_SCREEN_DPI;   // the owner's, which the sizes follow
+    DWORD scrollBars = 0;                // the text's WS_VSCROLL and WS_HSCROLL
+    UINT dpi = USER_DEFAULT_SCREEN_DPI;  // the owner's, which the sizes follow
     bool closed = false;
 };
 
@@ -112,14 +112,11 @@ LRESULT CALLBACK ReportProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) DestroyWindow(window);
         return 0;
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
+    case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_DESTROY:
         if (state) state->closed = true;
         return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -153,8 +150,9 @@ void ShowReportWindow(HWND owner, const std::string& report, HFONT font)
     const int left = ownerFrame.left + (ownerFrame.right - ownerFrame.left - width) / 2;
     const int top = ownerFrame.top + (ownerFrame.bottom - ownerFrame.top - height) / 2;
 
-    HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kReportWindowClass, Wide(kReportTitle).c_str(),
-                                  style, left, top, width, height, owner, nullptr, instance, nullptr);
+    HWND window =
+        CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kReportWindowClass, Wide(kReportTitle).c_str(),
+                        style, left, top, width, height, owner, nullptr, instance, nullptr);
     if (window == nullptr) return;
     state.window = window;
     state.report = WithWindowsLineBreaks(Wide(report));

@@ -1,11 +1,11 @@
 #include "ui/win32/SongListView.h"
 
-#include "ui/win32/Win32Design.h"
-#include "ui/win32/WindowDpi.h"
-#include "ui/win32/WindowText.h"
 #include "app/ExceptionHandler.h"
 #include "app/SystemTextComparer.h"
 #include "compat/ComErrors.h"
+#include "ui/win32/Win32Design.h"
+#include "ui/win32/WindowDpi.h"
+#include "ui/win32/WindowText.h"
 
 #include <algorithm>
 #include <array>
@@ -25,9 +25,9 @@ constexpr const wchar_t* kViewProperty = L"Tessaline.SongListView";
 
 // Messages the grid posts to its own list view, to act once the message in
 // progress (a repaint, a change of focus) is over.
-constexpr UINT kReportQueuedMessage = WM_APP + 0x161;   // unreadable cells to report
-constexpr UINT kReloadMessage = WM_APP + 0x162;         // another program changed the table
-constexpr UINT kCommitEditMessage = WM_APP + 0x163;     // the cell editor lost the focus (lParam: the editor)
+constexpr UINT kReportQueuedMessage = WM_APP + 0x161;  // unreadable cells to report
+constexpr UINT kReloadMessage = WM_APP + 0x162;        // another program changed the table
+constexpr UINT kCommitEditMessage = WM_APP + 0x163;    // the cell editor lost the focus (lParam: the editor)
 
 void FillColor(HDC dc, const RECT& area, COLORREF color)
 {
@@ -50,7 +50,10 @@ void FillArrow(HDC dc, int centreX, int top, bool up, COLORREF color)
 
 SongListView::SongListView(HWND parent, int id, SongTable& table, SongGridRecords::ErrorReporter report,
                            SongGridRecords::InformationReporter inform)
-    : parent_(parent), table_(table), records_(table, report, std::move(inform), *this), report_(std::move(report)),
+    : parent_(parent),
+      table_(table),
+      records_(table, report, std::move(inform), *this),
+      report_(std::move(report)),
       compare_(SystemCaseInsensitiveComparer())
 {
     INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_LISTVIEW_CLASSES};
@@ -58,8 +61,8 @@ SongListView::SongListView(HWND parent, int id, SongTable& table, SongGridRecord
     // A one-pixel border, as the Qt grid has: the designed columns then fill
     // the designed width exactly, with no scroll bar below them.
     handle_ = CreateWindowExW(0, WC_LISTVIEWW, L"",
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_BORDER | LVS_REPORT | LVS_OWNERDATA |
-                                  LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_BORDER | LVS_REPORT |
+                                  LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
                               0, 0, 0, 0, parent_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleW(nullptr), nullptr);
     if (!handle_) OleCheck(HRESULT_FROM_WIN32(GetLastError()));
@@ -86,7 +89,7 @@ void SongListView::AddColumns()
 {
     for (int column = 0; column < SongGridRecords::kColumnCount; ++column) {
         const std::string name = SongGridRecords::ColumnName(column);
-        std::wstring title(name.begin(), name.end());   // the names are ASCII
+        std::wstring title(name.begin(), name.end());  // the names are ASCII
         LVCOLUMNW header{};
         header.mask = LVCF_TEXT | LVCF_SUBITEM;
         header.pszText = title.data();
@@ -132,8 +135,8 @@ std::wstring SongListView::ShownText(int shownRow, int column) const
     item.iSubItem = column;
     item.pszText = text.data();
     item.cchTextMax = static_cast<int>(text.size());
-    const auto length = SendMessageW(handle_, LVM_GETITEMTEXTW, static_cast<WPARAM>(shownRow),
-                                     reinterpret_cast<LPARAM>(&item));
+    const auto length =
+        SendMessageW(handle_, LVM_GETITEMTEXTW, static_cast<WPARAM>(shownRow), reinterpret_cast<LPARAM>(&item));
     text.resize(static_cast<size_t>(std::max<LRESULT>(length, 0)));
     return text;
 }
@@ -218,15 +221,13 @@ bool SongListView::HandleNotify(const NMHDR& header, LRESULT& result)
             FillDisplayInfo(*reinterpret_cast<NMLVDISPINFOW*>(notification));
             result = 0;
             break;
-        case NM_CUSTOMDRAW:
-            result = CustomDrawRow(*reinterpret_cast<NMLVCUSTOMDRAW*>(notification));
-            break;
+        case NM_CUSTOMDRAW: result = CustomDrawRow(*reinterpret_cast<NMLVCUSTOMDRAW*>(notification)); break;
         case LVN_COLUMNCLICK:
             SortByColumn(reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem);
             result = 0;
             break;
         case LVN_ODFINDITEMW:
-            result = -1;   // typing edits instead (ListMessage's WM_CHAR)
+            result = -1;  // typing edits instead (ListMessage's WM_CHAR)
             break;
         case NM_CLICK:
         case NM_DBLCLK: {
@@ -238,8 +239,7 @@ bool SongListView::HandleNotify(const NMHDR& header, LRESULT& result)
             result = 0;
             break;
         }
-        default:
-            handled = false;
+        default: handled = false;
         }
     });
     return handled;
@@ -262,25 +262,19 @@ LRESULT SongListView::CustomDrawRow(NMLVCUSTOMDRAW& draw)
         // files some sixty times a repaint.
         if (!paintPass_) paintPass_.emplace(table_);
         return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
-    case CDDS_POSTPAINT:
-        paintPass_.reset();
-        return CDRF_DODEFAULT;
+    case CDDS_POSTPAINT: paintPass_.reset(); return CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT:
         draw.clrTextBk = draw.nmcd.dwItemSpec % 2 == 0 ? ToColorRef(kEvenRowColour) : ToColorRef(kOddRowColour);
         return CDRF_NEWFONT;
-    default:
-        return CDRF_DODEFAULT;
+    default: return CDRF_DODEFAULT;
     }
 }
 
 LRESULT SongListView::CustomDrawHeader(const NMCUSTOMDRAW& draw) const
 {
     switch (draw.dwDrawStage) {
-    case CDDS_PREPAINT:
-        return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
-    case CDDS_ITEMPREPAINT:
-        PaintHeaderItem(draw);
-        return CDRF_SKIPDEFAULT;
+    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPREPAINT: PaintHeaderItem(draw); return CDRF_SKIPDEFAULT;
     case CDDS_POSTPAINT: {
         // Right of the last section the header is drawn by the system: the
         // header colour there too.
@@ -293,8 +287,7 @@ LRESULT SongListView::CustomDrawHeader(const NMCUSTOMDRAW& draw) const
         if (rest.left < rest.right) FillColor(draw.hdc, rest, ToColorRef(kHeaderColour));
         return CDRF_DODEFAULT;
     }
-    default:
-        return CDRF_DODEFAULT;
+    default: return CDRF_DODEFAULT;
     }
 }
 
@@ -363,9 +356,7 @@ bool SongListView::ListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         // The editor stays where the cell was: post it before the cells move.
         PostPendingEdit();
         return false;
-    case kReportQueuedMessage:
-        ReportQueued();
-        return true;
+    case kReportQueuedMessage: ReportQueued(); return true;
     case kReloadMessage:
         if (reloadQueued_) Reload();
         return true;
@@ -373,8 +364,7 @@ bool SongListView::ListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         // Unless the editor has the focus back (or is gone already).
         if (edit_ != nullptr && edit_ == reinterpret_cast<HWND>(lParam) && GetFocus() != edit_) PostPendingEdit();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -416,8 +406,8 @@ void SongListView::EditCell(int shownRow, int column)
     cell.left = LVIR_LABEL;
     SendMessageW(handle_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(shownRow), reinterpret_cast<LPARAM>(&cell));
     const std::u16string text = ReadCell(record, column);
-    edit_ = CreateWindowExW(0, L"EDIT", Wide(text).c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, cell.left,
-                            cell.top, cell.right - cell.left, cell.bottom - cell.top, handle_, nullptr,
+    edit_ = CreateWindowExW(0, L"EDIT", Wide(text).c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
+                            cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, handle_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     if (!edit_) OleCheck(HRESULT_FROM_WIN32(GetLastError()));
     editRecord_ = record;
@@ -479,11 +469,8 @@ LRESULT CALLBACK SongListView::EditProc(HWND window, UINT message, WPARAM wParam
         // open in the middle of it.
         if (view->edit_ == window) PostMessageW(view->handle_, kCommitEditMessage, 0, reinterpret_cast<LPARAM>(window));
         break;
-    case WM_NCDESTROY:
-        RemovePropW(window, kViewProperty);
-        break;
-    default:
-        break;
+    case WM_NCDESTROY: RemovePropW(window, kViewProperty); break;
+    default: break;
     }
     return CallWindowProcW(base, window, message, wParam, lParam);
 }

@@ -14,6 +14,7 @@
 #include "library/SongTable.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <cstddef>
@@ -124,7 +125,7 @@ private:
     WNDPROC baseListProc_ = nullptr;
     // Shown row -> table record; empty while the rows are in table order.
     std::vector<size_t> order_;
-    int sortColumn_ = -1;   // none: table order
+    int sortColumn_ = -1;  // none: table order
     bool sortDescending_ = false;
 
     // The cell editor, when one is open, and the cell it edits.

@@ -1,16 +1,16 @@
 #include "ui/win32/TdlImportAccessWin32.h"
 
+#include "app/ErrorBox.h"
+#include "app/ExceptionHandler.h"
 #include "app/Version.h"
 #include "app/WindowTexts.h"
+#include "ui/win32/ACEditWin32.h"
 #include "ui/win32/ReportWindow.h"
 #include "ui/win32/Resources.h"
 #include "ui/win32/SongListView.h"
 #include "ui/win32/Win32Design.h"
-#include "ui/win32/WindowText.h"
 #include "ui/win32/WindowDpi.h"
-#include "app/ExceptionHandler.h"
-#include "ui/win32/ACEditWin32.h"
-#include "app/ErrorBox.h"
+#include "ui/win32/WindowText.h"
 
 #include <commctrl.h>
 
@@ -35,8 +35,7 @@ constexpr UINT kDpiChangedMessage = 0x02E0;
 SIZE FrameSize(SIZE client, UINT dpi)
 {
     using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi =
-        SystemFunction<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+    static const auto adjustForDpi = SystemFunction<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
     RECT frame{0, 0, client.cx, client.cy};
     if (!adjustForDpi || !adjustForDpi(&frame, kWindowStyle, FALSE, kWindowExStyle, dpi))
         AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
@@ -94,13 +93,28 @@ void DeleteFont(HFONT& font)
     font = nullptr;
 }
 
-
 // The texts the toolbar's buttons and tips point to; the toolbar keeps the
 // pointers, so they live as long as the program.
-const std::wstring& OpenDatabaseText() { static const std::wstring text = Wide(kOpenDatabaseCaption); return text; }
-const std::wstring& KeepAllLettersText() { static const std::wstring text = Wide(kKeepLettersCaption); return text; }
-const std::wstring& OpenDatabaseHint() { static const std::wstring text = Wide(kOpenDatabaseHint); return text; }
-const std::wstring& KeepAllLettersHint() { static const std::wstring text = Wide(kKeepLettersHint); return text; }
+const std::wstring& OpenDatabaseText()
+{
+    static const std::wstring text = Wide(kOpenDatabaseCaption);
+    return text;
+}
+const std::wstring& KeepAllLettersText()
+{
+    static const std::wstring text = Wide(kKeepLettersCaption);
+    return text;
+}
+const std::wstring& OpenDatabaseHint()
+{
+    static const std::wstring text = Wide(kOpenDatabaseHint);
+    return text;
+}
+const std::wstring& KeepAllLettersHint()
+{
+    static const std::wstring text = Wide(kKeepLettersHint);
+    return text;
+}
 
 void RegisterMainWindowClass(HINSTANCE instance, WNDPROC procedure)
 {
@@ -110,8 +124,9 @@ void RegisterMainWindowClass(HINSTANCE instance, WNDPROC procedure)
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIconId));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hIconSm =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kMainWindowClass;
@@ -166,38 +181,35 @@ TdlImportAccessWin32::~TdlImportAccessWin32()
     DeleteFont(boldFont_);
 }
 
-int TdlImportAccessWin32::Scale(int designed) const
-{
-    return ScaledToDpi(designed, dpi_);
-}
+int TdlImportAccessWin32::Scale(int designed) const { return ScaledToDpi(designed, dpi_); }
 
 void TdlImportAccessWin32::CreateControls()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     // Created in tab order, which is the order of the window's children:
     // the Go button, the output folder edit, the browse button, then the grid.
-    goButton = CreateWindowExW(0, WC_BUTTONW, Wide(kGoText).c_str(),
-                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0, handle_, IdOf(kGoId),
-                               instance, nullptr);
+    goButton =
+        CreateWindowExW(0, WC_BUTTONW, Wide(kGoText).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
+                        0, 0, 0, handle_, IdOf(kGoId), instance, nullptr);
     outputFolderEdit = std::make_unique<TACEdit>(handle_, kOutputFolderId);
     // Completion from the shell's list of files and folders.
     outputFolderEdit->SetACSource(acsShell);
     outputFolderEdit->HandleNeeded();
-    browseButton = CreateWindowExW(0, WC_BUTTONW, Wide(kBrowseText).c_str(),
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, handle_,
-                                   IdOf(kBrowseId), instance, nullptr);
+    browseButton =
+        CreateWindowExW(0, WC_BUTTONW, Wide(kBrowseText).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
+                        0, 0, 0, handle_, IdOf(kBrowseId), instance, nullptr);
     songGrid = std::make_unique<SongListView>(
         handle_, kGridId, songs, [this](const std::exception& error) { ShowError(error); },
         [this](const std::string& text) { ShowInformation(text); });
     songGrid->OnDeleteKey = [this](int shownRow) { logic.GridDeleteKey(shownRow); };
     SetWindowPos(songGrid->Handle(), browseButton, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-    outputFolderLabel = CreateWindowExW(0, WC_STATICW, Wide(kOutputFolderLabel).c_str(),
-                                        WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, handle_,
-                                        IdOf(kOutputFolderLabelId), instance, nullptr);
-    overwriteWarning = CreateWindowExW(0, WC_STATICW, Wide(kOverwriteWarning).c_str(),
-                                       WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0, handle_,
-                                       IdOf(kOverwriteWarningId), instance, nullptr);
+    outputFolderLabel =
+        CreateWindowExW(0, WC_STATICW, Wide(kOutputFolderLabel).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                        0, 0, 0, 0, handle_, IdOf(kOutputFolderLabelId), instance, nullptr);
+    overwriteWarning =
+        CreateWindowExW(0, WC_STATICW, Wide(kOverwriteWarning).c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX,
+                        0, 0, 0, 0, handle_, IdOf(kOverwriteWarningId), instance, nullptr);
     CreateToolbar();
     // Needs common controls 6 (the program's manifest); without them the
     // summary stays unshown and everything else works.
@@ -209,9 +221,9 @@ void TdlImportAccessWin32::CreateToolbar()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, Wide(kToolbarCaption).c_str(),
-                                WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_NORESIZE |
-                                    CCS_NOPARENTALIGN | CCS_NODIVIDER,
-                                0, 0, 0, 0, handle_, IdOf(kToolbarId), instance, nullptr);
+                              WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_NORESIZE |
+                                  CCS_NOPARENTALIGN | CCS_NODIVIDER,
+                              0, 0, 0, 0, handle_, IdOf(kToolbarId), instance, nullptr);
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     LoadGlyphs();
     TBBUTTON buttons[2] = {};
@@ -234,8 +246,8 @@ void TdlImportAccessWin32::LoadGlyphs()
     // glyph drawn at several sizes, and the system scales the nearest.
     const int size = Scale(kGlyphSize);
     HIMAGELIST glyphs = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 1, 0);
-    if (HICON glyph = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kOpenDatabaseGlyphId),
-                                                    IMAGE_ICON, size, size, 0))) {
+    if (HICON glyph = static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kOpenDatabaseGlyphId), IMAGE_ICON, size, size, 0))) {
         ImageList_AddIcon(glyphs, glyph);
         DestroyIcon(glyph);
     }
@@ -331,16 +343,13 @@ LRESULT TdlImportAccessWin32::Command(WORD id, WORD code)
     case kOutputFolderId:
         if (code == EN_CHANGE) logic.OutputFolderChange();
         break;
-    case kOpenDatabaseCommand:
-        logic.OpenDatabaseClick();
-        break;
+    case kOpenDatabaseCommand: logic.OpenDatabaseClick(); break;
     case kKeepAllLettersCommand: {
         const bool checked = SendMessageW(toolbar, TB_ISBUTTONCHECKED, kKeepAllLettersCommand, 0) != 0;
         logic.SetLetters(checked ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
@@ -381,11 +390,8 @@ LRESULT CALLBACK TdlImportAccessWin32::WindowProc(HWND window, UINT message, WPA
 LRESULT TdlImportAccessWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_SIZE:
-        Arrange();
-        return 0;
-    case WM_COMMAND:
-        return Command(LOWORD(wParam), HIWORD(wParam));
+    case WM_SIZE: Arrange(); return 0;
+    case WM_COMMAND: return Command(LOWORD(wParam), HIWORD(wParam));
     case WM_NOTIFY: {
         LRESULT result = 0;
         if (Notify(*reinterpret_cast<const NMHDR*>(lParam), result)) return result;
@@ -408,14 +414,11 @@ LRESULT TdlImportAccessWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM 
             return TRUE;
         }
         break;
-    case kDpiChangedMessage:
-        DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-        return 0;
+    case kDpiChangedMessage: DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_DESTROY:
         if (quitWhenClosed_) PostQuitMessage(0);
         return 0;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcW(handle_, message, wParam, lParam);
 }
@@ -450,8 +453,8 @@ void ShowErrorBox(HWND owner, const std::exception& error)
 {
     std::vector<wchar_t> program(32768, L'\0');
     GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
-    MessageBoxW(owner, Wide(ErrorBoxMessage(error.what())).c_str(), Wide(ApplicationTitle(Utf8(program.data()))).c_str(),
-                MB_ICONERROR | MB_OK);
+    MessageBoxW(owner, Wide(ErrorBoxMessage(error.what())).c_str(),
+                Wide(ApplicationTitle(Utf8(program.data()))).c_str(), MB_ICONERROR | MB_OK);
 }
 
 void TdlImportAccessWin32::ShowReport(const std::string& report) { ShowReportWindow(handle_, report, windowFont_); }

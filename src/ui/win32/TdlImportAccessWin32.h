@@ -14,6 +14,7 @@
 #include "ui/win32/WindowDialogsWin32.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <memory>
@@ -67,7 +68,7 @@ public:
     SongTable& songs;
     WindowDialogsWin32 dialogs;
     // The window's controls; they live as long as the window.
-    HWND toolbar = nullptr;   // "Custom 1": Open Database... and Keep All Letters
+    HWND toolbar = nullptr;     // "Custom 1": Open Database... and Keep All Letters
     HWND runSummary = nullptr;  // the last run in one line, with its link; hidden until the first run
     std::unique_ptr<SongListView> songGrid;
     HWND outputFolderLabel = nullptr;
@@ -115,10 +116,10 @@ private:
 
     HWND handle_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-    HFONT windowFont_ = nullptr;    // MS Sans Serif, 11 pixels
-    HFONT toolbarFont_ = nullptr;   // Tahoma, 11 pixels
-    HFONT boldFont_ = nullptr;      // the overwrite warning's
-    HIMAGELIST glyphs_ = nullptr;   // the Open Database glyph, at the window's DPI
+    HFONT windowFont_ = nullptr;   // MS Sans Serif, 11 pixels
+    HFONT toolbarFont_ = nullptr;  // Tahoma, 11 pixels
+    HFONT boldFont_ = nullptr;     // the overwrite warning's
+    HIMAGELIST glyphs_ = nullptr;  // the Open Database glyph, at the window's DPI
     bool busy_ = false;
     bool quitWhenClosed_ = false;
 };

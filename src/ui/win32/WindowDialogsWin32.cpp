@@ -1,8 +1,8 @@
 #include "ui/win32/WindowDialogsWin32.h"
 
 #include "app/WindowTexts.h"
-#include "os/WideText.h"
 #include "os/Env.h"
+#include "os/WideText.h"
 
 #include <commdlg.h>
 #include <knownfolders.h>
@@ -65,7 +65,7 @@ std::string PickFolderWithShell(Env& env, HWND owner, const std::string& typed)
     const bool startExists = !typed.empty() && env.FolderExists(typed);
     BROWSEINFOW browse = {};
     browse.hwndOwner = owner;
-    browse.pidlRoot = nullptr;   // the desktop
+    browse.pidlRoot = nullptr;  // the desktop
     browse.lpszTitle = nullptr;
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
     browse.lpfn = BrowseCallback;

@@ -6,6 +6,7 @@
 #include "ui/win32/TdlImportAccessWin32.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 #include <ole2.h>
 

@@ -7,18 +7,18 @@
 #include "ParadoxFixtures.h"
 #include "os/Env.h"
 
-#include "compat/SysUtils.h"
+#include "../../SymbolicLinks.h"
+#include "../../TempFolder.h"
+#include "../../os/MemoryEnv.h"
 #include "app/ImportRun.h"
+#include "compat/SysUtils.h"
 #include "library/SongLibrary.h"
-#include "os/TemporaryFiles.h"
-#include "text/rtf/RichText.h"
 #include "library/paradox/JournalFormat.h"
 #include "library/paradox/LibraryBackup.h"
 #include "library/paradox/RollbackJournal.h"
 #include "library/paradox/TableUpdate.h"
-#include "../../os/MemoryEnv.h"
-#include "../../SymbolicLinks.h"
-#include "../../TempFolder.h"
+#include "os/TemporaryFiles.h"
+#include "text/rtf/RichText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -32,7 +32,10 @@ namespace {
 
 // A file of the library in memory, spelled with the system's separator as
 // the product spells the files it finds beside the table.
-std::string InLibrary(const std::string& name, const std::string& folder = "/library") { return JoinPath(folder, name); }
+std::string InLibrary(const std::string& name, const std::string& folder = "/library")
+{
+    return JoinPath(folder, name);
+}
 
 const std::string kTablePath = InLibrary("Songs.DB");
 
@@ -62,11 +65,14 @@ MemoryEnv::Files LibraryBeforeTheChange(const std::string& folder = "/library")
 MemoryEnv::Files LibraryWithEveryColumn()
 {
     TableSpec shape;
-    shape.fields = {{"Title", FieldType::Alpha, 40}, {"Author", FieldType::Alpha, 30},
-                    {"Copyright", FieldType::Alpha, 30}, {"Words", FieldType::Memo, 30}};
+    shape.fields = {{"Title", FieldType::Alpha, 40},
+                    {"Author", FieldType::Alpha, 30},
+                    {"Copyright", FieldType::Alpha, 30},
+                    {"Words", FieldType::Memo, 30}};
     std::vector<RecordValues> records;
     for (int i = 0; i < 30; ++i)
-        records.push_back({"Song " + std::to_string(10 + i), "A", "(c) B", i % 3 ? std::string(2500, 'w') : "tiny words"});
+        records.push_back(
+            {"Song " + std::to_string(10 + i), "A", "(c) B", i % 3 ? std::string(2500, 'w') : "tiny words"});
     const TableFiles files = BuildParadoxTable(shape, records);
     return {{kTablePath, files.table}, {InLibrary("Songs.MB"), files.memo}};
 }
@@ -83,14 +89,14 @@ MemoryEnv::Files Changed(const MemoryEnv::Files& before, const std::function<voi
 std::string SealedJournalOf(const MemoryEnv::Files& before, const MemoryEnv::Files& after)
 {
     Journal journal;
-    const std::pair<FileRole, const char*> roles[] = {
-        {FileRole::kTable, "Songs.DB"}, {FileRole::kMemo, "Songs.MB"}, {FileRole::kIndex, "Songs.PX"}};
+    const std::pair<FileRole, const char*> roles[] = {{FileRole::kTable, "Songs.DB"},
+                                                      {FileRole::kMemo, "Songs.MB"},
+                                                      {FileRole::kIndex, "Songs.PX"}};
     for (const auto& [role, name] : roles)
         if (before.at(InLibrary(name)) != after.at(InLibrary(name)))
             journal.push_back(DescribeChange(role, before.at(InLibrary(name)), after.at(InLibrary(name))));
     return testing::Sealed(EncodeJournal(journal));
 }
-
 
 void AfterDeath(MemoryEnv& env, AfterCrash after)
 {
@@ -166,10 +172,11 @@ TEST_P(CrashAtEveryStep, RecoveryGivesTheOldOrTheNewFilesDurably)
 INSTANTIATE_TEST_SUITE_P(
     Changes, CrashAtEveryStep,
     ::testing::Combine(
-        ::testing::Values(
-            Change{"DeleteFreeingAMemoBlock", [](const std::string& p, Env& e) { DeleteTableRecord(p, 1, e); }},
-            Change{"KeyEditSplittingABlock", [](const std::string& p, Env& e) { UpdateAlphaField(p, 25, 0, "Aaa", e); }},
-            Change{"PlainEdit", [](const std::string& p, Env& e) { UpdateAlphaField(p, 3, 1, "B", e); }}),
+        ::testing::Values(Change{"DeleteFreeingAMemoBlock",
+                                 [](const std::string& p, Env& e) { DeleteTableRecord(p, 1, e); }},
+                          Change{"KeyEditSplittingABlock",
+                                 [](const std::string& p, Env& e) { UpdateAlphaField(p, 25, 0, "Aaa", e); }},
+                          Change{"PlainEdit", [](const std::string& p, Env& e) { UpdateAlphaField(p, 3, 1, "B", e); }}),
         ::testing::Values(AfterCrash::kPowerCut, AfterCrash::kSystemSurvives)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) +
@@ -267,10 +274,12 @@ TEST_P(GridEditCrashAtEveryStep, LeavesTheOldOrTheNewLibraryAndTheNewOnlyWithACo
 
 INSTANTIATE_TEST_SUITE_P(
     GridEdits, GridEditCrashAtEveryStep,
-    ::testing::Combine(
-        ::testing::Values(GridChange{"EditATitle", [](SongTable& t) { t.PostFieldText(3, t.FieldIndex("Title"), u"B"); }},
-                          GridChange{"DeleteASong", [](SongTable& t) { t.DeleteRecord(1); }}),
-        ::testing::Values(AfterCrash::kPowerCut, AfterCrash::kSystemSurvives)),
+    ::testing::Combine(::testing::Values(GridChange{"EditATitle",
+                                                    [](SongTable& t) {
+                                                        t.PostFieldText(3, t.FieldIndex("Title"), u"B");
+                                                    }},
+                                         GridChange{"DeleteASong", [](SongTable& t) { t.DeleteRecord(1); }}),
+                       ::testing::Values(AfterCrash::kPowerCut, AfterCrash::kSystemSurvives)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) == AfterCrash::kPowerCut ? "_PowerCut" : "_SystemSurvives");
@@ -340,7 +349,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunCutAtEveryFile, ::testing::Values(AfterCrash::
 TEST(JournalFormat, OnlyACompleteJournalIsAccepted)
 {
     const Journal journal = {
-        DescribeChange(FileRole::kTable, std::string(9000, 'o'), std::string(4000, 'o') + std::string(300, 'n') + std::string(5000, 'o')),
+        DescribeChange(FileRole::kTable, std::string(9000, 'o'),
+                       std::string(4000, 'o') + std::string(300, 'n') + std::string(5000, 'o')),
         DescribeChange(FileRole::kMemo, std::string(4096, 'm'), std::string(4096, 'm') + "grown"),
     };
     const std::string bytes = EncodeJournal(journal);
@@ -521,8 +531,9 @@ TEST(FailedChange, BeforeTouchingAnythingLeavesAReadableLibrary)
 {
     TableSpec shape = testing::SongSpec(2);
     const TableFiles built = BuildParadoxTable(shape, {{"One", "A", std::string(3000, 'w')}, {"Two", "B", "x"}});
-    const MemoryEnv::Files before = {
-        {InLibrary("Songs.DB"), built.table}, {InLibrary("Songs.MB"), built.memo}, {InLibrary("Songs.PX"), built.index}};
+    const MemoryEnv::Files before = {{InLibrary("Songs.DB"), built.table},
+                                     {InLibrary("Songs.MB"), built.memo},
+                                     {InLibrary("Songs.PX"), built.index}};
     // The memo file cannot be written, or the disk is full at the journal.
     for (const std::string& refused : {InLibrary("Songs.MB"), InLibrary("Songs.DB-journal")}) {
         SCOPED_TRACE(refused);
@@ -562,7 +573,8 @@ TEST(FailedChange, FilesThatAreNotTheLibrarysOwnAreRefusedBeforeAnyWrite)
             DeleteTableRecord(InLibrary("Songs.DB", folder), 1, env);
             ADD_FAILURE() << "the change was made";
         } catch (const EDatabaseError& e) {
-            EXPECT_NE(std::string(e.what()).find("\"" + c.named + "\" is not a plain file of its own"), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("\"" + c.named + "\" is not a plain file of its own"),
+                      std::string::npos)
                 << e.what();
         }
         EXPECT_EQ(env.Visible(), before);
@@ -675,7 +687,8 @@ TEST(DamagedJournal, LargerThanAnyChangeCouldNeedIsSetAsideUnread)
         MemoryEnv env(found);
         const Recovery recovery = RecoverTable(kTablePath, env);
         const bool tooLarge = size > 2 * library + (1u << 20);
-        EXPECT_EQ(recovery.notice.find("has " + std::to_string(size) + " bytes, more than any change of these files "
+        EXPECT_EQ(recovery.notice.find("has " + std::to_string(size) +
+                                       " bytes, more than any change of these files "
                                        "could need") != std::string::npos,
                   tooLarge)
             << recovery.notice;

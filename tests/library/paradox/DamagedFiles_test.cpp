@@ -123,14 +123,17 @@ const std::vector<Damage>& Damages()
         {"no first block", [](TableFiles& f) { PutU16(f.table, header::kFirstBlock, 0); },
          "Songs.DB: the header counts 35 records but the data blocks hold 0"},
         {"name past the header",
-         [](TableFiles& f) { std::fill(f.table.begin() + 0x78 + 6 + 4 + 12 + 261, f.table.begin() + kHeaderSize, 'x'); },
+         [](TableFiles& f) {
+             std::fill(f.table.begin() + 0x78 + 6 + 4 + 12 + 261, f.table.begin() + kHeaderSize, 'x');
+         },
          "Songs.DB: the name of field 1 runs past the end of the header"},
 
         // Memo faults: reported for the one record.
         {"memo file missing", [](TableFiles& f) { f.memo.clear(); },
          "Songs.DB: record 2, field 'Words': the memo file (.MB) beside the table is missing", 1},
         {"memo pointer beyond the memo file", [](TableFiles& f) { PutU32(f.table, LeaderAt(1), 40960 | 0xFF); },
-         "Songs.MB: record 2, field 'Words': the memo pointer 41215 lies beyond the end of the memo file (20480 bytes)", 1},
+         "Songs.MB: record 2, field 'Words': the memo pointer 41215 lies beyond the end of the memo file (20480 bytes)",
+         1},
         {"memo pointer into the header block", [](TableFiles& f) { PutU32(f.table, LeaderAt(1), 0xFF); },
          "Songs.MB: record 2, field 'Words': the memo pointer 255 names no block of the memo file", 1},
         {"memo pointer between blocks", [](TableFiles& f) { PutU32(f.table, LeaderAt(1), 4096 + 512 + 0xFF); },

@@ -5,12 +5,12 @@
 // unlocked could race a change still running on another computer.
 #include "ParadoxFixtures.h"
 
+#include "../../TempFolder.h"
+#include "../../os/EnvWrapper.h"
 #include "compat/SysUtils.h"
 #include "library/paradox/JournalFormat.h"
 #include "library/paradox/ParadoxSource.h"
 #include "library/paradox/TableUpdate.h"
-#include "../../os/EnvWrapper.h"
-#include "../../TempFolder.h"
 
 #include <map>
 

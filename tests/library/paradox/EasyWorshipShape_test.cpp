@@ -19,7 +19,8 @@ using testing::OpenBuilt;
 std::string Lyrics(const std::string& firstLine, size_t size)
 {
     std::string rtf = "{\\rtf1\\ansi\\deff0\\deftab254{\\fonttbl{\\f0\\fnil\\fcharset1 Arial;}}"
-                      "\\ql\\li0\\fi0\\ri0\\sb0\\sl\\sa0 \\plain\\f0\\fs16\\fntnamaut " + firstLine + "\\par\r\n";
+                      "\\ql\\li0\\fi0\\ri0\\sb0\\sl\\sa0 \\plain\\f0\\fs16\\fntnamaut " +
+                      firstLine + "\\par\r\n";
     while (rtf.size() < size - 1) rtf += "\\ql\\plain\\f0\\fs16 Bl\\'e5b\\'e6r\\par\r\n";
     rtf.resize(size - 1);
     return rtf + "}";
@@ -30,11 +31,11 @@ RecordValues Song(const std::string& title, const std::string& author, const std
     RecordValues r(45);
     r[0] = title;
     r[1] = author;
-    r[2] = "17";                         // RecID
-    r[4] = "\xA9 1779 Public Domain";    // Copyright, © in Windows-1252
+    r[2] = "17";                       // RecID
+    r[4] = "\xA9 1779 Public Domain";  // Copyright, © in Windows-1252
     r[6] = words;
-    r[7] = "True";                       // Default Background
-    r[19] = "2009-03-14 13:45:07";       // Last Modified
+    r[7] = "True";                  // Default Background
+    r[19] = "2009-03-14 13:45:07";  // Last Modified
     return r;
 }
 
@@ -103,7 +104,8 @@ TEST(EasyWorshipShape, FortyFiveFieldsInOneBlockOfThreeRecords)
 TEST(EasyWorshipShape, ManyBlocksOfThreeRecords)
 {
     std::vector<RecordValues> songs;
-    for (int i = 0; i < 100; ++i) songs.push_back(Song("Song " + std::to_string(1000 + i), "A", Lyrics("V", 3000 + i * 20)));
+    for (int i = 0; i < 100; ++i)
+        songs.push_back(Song("Song " + std::to_string(1000 + i), "A", Lyrics("V", 3000 + i * 20)));
     const TableFiles files = BuildParadoxTable(sample::EasyWorshipSongsSpec(), songs);
     const auto table = OpenBuilt(files);
     EXPECT_EQ(table->Header().fileBlocks, 34u);  // 100 records, 3 to a block

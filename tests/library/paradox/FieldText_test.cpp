@@ -83,7 +83,8 @@ TEST(ParadoxFieldText, ValuesNoTableHoldsAreErrors)
     const std::vector<std::pair<Case, std::string>> cases = {
         {{FieldType::Time, 4, B({0x85, 0x26, 0x5C, 0x00}), ""},
          "t.DB: record 1, field 'F': time value 86400000 ms is not within a day"},
-        {{FieldType::Time, 4, B({0x7F, 0xFF, 0xFF, 0xFF}), ""}, "t.DB: record 1, field 'F': time value -1 ms is not within a day"},
+        {{FieldType::Time, 4, B({0x7F, 0xFF, 0xFF, 0xFF}), ""},
+         "t.DB: record 1, field 'F': time value -1 ms is not within a day"},
         {{FieldType::Timestamp, 8, B({0x3F, 0xF5, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), ""},
          "t.DB: record 1, field 'F': timestamp value out of range"},
         {{FieldType::Timestamp, 8, B({0xFF, 0xF8, 0, 0, 0, 0, 0, 1}), ""},  // a NaN

@@ -68,8 +68,8 @@ inline int ExpectIndexMatchesTable(const std::string& table, const std::string& 
 
     std::vector<LeafEntry> expected;
     for (const BlockEntry& b : ReadBlockChain(*source, h))
-        expected.push_back({table.substr(BlockOffset(h, b.number) + kBlockHeaderSize, keySize), b.number,
-                            b.recordCount});
+        expected.push_back(
+            {table.substr(BlockOffset(h, b.number) + kBlockHeaderSize, keySize), b.number, b.recordCount});
     const int levels = static_cast<unsigned char>(px[0x20]);
     std::vector<LeafEntry> leaves;
     if (!expected.empty()) {

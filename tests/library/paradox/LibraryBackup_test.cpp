@@ -3,13 +3,13 @@
 // change whose copy cannot be made is refused and changes nothing.
 #include "ParadoxFixtures.h"
 
-#include "os/Env.h"
+#include "../../PathSeparator.h"
+#include "../../TempFolder.h"
+#include "../../os/EnvWrapper.h"
 #include "compat/SysUtils.h"
 #include "library/paradox/LibraryBackup.h"
 #include "library/paradox/TableUpdate.h"
-#include "../../os/EnvWrapper.h"
-#include "../../PathSeparator.h"
-#include "../../TempFolder.h"
+#include "os/Env.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -160,17 +160,17 @@ TEST_P(BackupCannotBeMade, RefusesTheChangeAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, BackupCannotBeMade,
-    ::testing::Values(
-        Unmakeable{"NoDocumentsFolder", [](BackupEnv& env, const TempFolder&) { env.documents.clear(); },
-                   "the user's documents folder, where the copy goes, is not known"},
-        Unmakeable{"AFileInTheWay",
-                   [](BackupEnv& env, const TempFolder&) {
-                       std::filesystem::create_directory(env.documents);
-                       WriteFileBytes(env.documents + "/Tessaline", "");
-                   },
-                   std::string("Documents") + kSeparator + "Tessaline\" cannot be created"},
-        Unmakeable{"DiskFullAtTheSecondFile", [](BackupEnv& env, const TempFolder&) { env.copiesBeforeDiskFull = 1; },
-                   "\". No space left on device"}),
+    ::testing::Values(Unmakeable{"NoDocumentsFolder", [](BackupEnv& env, const TempFolder&) { env.documents.clear(); },
+                                 "the user's documents folder, where the copy goes, is not known"},
+                      Unmakeable{"AFileInTheWay",
+                                 [](BackupEnv& env, const TempFolder&) {
+                                     std::filesystem::create_directory(env.documents);
+                                     WriteFileBytes(env.documents + "/Tessaline", "");
+                                 },
+                                 std::string("Documents") + kSeparator + "Tessaline\" cannot be created"},
+                      Unmakeable{"DiskFullAtTheSecondFile",
+                                 [](BackupEnv& env, const TempFolder&) { env.copiesBeforeDiskFull = 1; },
+                                 "\". No space left on device"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackupFolderName, DateTimeAndLibraryFolderWithoutColons)

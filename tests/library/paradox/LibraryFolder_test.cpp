@@ -3,8 +3,8 @@
 // with symbolic links, a change that fails for a full disk, and a damaged
 // table whose records share lyrics. Each through the programs, as a user
 // meets it.
-#include "LibraryProcesses.h"
 #include "../../SymbolicLinks.h"
+#include "LibraryProcesses.h"
 
 #include "library/paradox/DataBlocks.h"
 #include "library/paradox/Format.h"
@@ -100,10 +100,10 @@ TEST(LibraryFolder, ACraftedJournalAndSymbolicLinksChangeNothingOutside)
 
     struct Case {
         const char* what;
-        std::string link;    // in the library folder, replacing the library's file of that name
-        std::string target;  // in the home folder
-        std::string journal;  // empty: the link itself is the journal
-        bool listsTheLibrary;   // else the table read is the one outside
+        std::string link;      // in the library folder, replacing the library's file of that name
+        std::string target;    // in the home folder
+        std::string journal;   // empty: the link itself is the journal
+        bool listsTheLibrary;  // else the table read is the one outside
     };
     const Case cases[] = {
         {"the memo file links to the profile", "Songs.MB", ".profile", intoTheProfile(FileRole::kMemo), true},
@@ -132,7 +132,8 @@ TEST(LibraryFolder, ACraftedJournalAndSymbolicLinksChangeNothingOutside)
             WriteFileBytes(JournalIn(library), c.journal);
         }
         fs::remove(library / c.link);
-        if (!MakeSymbolicLink((home / c.target).string(), (library / c.link).string())) GTEST_SKIP() << kNoSymbolicLinks;
+        if (!MakeSymbolicLink((home / c.target).string(), (library / c.link).string()))
+            GTEST_SKIP() << kNoSymbolicLinks;
         const auto before = Snapshot(scratch.Path());
 
         const ChildOutcome listed = List(library);
@@ -240,8 +241,7 @@ TEST(LibraryFolder, DeletingARecordWhoseLyricsAnotherSharesIsRefused)
         const auto before = Snapshot(scratch.Path());
 
         for (const size_t row : {owner, sharer}) {
-            const ChildOutcome refused =
-                ChildProcess::Run(ChangeCommand(library, {"delete", std::to_string(row)}));
+            const ChildOutcome refused = ChildProcess::Run(ChangeCommand(library, {"delete", std::to_string(row)}));
             EXPECT_EQ(refused.status, 1) << "deleting record " << row << " was not refused";
             EXPECT_NE(refused.err.find("shared"), std::string::npos) << refused.err;
             ExpectSameEntries(Snapshot(scratch.Path()), before);
@@ -308,7 +308,8 @@ TEST(LibraryFolder, AJournalThatChangesASizeWithoutItsBytesChangesNothing)
         const std::string listBefore = List(library).out;
         const LibraryBytes bytes = ReadLibrary(library);
         const uint64_t size = c.role == FileRole::kTable ? bytes.table.size() : bytes.memo.size();
-        WriteFileBytes(JournalIn(library), testing::Sealed(EncodeJournal({JournalFile{c.role, c.sizeBefore, size, {}}})));
+        WriteFileBytes(JournalIn(library),
+                       testing::Sealed(EncodeJournal({JournalFile{c.role, c.sizeBefore, size, {}}})));
         const auto before = Snapshot(scratch.Path());
 
         const ChildOutcome listed = List(library);

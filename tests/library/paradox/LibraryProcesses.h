@@ -10,10 +10,10 @@
 #include "PxlibTable.h"
 #endif
 
-#include "os/Env.h"
 #include "library/paradox/ByteSource.h"
 #include "library/paradox/JournalFormat.h"
 #include "library/paradox/ParadoxTable.h"
+#include "os/Env.h"
 #include "support/EasyWorshipSongs.h"
 
 #include "../../ChildProcess.h"
@@ -126,10 +126,7 @@ inline std::string JournalOf(const LibraryBytes& before, const LibraryBytes& aft
 }
 
 // `tessaline-convert --list` of the table in `folder`.
-inline ChildOutcome List(const fs::path& folder)
-{
-    return ChildProcess::Run({kConvert, "--list", TableIn(folder)});
-}
+inline ChildOutcome List(const fs::path& folder) { return ChildProcess::Run({kConvert, "--list", TableIn(folder)}); }
 
 // change_table's arguments after the table ("delete 2", "edit 2 4 text").
 inline std::vector<std::string> ChangeCommand(const fs::path& folder, const std::vector<std::string>& change)

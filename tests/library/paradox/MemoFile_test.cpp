@@ -2,9 +2,9 @@
 // and the memo file before anything of that length is allocated.
 #include "ParadoxFixtures.h"
 
+#include "../../AllocationCeiling.h"
 #include "compat/SysUtils.h"
 #include "library/paradox/MemoFile.h"
-#include "../../AllocationCeiling.h"
 
 #include <algorithm>
 #include <cstring>

@@ -60,19 +60,20 @@ public:
     std::optional<short> Short(std::string& record, size_t offset, int length)
     {
         short value = 0;
-        return PX_get_data_short(doc_, record.data() + offset, length, &value) > 0 ? std::optional(value) : std::nullopt;
+        return PX_get_data_short(doc_, record.data() + offset, length, &value) > 0 ? std::optional(value)
+                                                                                   : std::nullopt;
     }
     std::optional<double> Double(std::string& record, size_t offset, int length)
     {
         double value = 0;
         return PX_get_data_double(doc_, record.data() + offset, length, &value) > 0 ? std::optional(value)
-                                                                                      : std::nullopt;
+                                                                                    : std::nullopt;
     }
     std::optional<int> Byte(std::string& record, size_t offset, int length)
     {
         char value = 0;
         return PX_get_data_byte(doc_, record.data() + offset, length, &value) > 0 ? std::optional<int>(value)
-                                                                                    : std::nullopt;
+                                                                                  : std::nullopt;
     }
 
 private:

@@ -5,8 +5,8 @@
 #include "ParadoxFixtures.h"
 #include "PxlibTable.h"
 
-#include "os/Env.h"
 #include "library/paradox/TableUpdate.h"
+#include "os/Env.h"
 #include "support/EasyWorshipSongs.h"
 
 #include "../../TempFolder.h"
@@ -31,9 +31,9 @@ TEST_P(PxlibComparison, AlphaAndNumberValuesAgree)
     TableSpec shape;
     shape.keyFieldCount = GetParam();
     shape.codePage = 1252;
-    shape.fields = {{"Title", FieldType::Alpha, 30}, {"Count", FieldType::Short},     {"Id", FieldType::Long},
-                   {"Amount", FieldType::Number},   {"Price", FieldType::Currency},  {"Flag", FieldType::Logical},
-                   {"Day", FieldType::Date},        {"Note", FieldType::Alpha, 12},  {"Words", FieldType::Memo, 20}};
+    shape.fields = {{"Title", FieldType::Alpha, 30}, {"Count", FieldType::Short},    {"Id", FieldType::Long},
+                    {"Amount", FieldType::Number},   {"Price", FieldType::Currency}, {"Flag", FieldType::Logical},
+                    {"Day", FieldType::Date},        {"Note", FieldType::Alpha, 12}, {"Words", FieldType::Memo, 20}};
     std::vector<RecordValues> records;
     for (int i = 0; i < 400; ++i) {
         const bool nulls = i % 17 == 5;
@@ -130,7 +130,6 @@ TEST(PxlibComparison, EasyWorshipShapedTable)
     EXPECT_EQ(theirs.Errors(), "");
 }
 
-
 // A keyed table to edit: its shape, its records, and the index levels it needs.
 struct IndexedTable {
     const char* name;
@@ -155,7 +154,8 @@ TEST_P(PxlibIndex, EditedTableAndItsPrimaryIndex)
     TempFolder folder;
     const std::string path = folder / "Songs.DB";
     WriteParadoxTable(path, c.shape(), records);
-    for (size_t i = 0; i < 20; ++i) DeleteTableRecord(path, (i * 13) % (static_cast<size_t>(c.total) - i), DefaultEnv());
+    for (size_t i = 0; i < 20; ++i)
+        DeleteTableRecord(path, (i * 13) % (static_cast<size_t>(c.total) - i), DefaultEnv());
     for (size_t i = 0; i < 20; ++i)
         UpdateAlphaField(path, (i * 7) % static_cast<size_t>(c.total - 20), 0, "Edited " + std::to_string(900 - i),
                          DefaultEnv());
@@ -188,34 +188,35 @@ TEST_P(PxlibIndex, EditedTableAndItsPrimaryIndex)
     EXPECT_EQ(index.Errors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, PxlibIndex,
-    ::testing::Values(
-        // 10 data blocks: one 1 KiB index block names 13.
-        IndexedTable{"OneLevel",
-                     [] {
-                         TableSpec shape = testing::SongSpec(2);
-                         shape.blockSizeKiB = 1;
-                         return shape;
-                     },
-                     [](int i) {
-                         return RecordValues{"Song " + std::to_string(1000 + i), "Author \xC5",
-                                             i % 4 ? "" : std::string(3000, 'w')};
-                     },
-                     100, 1, 40 + 30},
-        // EasyWorship's table: three songs a 4 KiB data block, 38 index
-        // records an index block, so 400 songs need two levels.
-        IndexedTable{"TwoLevelsInEasyWorshipsShape", sample::EasyWorshipSongsSpec,
-                     [](int i) {
-                         RecordValues r(45);
-                         r[0] = "Title " + std::to_string((i * 7919) % 400);
-                         r[1] = "Author \xC5";
-                         r[2] = std::to_string(i + 1);
-                         r[6] = std::string(200 + static_cast<size_t>(i % 7) * 500, 'L');
-                         return r;
-                     },
-                     400, 2, 50 + 50}),
-    [](const ::testing::TestParamInfo<IndexedTable>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, PxlibIndex,
+                         ::testing::Values(
+                             // 10 data blocks: one 1 KiB index block names 13.
+                             IndexedTable{"OneLevel",
+                                          [] {
+                                              TableSpec shape = testing::SongSpec(2);
+                                              shape.blockSizeKiB = 1;
+                                              return shape;
+                                          },
+                                          [](int i) {
+                                              return RecordValues{"Song " + std::to_string(1000 + i), "Author \xC5",
+                                                                  i % 4 ? "" : std::string(3000, 'w')};
+                                          },
+                                          100, 1, 40 + 30},
+                             // EasyWorship's table: three songs a 4 KiB data block, 38 index
+                             // records an index block, so 400 songs need two levels.
+                             IndexedTable{"TwoLevelsInEasyWorshipsShape", sample::EasyWorshipSongsSpec,
+                                          [](int i) {
+                                              RecordValues r(45);
+                                              r[0] = "Title " + std::to_string((i * 7919) % 400);
+                                              r[1] = "Author \xC5";
+                                              r[2] = std::to_string(i + 1);
+                                              r[6] = std::string(200 + static_cast<size_t>(i % 7) * 500, 'L');
+                                              return r;
+                                          },
+                                          400, 2, 50 + 50}),
+                         [](const ::testing::TestParamInfo<IndexedTable>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace paradox

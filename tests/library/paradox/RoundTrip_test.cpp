@@ -18,14 +18,22 @@ TableSpec EveryTypeSpec()
 {
     TableSpec shape;
     shape.fields = {
-        {"Alpha", FieldType::Alpha, 20},       {"Short", FieldType::Short},
-        {"Long", FieldType::Long},             {"AutoInc", FieldType::AutoIncrement},
-        {"Number", FieldType::Number},         {"Money", FieldType::Currency},
-        {"Bcd", FieldType::Bcd, 4},            {"Flag", FieldType::Logical},
-        {"Day", FieldType::Date},              {"Clock", FieldType::Time},
-        {"Stamp", FieldType::Timestamp},       {"Memo", FieldType::Memo, 20},
-        {"FmtMemo", FieldType::FormattedMemo, 15}, {"Blob", FieldType::Blob, 10},
-        {"Graphic", FieldType::Graphic, 10},   {"Ole", FieldType::Ole, 12},
+        {"Alpha", FieldType::Alpha, 20},
+        {"Short", FieldType::Short},
+        {"Long", FieldType::Long},
+        {"AutoInc", FieldType::AutoIncrement},
+        {"Number", FieldType::Number},
+        {"Money", FieldType::Currency},
+        {"Bcd", FieldType::Bcd, 4},
+        {"Flag", FieldType::Logical},
+        {"Day", FieldType::Date},
+        {"Clock", FieldType::Time},
+        {"Stamp", FieldType::Timestamp},
+        {"Memo", FieldType::Memo, 20},
+        {"FmtMemo", FieldType::FormattedMemo, 15},
+        {"Blob", FieldType::Blob, 10},
+        {"Graphic", FieldType::Graphic, 10},
+        {"Ole", FieldType::Ole, 12},
         {"Bytes", FieldType::Bytes, 6},
     };
     return shape;
@@ -70,7 +78,10 @@ TEST(ParadoxRoundTrip, NullValuesGiveEmptyTextForEveryType)
 TEST(ParadoxRoundTrip, ZeroIsNotNull)
 {
     TableSpec shape;
-    shape.fields = {{"S", FieldType::Short}, {"N", FieldType::Number}, {"B", FieldType::Bcd, 0}, {"L", FieldType::Logical}};
+    shape.fields = {{"S", FieldType::Short},
+                    {"N", FieldType::Number},
+                    {"B", FieldType::Bcd, 0},
+                    {"L", FieldType::Logical}};
     const TableFiles files = BuildParadoxTable(shape, {{"0", "0", "0", "False"}});
     EXPECT_EQ(AllText(*OpenBuilt(files)), (std::vector<std::vector<std::string>>{{"0", "0", "0", "False"}}));
 }
@@ -86,7 +97,10 @@ TEST(ParadoxRoundTrip, MemosInEveryPlacement)
     };
     const size_t inlineSize = 30 - kBlobLeaderSize;
     const std::vector<Case> cases = {
-        {1, 0, 0}, {inlineSize, 0, 0}, {inlineSize + 1, 0, memo::kSubAllocated}, {16, 0, 0},
+        {1, 0, 0},
+        {inlineSize, 0, 0},
+        {inlineSize + 1, 0, memo::kSubAllocated},
+        {16, 0, 0},
         {memo::kSubAllocationThreshold, 1, memo::kSubAllocated},
         {memo::kSubAllocationThreshold + 1, 0xFF, memo::kSingleBlob},
         {4096 - memo::kSingleDataStart, 0xFF, memo::kSingleBlob},
@@ -140,7 +154,8 @@ TEST(ParadoxRoundTrip, ManyBlocksInEveryBlockSize)
         shape.blockSizeKiB = kib;
         std::vector<RecordValues> records;
         for (int i = 0; i < 1500; ++i)
-            records.push_back({"Song " + std::to_string(i), "Author " + std::to_string(i % 7), std::string(i % 50, 'w')});
+            records.push_back(
+                {"Song " + std::to_string(i), "Author " + std::to_string(i % 7), std::string(i % 50, 'w')});
         const TableFiles files = BuildParadoxTable(shape, records);
         const auto table = OpenBuilt(files);
         ASSERT_EQ(table->RecordCount(), records.size());
@@ -170,7 +185,8 @@ TEST(ParadoxRoundTrip, KeyedTableIsWrittenInKeyOrder)
     shape.keyFieldCount = 2;
     shape.fields = {{"N", FieldType::Long}, {"T", FieldType::Alpha, 10}, {"Rest", FieldType::Alpha, 10}};
     const TableFiles files =
-        BuildParadoxTable(shape, {{"5", "b", "1"}, {"-3", "z", "2"}, {"5", "a", "3"}, {"0", "", "4"}, {"-300", "m", "5"}});
+        BuildParadoxTable(shape,
+                          {{"5", "b", "1"}, {"-3", "z", "2"}, {"5", "a", "3"}, {"0", "", "4"}, {"-300", "m", "5"}});
     const auto table = OpenBuilt(files);
     EXPECT_EQ(table->Header().fileType, kKeyedTable);
     EXPECT_EQ(table->Header().keyFieldCount, 2u);
@@ -187,12 +203,23 @@ TEST(ParadoxRoundTrip, KeyedTableIsWrittenInKeyOrder)
 TEST(ParadoxWriter, RefusesWhatATableCannotHold)
 {
     TableSpec shape;
-    shape.fields = {{"A", FieldType::Alpha, 3}, {"S", FieldType::Short}, {"D", FieldType::Date}, {"T", FieldType::Time},
-                   {"B", FieldType::Bcd, 2}, {"L", FieldType::Logical}, {"N", FieldType::Number}};
+    shape.fields = {{"A", FieldType::Alpha, 3}, {"S", FieldType::Short},  {"D", FieldType::Date},
+                    {"T", FieldType::Time},     {"B", FieldType::Bcd, 2}, {"L", FieldType::Logical},
+                    {"N", FieldType::Number}};
     const std::vector<RecordValues> bad = {
-        {"abcd"}, {"", "32768"}, {"", "-32768"}, {"", "1.5"}, {"", "", "2023-02-29"}, {"", "", "2023-13-01"},
-        {"", "", "", "24:00:00"}, {"", "", "", "", "1.234"}, {"", "", "", "", "x"}, {"", "", "", "", "", "yes"},
-        {"", "", "", "", "", "", "nan"}, {"", "", "", "", "", "", "inf"}, {"", "", "", "", "", "", "", "extra"},
+        {"abcd"},
+        {"", "32768"},
+        {"", "-32768"},
+        {"", "1.5"},
+        {"", "", "2023-02-29"},
+        {"", "", "2023-13-01"},
+        {"", "", "", "24:00:00"},
+        {"", "", "", "", "1.234"},
+        {"", "", "", "", "x"},
+        {"", "", "", "", "", "yes"},
+        {"", "", "", "", "", "", "nan"},
+        {"", "", "", "", "", "", "inf"},
+        {"", "", "", "", "", "", "", "extra"},
     };
     for (const auto& record : bad) {
         std::string shown;
@@ -206,8 +233,11 @@ TEST(ParadoxWriter, RefusesWhatATableCannotHold)
     EXPECT_THROW(BuildParadoxTable(memoKey, {}), std::invalid_argument);
     TableSpec tooWide;
     tooWide.blockSizeKiB = 1;
-    tooWide.fields = {{"A", FieldType::Alpha, 255}, {"B", FieldType::Alpha, 255}, {"C", FieldType::Alpha, 255},
-                      {"D", FieldType::Alpha, 255}, {"E", FieldType::Alpha, 255}};
+    tooWide.fields = {{"A", FieldType::Alpha, 255},
+                      {"B", FieldType::Alpha, 255},
+                      {"C", FieldType::Alpha, 255},
+                      {"D", FieldType::Alpha, 255},
+                      {"E", FieldType::Alpha, 255}};
     EXPECT_THROW(BuildParadoxTable(tooWide, {}), std::invalid_argument);
 }
 

@@ -4,12 +4,12 @@
 #include "IndexCheck.h"
 #include "ParadoxFixtures.h"
 
-#include "text/CodePage.h"
-#include "os/Env.h"
+#include "../../TempFolder.h"
 #include "compat/SysUtils.h"
 #include "library/paradox/MemoFile.h"
 #include "library/paradox/TableUpdate.h"
-#include "../../TempFolder.h"
+#include "os/Env.h"
+#include "text/CodePage.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -179,7 +179,8 @@ TEST_F(UpdateTest, ADeleteIsRefusedWhileAnotherRecordNamesTheSameMemoValue)
         const TableHeader h = OpenBuilt(Files())->Header();
         const FieldDescriptor& words = h.fields[2];
         const auto leader = [&](size_t record) {
-            return h.headerSize + kBlockHeaderSize + record * h.recordSize + words.offset + words.width - kBlobLeaderSize;
+            return h.headerSize + kBlockHeaderSize + record * h.recordSize + words.offset + words.width -
+                   kBlobLeaderSize;
         };
         table.replace(leader(2), kBlobLeaderSize, table, leader(0), kBlobLeaderSize);
         WriteFileBytes(Path(), table);
@@ -292,8 +293,8 @@ TEST_P(IndexLevels, ThePrimaryIndexFollowsEveryChange)
     EXPECT_EQ(testing::ExpectIndexMatchesTable(Files().table, Files().index), levels);
 }
 
-INSTANTIATE_TEST_SUITE_P(OneAndTwo, IndexLevels, ::testing::Values(std::pair<size_t, int>{100, 1},
-                                                                   std::pair<size_t, int>{600, 2}));
+INSTANTIATE_TEST_SUITE_P(OneAndTwo, IndexLevels,
+                         ::testing::Values(std::pair<size_t, int>{100, 1}, std::pair<size_t, int>{600, 2}));
 
 TEST_F(UpdateTest, TheIndexGainsAndLosesItsSecondLevel)
 {

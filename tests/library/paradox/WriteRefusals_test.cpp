@@ -2,10 +2,10 @@
 // says what to do, and leave every file byte for byte as it was.
 #include "ParadoxFixtures.h"
 
-#include "os/Env.h"
+#include "../../TempFolder.h"
 #include "compat/SysUtils.h"
 #include "library/paradox/TableUpdate.h"
-#include "../../TempFolder.h"
+#include "os/Env.h"
 
 #include <filesystem>
 #include <functional>
@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"DirectoryLockFile", 0, [](TempFolder& f) { Touch(f, "Paradox.Lck"); }, EditTitle,
                 "the lock file \"Paradox.Lck\""},
         Refusal{"SecondaryIndex", 2, [](TempFolder& f) { Touch(f, "Songs.X02"); }, EditTitle,
-                "secondary index (\"Songs.X02\") that this program cannot keep up to date. Make this change in EasyWorship"},
+                "secondary index (\"Songs.X02\") that this program cannot keep up to date. Make this change in "
+                "EasyWorship"},
         Refusal{"SecondaryIndexInOtherCase", 2, [](TempFolder& f) { Touch(f, "songs.yg0"); }, DeleteFirst,
                 "secondary index (\"songs.yg0\")"},
 #ifndef _WIN32  // one file on Windows: WriteRefusal.MemoFileInTwoCasesIsOneFileOnWindows
@@ -83,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                 EditTitle, "several files named \"Songs.MB\" in different letter case (\"SONGS.MB\", \"songs.mb\")"},
 #endif
         Refusal{"ValidityChecks", 0, [](TempFolder& f) { Touch(f, "SONGS.VAL"); }, EditTitle, "validity checks"},
-        Refusal{"KeyedWithoutIndex", 2,
-                [](TempFolder& f) { std::filesystem::remove(f / "Songs.PX"); }, DeleteFirst,
+        Refusal{"KeyedWithoutIndex", 2, [](TempFolder& f) { std::filesystem::remove(f / "Songs.PX"); }, DeleteFirst,
                 "its primary index file (.PX) is missing"},
         Refusal{"OtherSortOrder", 2, [](TempFolder& f) { PatchByte(f, header::kSortOrder, '\xB7'); }, EditTitle,
                 "sort order is not the plain \"ascii\" order"},
@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"WriteProtected", 0, [](TempFolder& f) { PatchByte(f, header::kWriteProtected, 1); }, DeleteFirst,
                 "write protected"},
         Refusal{"TrailingBytes", 0,
-                [](TempFolder& f) { WriteFileBytes(f / "Songs.DB", ReadFileBytes(f / "Songs.DB") + "x"); },
-                EditTitle, "its header describes"},
+                [](TempFolder& f) { WriteFileBytes(f / "Songs.DB", ReadFileBytes(f / "Songs.DB") + "x"); }, EditTitle,
+                "its header describes"},
         Refusal{"MemoFileMissing", 0, [](TempFolder& f) { std::filesystem::remove(f / "Songs.MB"); }, DeleteFirst,
                 "the memo file (.MB) beside the table is missing"},
         Refusal{"ValueTooLong", 0, [](TempFolder&) {},
@@ -104,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string& p) { UpdateAlphaField(p, 0, 2, "words", DefaultEnv()); },
                 "field 'Words' is of type memo; only text (alpha) fields can be edited"},
         Refusal{"NulInValue", 0, [](TempFolder&) {},
-                [](const std::string& p) { UpdateAlphaField(p, 0, 0, std::string("a\0b", 3), DefaultEnv()); },
-                "NUL"},
+                [](const std::string& p) { UpdateAlphaField(p, 0, 0, std::string("a\0b", 3), DefaultEnv()); }, "NUL"},
         Refusal{"NoSuchRecord", 2, [](TempFolder&) {},
                 [](const std::string& p) { DeleteTableRecord(p, 3, DefaultEnv()); }, "record 4 does not exist"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
@@ -127,7 +126,8 @@ TEST(WriteRefusal, FilesNamedLikeTheTableThatAreNoIndexDoNotBlock)
 TEST(WriteRefusal, MemoFileInTwoCasesIsOneFileOnWindows)
 {
     TempFolder folder;
-    WriteParadoxTable(folder / "Songs.DB", testing::SongSpec(0), {{"Alpha", "A", std::string(3000, 'w')}, {"Beta", "B", ""}});
+    WriteParadoxTable(folder / "Songs.DB", testing::SongSpec(0),
+                      {{"Alpha", "A", std::string(3000, 'w')}, {"Beta", "B", ""}});
     // Written anew under that name: Wine cannot change only the case of a name.
     const std::string memo = ReadFileBytes(folder / "Songs.MB");
     std::filesystem::remove(folder / "Songs.MB");

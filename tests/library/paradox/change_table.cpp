@@ -9,10 +9,10 @@
 // ROW and FIELD count from 0, in table order. Exit status 0 when the change
 // was made, 1 with the error on stderr when it was refused or failed, 2 for
 // arguments it does not understand.
-#include "text/CodePage.h"
-#include "os/Env.h"
 #include "compat/SysUtils.h"
 #include "library/SongLibrary.h"
+#include "os/Env.h"
+#include "text/CodePage.h"
 
 #include <charconv>
 #include <iostream>

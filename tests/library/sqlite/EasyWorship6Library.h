@@ -50,8 +50,10 @@ inline void WriteDatabase(const std::string& path, const std::string& schema, co
         sqlite3_reset(stmt);
         for (size_t i = 0; i < row.size(); ++i) {
             const int index = static_cast<int>(i) + 1;
-            if (row[i]) sqlite3_bind_text(stmt, index, row[i]->data(), static_cast<int>(row[i]->size()), SQLITE_TRANSIENT);
-            else sqlite3_bind_null(stmt, index);
+            if (row[i])
+                sqlite3_bind_text(stmt, index, row[i]->data(), static_cast<int>(row[i]->size()), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_null(stmt, index);
         }
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_DONE) {
@@ -86,8 +88,7 @@ inline void WriteLibrary(const std::string& folder, const std::vector<Song>& son
     }
     WriteDatabase(folder + "/" + songsName, kSongSchema,
                   "INSERT INTO song (rowid, title, author, copyright, vendor_id) VALUES (?1, ?2, ?3, ?4, 0)", songRows);
-    WriteDatabase(folder + "/" + wordsName, kWordSchema, "INSERT INTO word (song_id, words) VALUES (?1, ?2)",
-                  wordRows);
+    WriteDatabase(folder + "/" + wordsName, kWordSchema, "INSERT INTO word (song_id, words) VALUES (?1, ?2)", wordRows);
 }
 
 // Lyrics in EasyWorship 6/7's rich text: for each slide a label paragraph,

@@ -4,15 +4,15 @@
 #include "library/SongLibrary.h"
 #include "os/Env.h"
 
-#include "text/CodePage.h"
-#include "compat/SysUtils.h"
-#include "text/rtf/RichText.h"
-#include "library/sqlite/SqliteSongLibrary.h"
-#include "support/EasyWorshipSongs.h"
-#include "EasyWorship6Library.h"
 #include "../../GoldenFiles.h"
 #include "../../PathSeparator.h"
 #include "../../TempFolder.h"
+#include "EasyWorship6Library.h"
+#include "compat/SysUtils.h"
+#include "library/sqlite/SqliteSongLibrary.h"
+#include "support/EasyWorshipSongs.h"
+#include "text/CodePage.h"
+#include "text/rtf/RichText.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,12 @@ TEST_F(SqliteLibrary, ServesTheFourColumnsInRowidOrderAsAnsi)
     // Best fit into 1252: ß and ó kept, ę ń Ł ź to their base letters,
     // Cyrillic to "?".
     const std::vector<std::vector<std::string>> expected = {
-        {"Gro\xDF" "er Gott, wir loben dich", "Ignaz Franz", "Gemeinfrei"},
-        {"B\xF3g sie rodzi", "Franciszek Karpinski", "Koleda, L\xF3" "dz"},
+        {"Gro\xDF"
+         "er Gott, wir loben dich",
+         "Ignaz Franz", "Gemeinfrei"},
+        {"B\xF3g sie rodzi", "Franciszek Karpinski",
+         "Koleda, L\xF3"
+         "dz"},
         {"???? ????", "", ""},
         {"Without lyrics", "", ""},
     };
@@ -76,7 +80,8 @@ TEST_F(SqliteLibrary, ServesTheFourColumnsInRowidOrderAsAnsi)
     for (table.First(); !table.Eof(); table.Next(), ++row) {
         ASSERT_LT(row, expected.size());
         EXPECT_EQ(table.RecNo(), row);
-        for (int field = 0; field < 3; ++field) EXPECT_EQ(table.AsText(field), expected[row][static_cast<size_t>(field)]);
+        for (int field = 0; field < 3; ++field)
+            EXPECT_EQ(table.AsText(field), expected[row][static_cast<size_t>(field)]);
         if (row == table.RecordCount() - 1) break;
     }
     EXPECT_EQ(row, 3u);
@@ -85,7 +90,8 @@ TEST_F(SqliteLibrary, ServesTheFourColumnsInRowidOrderAsAnsi)
     EXPECT_EQ(table.RecordText(3, 3), "");
     EXPECT_NE(table.RecordText(1, 3).find("Pan niebios\xF3w obnazony;"), std::string::npos);
     EXPECT_EQ(RichTextToPlain(table.RecordText(0, 3), 1252),
-              "Verse 1\r\nGro\xDF" "er Gott, wir loben dich,\r\nHerr, wir preisen deine St\xE4rke.\r\n\r\n"
+              "Verse 1\r\nGro\xDF"
+              "er Gott, wir loben dich,\r\nHerr, wir preisen deine St\xE4rke.\r\n\r\n"
               "Verse 2\r\nAlles, was dich preisen kann,\r\nCherubim und Seraphinen");
     EXPECT_THROW(table.RecordText(4, 0), EDatabaseError);
 }
@@ -138,7 +144,10 @@ TEST_F(SqliteLibrary, DamagedAndForeignLibrariesGiveClearErrors)
     };
     const Case cases[] = {
         {"missing words",
-         [&](const std::string& dir) { library(dir); fs::remove(dir + "/SongWords.db"); },
+         [&](const std::string& dir) {
+             library(dir);
+             fs::remove(dir + "/SongWords.db");
+         },
          "Songs.db: The lyrics database SongWords.db of this EasyWorship library is missing from its folder"},
         {"foreign songs",
          [&](const std::string& dir) {
@@ -154,13 +163,22 @@ TEST_F(SqliteLibrary, DamagedAndForeignLibrariesGiveClearErrors)
          },
          "SongWords.db: Not an EasyWorship lyrics database (it has no table \"word\")"},
         {"truncated songs",
-         [&](const std::string& dir) { library(dir); truncate(dir + "/Songs.db", 100); },
+         [&](const std::string& dir) {
+             library(dir);
+             truncate(dir + "/Songs.db", 100);
+         },
          "Songs.db: Cannot read the database: "},
         {"signature only",
-         [&](const std::string& dir) { library(dir); truncate(dir + "/Songs.db", 16); },
+         [&](const std::string& dir) {
+             library(dir);
+             truncate(dir + "/Songs.db", 16);
+         },
          "Songs.db: Cannot read the database: "},
         {"truncated words",
-         [&](const std::string& dir) { library(dir); truncate(dir + "/SongWords.db", 100); },
+         [&](const std::string& dir) {
+             library(dir);
+             truncate(dir + "/SongWords.db", 100);
+         },
          "SongWords.db: Cannot read the database: "},
     };
     for (const Case& c : cases) {
@@ -208,8 +226,10 @@ TEST_F(SqliteLibrary, LyricsAreReadInOnePassWithOrWithoutTheSongIdIndex)
         ew6::WriteLibrary(dir, songs);
         // Rows that do not belong to a song of the library, and a second row
         // for song 2 (the first row wins), after all the others.
-        ew6::WriteDatabase(dir + "/SongWords.db", "INSERT INTO word (song_id, words) VALUES (999999, 'stray'),"
-                           " (3, 'odd id'), ('4', 'text id'), (2, 'second row');", "SELECT 1", {});
+        ew6::WriteDatabase(dir + "/SongWords.db",
+                           "INSERT INTO word (song_id, words) VALUES (999999, 'stray'),"
+                           " (3, 'odd id'), ('4', 'text id'), (2, 'second row');",
+                           "SELECT 1", {});
         if (!withIndex) DropSongIdIndex(dir);
         const int64_t wordRows = kSongs - kSongs / 7 + 4;
 
@@ -245,7 +265,8 @@ TEST_F(SqliteLibrary, LyricsChangedByAnotherProgramAreReadAsTheyAreNow)
         ew6::WriteDatabase(dir + "/SongWords.db",
                            "INSERT INTO word (song_id, words) VALUES (7, 'Now with lyrics');"
                            "DELETE FROM word WHERE song_id = 1;"
-                           "INSERT INTO word (song_id, words) VALUES (1, 'Rewritten');", "SELECT 1", {});
+                           "INSERT INTO word (song_id, words) VALUES (1, 'Rewritten');",
+                           "SELECT 1", {});
         EXPECT_EQ(library.Text(3, 3), "Now with lyrics");
         EXPECT_EQ(library.Text(0, 3), "Rewritten");
     }
@@ -257,8 +278,8 @@ TEST_F(SqliteLibrary, SpecialFilesInPlaceOfTheDatabasesAreRefusedWithoutWaiting)
     // a folder gave only "disk I/O error".
     struct Case {
         const char* name;
-        bool pipe;             // else a folder
-        std::string message;   // after "<dir>/"
+        bool pipe;            // else a folder
+        std::string message;  // after "<dir>/"
     };
     const std::string beside = "the file SQLite keeps beside the database ";
     const std::string todo = ". Put the library's own file in its place, or remove what is there, and open the "
@@ -285,10 +306,11 @@ TEST_F(SqliteLibrary, SpecialFilesInPlaceOfTheDatabasesAreRefusedWithoutWaiting)
         const std::string target = dir + kSeparator + c.name;
         fs::remove(target);
 #ifndef _WIN32
-        if (c.pipe) ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+        if (c.pipe)
+            ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
         else
 #endif
-        fs::create_directory(target);
+            fs::create_directory(target);
         EXPECT_EQ(OpenError(dir + kSeparator + "Songs.db"), dir + kSeparator + c.message);
     }
 #ifndef _WIN32
@@ -355,9 +377,12 @@ TEST_F(SqliteLibrary, AChangeEasyWorshipLeftUnfinishedSaysWhatToDoAndChangesNoth
         ASSERT_EQ(before.size(), 3u);
 
         EXPECT_EQ(OpenError(dir + kSeparator + "Songs.db"),
-                  dir + kSeparator + c.database + ": Cannot read the database: EasyWorship did not finish a change "
-                  "to its library (\"" + journal + "\"); start EasyWorship once so that it repairs its library, "
-                  "then convert again");
+                  dir + kSeparator + c.database +
+                      ": Cannot read the database: EasyWorship did not finish a change "
+                      "to its library (\"" +
+                      journal +
+                      "\"); start EasyWorship once so that it repairs its library, "
+                      "then convert again");
         // Never rolled back here: the journal and both databases as they were.
         const auto after = FolderContents(dir);
         EXPECT_EQ(after.size(), before.size());
@@ -380,7 +405,8 @@ std::string OpenErrorAsReader(const std::string& path)
     if (child == 0) {
         close(out[0]);
         std::string result = "(opened)";
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) result = "(cannot become nobody)";
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            result = "(cannot become nobody)";
         else {
             try {
                 SongLibrary table("Table1", DefaultEnv());

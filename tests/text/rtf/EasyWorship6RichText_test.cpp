@@ -11,8 +11,8 @@ namespace {
 constexpr int kWestern = 1252;
 
 // One paragraph as EasyWorship 6 writes it, with `marks` after \pard.
-#define EW6_PARA(marks, text)                                                                             \
-    "{\\pard" marks "\\qc\\qdef\\sdewparatemplatestyle101\\plain\\sdewtemplatestyle101\\fs146"           \
+#define EW6_PARA(marks, text)                                                                  \
+    "{\\pard" marks "\\qc\\qdef\\sdewparatemplatestyle101\\plain\\sdewtemplatestyle101\\fs146" \
     "{\\*\\sdfsreal 72.9}{\\*\\sdfsdef 72.9}\\sdfsauto " text "\\par}\r\n"
 #define EW6_DOC(body) "{\\rtf1\\ansi\\deff0\\sdeasyworship2\r\n{\\fonttbl{\\f0 Tahoma;}}\r\n{\\colortbl ;}\r\n" body "}"
 
@@ -27,11 +27,11 @@ TEST(EasyWorship6RichText, LabelsAreLinesAndSlideMarkersSeparateSlides)
                      EW6_PARA("", "how sweet the sound") EW6_PARA("\\sdslidemarker", "")
                          EW6_PARA("\\sdparawysiwghidden", "Chorus") EW6_PARA("", "I once was lost")),
          "Verse 1\r\nAmazing grace\r\nhow sweet the sound\r\n\r\nChorus\r\nI once was lost"},
-        {"slides without labels",
-         EW6_DOC(EW6_PARA("", "one") EW6_PARA("\\sdslidemarker", "") EW6_PARA("", "two")), "one\r\n\r\ntwo"},
+        {"slides without labels", EW6_DOC(EW6_PARA("", "one") EW6_PARA("\\sdslidemarker", "") EW6_PARA("", "two")),
+         "one\r\n\r\ntwo"},
         // Whatever a marker paragraph holds, it is one empty line.
-        {"marker with text", EW6_DOC(EW6_PARA("", "one") EW6_PARA("\\sdslidemarker", "x\\tab\\u228?\\line y")
-                                         EW6_PARA("", "two")),
+        {"marker with text",
+         EW6_DOC(EW6_PARA("", "one") EW6_PARA("\\sdslidemarker", "x\\tab\\u228?\\line y") EW6_PARA("", "two")),
          "one\r\n\r\ntwo"},
         // A marker after a line its writer left unended still gives the
         // empty line, not a merged one.

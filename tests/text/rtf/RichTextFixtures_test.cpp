@@ -15,14 +15,16 @@ namespace {
 
 const std::filesystem::path kFixtures = std::filesystem::path(TESSALINE_TEST_DATA) / "text/rtf/fixtures";
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string ReadFile(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The expected file's UTF-8 lines as the converter must give them: ANSI in
 // `codePage`, CR LF between lines, no break after the last.
-std::string ExpectedPlainText(std::string utf8, int codePage) {
+std::string ExpectedPlainText(std::string utf8, int codePage)
+{
     if (!utf8.empty() && utf8.back() == '\n') utf8.pop_back();
     std::string crlf;
     for (const char c : utf8) {
@@ -40,14 +42,10 @@ struct Fixture {
 TEST(RichTextFixtures, GiveTheTextTheirWriterHeld)
 {
     const Fixture fixtures[] = {
-        {"easyworship_norwegian", 1252},
-        {"easyworship_polish", 1250},
-        {"easyworship_russian", 1251},
-        {"libreoffice_german", 1252},
-        {"libreoffice_german", 1250},  // the same letters, and a "?" where 1250 has none
-        {"libreoffice_cyrillic_greek", 1251},
-        {"libreoffice_cyrillic_greek", 1253},
-        {"libreoffice_formatted", 1252},
+        {"easyworship_norwegian", 1252},      {"easyworship_polish", 1250},         {"easyworship_russian", 1251},
+        {"libreoffice_german", 1252},         {"libreoffice_german", 1250},  // the same letters, and a "?" where 1250
+                                                                             // has none
+        {"libreoffice_cyrillic_greek", 1251}, {"libreoffice_cyrillic_greek", 1253}, {"libreoffice_formatted", 1252},
     };
     RichTextConverter converter;
     for (const Fixture& f : fixtures) {

@@ -14,7 +14,8 @@ using rtf::TokenKind;
 
 // The tokens of `input` in a short notation: "{", "}", "\name", "\nameN",
 // "sym(c)", "hex(hh)", "text(...)", "bin(...)", separated by spaces.
-std::string Tokens(std::string_view input) {
+std::string Tokens(std::string_view input)
+{
     RichTextReader reader(input);
     std::string out;
     Token token;
@@ -45,20 +46,22 @@ std::string Tokens(std::string_view input) {
 
 TEST(RichTextReader, SplitsControlWordsParametersAndDelimiters)
 {
-    struct Case { std::string_view input, tokens; };
+    struct Case {
+        std::string_view input, tokens;
+    };
     const Case cases[] = {
         {"{\\rtf1\\ansi x}", "{ \\rtf1 \\ansi text(x) }"},
-        {"\\b0 x", "\\b0 text(x)"},                 // one space delimits and is eaten
-        {"\\b  x", "\\b text( x)"},                 // a second space is text
-        {"\\fs-24x", "\\fs-24 text(x)"},            // negative; any non-letter ends the word
-        {"\\a-b", "\\a text(-b)"},                  // "-" without a digit is text
+        {"\\b0 x", "\\b0 text(x)"},       // one space delimits and is eaten
+        {"\\b  x", "\\b text( x)"},       // a second space is text
+        {"\\fs-24x", "\\fs-24 text(x)"},  // negative; any non-letter ends the word
+        {"\\a-b", "\\a text(-b)"},        // "-" without a digit is text
         {"\\par\\par", "\\par \\par"},
         {"\\u8364?", "\\u8364 text(?)"},
         {"\\\\\\{\\}\\~\\*", "sym(\\) sym({) sym(}) sym(~) sym(*)"},
         {"\\'e4\\'C6x", "hex(e4) hex(c6) text(x)"},
         {"a\r\nb\rc\n", "text(a) text(b) text(c)"},  // CR and LF are no text
         {"\\\r\n", "sym(\r)"},
-        {"a\\", "text(a)"},                          // a lone backslash at the end
+        {"a\\", "text(a)"},  // a lone backslash at the end
     };
     for (const Case& c : cases) EXPECT_EQ(Tokens(c.input), c.tokens) << c.input;
 }
@@ -84,11 +87,13 @@ TEST(RichTextReader, DropsEscapesCutShort)
 
 TEST(RichTextReader, BinaryDataSwallowsBracesAndBackslashes)
 {
-    struct Case { std::string_view input, tokens; };
+    struct Case {
+        std::string_view input, tokens;
+    };
     const Case cases[] = {
         {"{\\bin3 }\\{x}", "{ bin(}\\{) text(x) }"},
-        {"\\bin9 ab", "bin(ab)"},               // past the end: what is there
-        {"\\bin-1 x", "bin() text(x)"},         // negative: no data
+        {"\\bin9 ab", "bin(ab)"},        // past the end: what is there
+        {"\\bin-1 x", "bin() text(x)"},  // negative: no data
         {"\\bin x", "bin() text(x)"},
         {"\\bin99999999999999 ab", "bin(ab)"},
     };

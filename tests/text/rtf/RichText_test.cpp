@@ -18,7 +18,8 @@ struct Case {
     std::string_view plain;
 };
 
-void ExpectConversions(std::initializer_list<Case> cases, int codePage = kWestern) {
+void ExpectConversions(std::initializer_list<Case> cases, int codePage = kWestern)
+{
     for (const Case& c : cases) {
         EXPECT_EQ(RichTextToPlain(c.rtf, codePage), c.plain) << c.rtf << " on " << codePage;
     }
@@ -50,7 +51,7 @@ TEST(RichTextToPlain, GivesOneLinePerParagraphWithoutATrailingBreak)
         {"{\\rtf1 \\par}", ""},
         {"{\\rtf1 }", ""},
         {"{\\rtf1 a\r\nb\rc\n\\par\r\nd}", "abc\r\nd"},  // CR and LF in the rich text are no text
-        {"{\\rtf1 a\\\r\nb}", "a\r\nb"},                  // backslash + line end is \par
+        {"{\\rtf1 a\\\r\nb}", "a\r\nb"},                 // backslash + line end is \par
         {"{\\rtf1 a\\sect b}", "a\r\nb"},
     });
 }
@@ -59,11 +60,11 @@ TEST(RichTextToPlain, KeepsTextAcrossGroupsAndDropsFormatting)
 {
     ExpectConversions({
         {"{\\rtf1\\ansi\\deff0 {\\b bold}{\\i  it}\\b0 x\\fs24y}", "bold itxy"},
-        {"{\\rtf1 \\b  x}", " x"},                    // one space delimits, the next is text
+        {"{\\rtf1 \\b  x}", " x"},  // one space delimits, the next is text
         {"{\\rtf1 \\f0,\\fs-5;}", ",;"},
         {"{\\rtf1 \\fntnamaut\\unknownword42 x}", "x"},
-        {"{\\rtf1 a}b}", "a"},                        // the text ends with the outermost group
-        {"{\\rtf1 a{b}c", "abc"},                     // missing braces: what is there
+        {"{\\rtf1 a}b}", "a"},     // the text ends with the outermost group
+        {"{\\rtf1 a{b}c", "abc"},  // missing braces: what is there
         {"{\\rtf1 a}}}}", "a"},
     });
 }
@@ -111,11 +112,11 @@ TEST(RichTextToPlain, TurnsSymbolsAndCharacterWordsIntoCharacters)
 {
     ExpectConversions({
         {"{\\rtf1 a\\\\b\\{c\\}}", "a\\b{c}"},
-        {"{\\rtf1 a\\~b}", "a\xA0" "b"},
-        {"{\\rtf1 a\\_b\\-c}", "a-bc"},                 // non-breaking hyphen, optional hyphen
+        {"{\\rtf1 a\\~b}", "a\xA0"
+                           "b"},
+        {"{\\rtf1 a\\_b\\-c}", "a-bc"},  // non-breaking hyphen, optional hyphen
         {"{\\rtf1 a\\tab b\\\tc}", "a\tb\tc"},
-        {"{\\rtf1 \\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet}",
-         "\x97\x96\x91\x92\x93\x94\x95"},
+        {"{\\rtf1 \\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet}", "\x97\x96\x91\x92\x93\x94\x95"},
         {"{\\rtf1 a\\emspace b\\enspace c\\qmspace d}", "a b c d"},
         {"{\\rtf1 a\\'00b\\u0?c}", "abc"},              // a NUL is no character,
         {"{\\rtf1 a\\'0d\\'0ab\\u13?\\u10?c}", "abc"},  // nor are CR and LF
@@ -126,19 +127,20 @@ TEST(RichTextToPlain, TurnsSymbolsAndCharacterWordsIntoCharacters)
 TEST(RichTextToPlain, HonoursTheUnicodeFallbackCount)
 {
     ExpectConversions({
-        {"{\\rtf1 \\u8364?x}", "\x80x"},                       // \uc1 is the default
+        {"{\\rtf1 \\u8364?x}", "\x80x"},  // \uc1 is the default
         {"{\\rtf1 \\uc0\\u8364 x}", "\x80x"},
-        {"{\\rtf1 \\uc1\\u8364\\'80x}", "\x80x"},              // an escape is one fallback character
+        {"{\\rtf1 \\uc1\\u8364\\'80x}", "\x80x"},  // an escape is one fallback character
         {"{\\rtf1 \\uc2\\u8364\\'81\\'82x}", "\x80x"},
         {"{\\rtf1 \\uc2\\u8364 EUx}", "\x80x"},
-        {"{\\rtf1 \\uc1\\u8364\\emdash x}", "\x80x"},          // so is a control word
-        {"{\\rtf1 {\\uc2\\u8364xx}\\u8364yz}", "\x80\x80z"},   // \uc belongs to its group
-        {"{\\rtf1 {\\uc5\\u8364ab}cd}", "\x80" "cd"},          // a fallback ends at a brace
+        {"{\\rtf1 \\uc1\\u8364\\emdash x}", "\x80x"},         // so is a control word
+        {"{\\rtf1 {\\uc2\\u8364xx}\\u8364yz}", "\x80\x80z"},  // \uc belongs to its group
+        {"{\\rtf1 {\\uc5\\u8364ab}cd}", "\x80"
+                                        "cd"},  // a fallback ends at a brace
         {"{\\rtf1 \\uc99999999999999999999\\u65 abc}", "A"},
         {"{\\rtf1 \\uc-3\\u65 bc}", "Abc"},
-        {"{\\rtf1 \\u322?\\u1046?}", "l?"},                    // best fit: l for l-stroke, none for Zhe
-        {"{\\rtf1 \\u-10179X\\u-8704Y}", "?"},                 // a surrogate pair is one character
-        {"{\\rtf1 \\u-10179Xz}", "?z"},                       // a lone half is one "?"
+        {"{\\rtf1 \\u322?\\u1046?}", "l?"},     // best fit: l for l-stroke, none for Zhe
+        {"{\\rtf1 \\u-10179X\\u-8704Y}", "?"},  // a surrogate pair is one character
+        {"{\\rtf1 \\u-10179Xz}", "?z"},         // a lone half is one "?"
         {"{\\rtf1 \\u-8704Xz}", "?z"},
         {"{\\rtf1 \\u99999999999999 xy}", "?y"},
         {"{\\rtf1 \\u-99999999999999 xy}", "?y"},
@@ -164,20 +166,24 @@ TEST(RichTextToPlain, ReadsBytesInTheCodePageOfTheRichText)
         // \ansicpg names the page when the font does not.
         {"{\\rtf1\\ansi\\ansicpg1251 \\'c6\\'e4}", kWestern, "??"},
         {"{\\rtf1\\ansi\\ansicpg1251 \\'c6\\'e4}", kCyrillic, "\xC6\xE4"},
-        {"{\\rtf1\\ansi\\ansicpg1250 \\'b3\\'f3d\\'9f}", kWestern, "l\xF3" "dz"},  // l-stroke, o-acute, z-acute
+        {"{\\rtf1\\ansi\\ansicpg1250 \\'b3\\'f3d\\'9f}", kWestern,
+         "l\xF3"
+         "dz"},  // l-stroke, o-acute, z-acute
         {"{\\rtf1\\ansi\\ansicpg1252 \\'e4}", kCyrillic, "a"},
         // Literal 8-bit bytes are read like escapes.
         {"{\\rtf1\\ansi\\ansicpg1251 \xC6}", kWestern, "?"},
         // A font's character set decides for its text.
-        {std::string_view("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial CYR;}"
-                          "{\\f2\\fcharset238 Arial CE;}{\\f3\\fcharset1 Arial;}}\\f0\\'e4\\f1\\'e4\\f2\\'b3\\f3\\'e4}"),
+        {std::string_view(
+             "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial CYR;}"
+             "{\\f2\\fcharset238 Arial CE;}{\\f3\\fcharset1 Arial;}}\\f0\\'e4\\f1\\'e4\\f2\\'b3\\f3\\'e4}"),
          kWestern, "\xE4?l\xE4"},
-        {std::string_view("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial CYR;}"
-                          "{\\f2\\fcharset238 Arial CE;}{\\f3\\fcharset1 Arial;}}\\f0\\'e4\\f1\\'e4\\f2\\'b3\\f3\\'e4}"),
+        {std::string_view(
+             "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial CYR;}"
+             "{\\f2\\fcharset238 Arial CE;}{\\f3\\fcharset1 Arial;}}\\f0\\'e4\\f1\\'e4\\f2\\'b3\\f3\\'e4}"),
          kCyrillic, "a\xE4la"},
         // A group puts the font back; \plain returns to the default font.
-        {"{\\rtf1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\f0{\\f1\\'c6}\\'c6\\f1\\'c6\\plain\\'c6}", kWestern,
-         "?\xC6?\xC6"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\f0{\\f1\\'c6}\\'c6\\f1\\'c6\\plain\\'c6}",
+         kWestern, "?\xC6?\xC6"},
         {"{\\rtf1\\deff1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\'c6\\f0\\'c6}", kWestern, "?\xC6"},
         // \cpg in the font table names the page itself.
         {"{\\rtf1{\\fonttbl{\\f0\\cpg1253 A;}}\\f0\\'e1}", kWestern, "?"},
@@ -258,8 +264,9 @@ TEST(RichTextToPlain, GivesBestEffortTextForDamagedInput)
 TEST(RichTextConverter, ReusesItsBufferAndStartsEachTextAfresh)
 {
     RichTextConverter converter;
-    const std::string& first = converter.Convert(
-        "{\\rtf1\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fcharset204 A;}}\\uc2{\\v\\f0 a\\'c6\\par", kWestern);
+    const std::string& first =
+        converter.Convert("{\\rtf1\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fcharset204 A;}}\\uc2{\\v\\f0 a\\'c6\\par",
+                          kWestern);
     EXPECT_EQ(first, "");
     const std::string& second = converter.Convert("{\\rtf1\\ansi \\u8364xy\\'c6\\par}", kWestern);
     EXPECT_EQ(second, "\x80y\xC6");

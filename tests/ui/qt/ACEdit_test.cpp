@@ -1,12 +1,12 @@
 #include "ui/qt/ACEdit.h"
 
-#include "FakeAutoComplete.h"
 #include "../../compat/UnknownOnly.h"
+#include "FakeAutoComplete.h"
 #include "app/ExceptionHandler.h"
-#include "ui/qt/QtTextComparer.h"
 #include "app/ShellNamespaceList.h"
 #include "compat/ComErrors.h"
 #include "compat/ComRuntime.h"
+#include "ui/qt/QtTextComparer.h"
 
 #include <QFocusEvent>
 #include <QTest>
@@ -33,7 +33,8 @@ class ACEditTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        realEngine_ = CoRegisterClass(CLSID_AutoComplete, [this] { return static_cast<IAutoComplete2*>(new FakeAutoComplete(fake)); });
+        realEngine_ = CoRegisterClass(CLSID_AutoComplete,
+                                      [this] { return static_cast<IAutoComplete2*>(new FakeAutoComplete(fake)); });
     }
     void TearDown() override
     {
@@ -269,20 +270,71 @@ TEST_F(ACEditTest, DeleteKeyRemovesTheHighlightedSuggestionAndTheEditStillDelete
         std::vector<std::u16string> after;
     };
     const Row rows[] = {
-        {"highlighted entry, other case", {u"songs", u"hymns"}, ACDD_VISIBLE, u"Songs", S_OK, true, Qt::NoModifier,
-         {"GetDropDownStatus", "ResetEnumerator"}, {u"hymns"}},
-        {"with Shift, Ctrl and Alt", {u"songs", u"hymns"}, ACDD_VISIBLE, u"songs", S_OK, true,
-         Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, {"GetDropDownStatus", "ResetEnumerator"}, {u"hymns"}},
-        {"highlighted text not in the list", {u"songs"}, ACDD_VISIBLE, u"psalms", S_OK, true, Qt::NoModifier,
-         {"GetDropDownStatus", "ResetEnumerator"}, {u"songs"}},
+        {"highlighted entry, other case",
+         {u"songs", u"hymns"},
+         ACDD_VISIBLE,
+         u"Songs",
+         S_OK,
+         true,
+         Qt::NoModifier,
+         {"GetDropDownStatus", "ResetEnumerator"},
+         {u"hymns"}},
+        {"with Shift, Ctrl and Alt",
+         {u"songs", u"hymns"},
+         ACDD_VISIBLE,
+         u"songs",
+         S_OK,
+         true,
+         Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier,
+         {"GetDropDownStatus", "ResetEnumerator"},
+         {u"hymns"}},
+        {"highlighted text not in the list",
+         {u"songs"},
+         ACDD_VISIBLE,
+         u"psalms",
+         S_OK,
+         true,
+         Qt::NoModifier,
+         {"GetDropDownStatus", "ResetEnumerator"},
+         {u"songs"}},
         {"drop-down hidden", {u"songs"}, 0, u"songs", S_OK, true, Qt::NoModifier, {"GetDropDownStatus"}, {u"songs"}},
-        {"flags not exactly visible", {u"songs"}, ACDD_VISIBLE | 2, u"songs", S_OK, true, Qt::NoModifier,
-         {"GetDropDownStatus"}, {u"songs"}},
-        {"status fails", {u"songs"}, ACDD_VISIBLE, u"songs", E_FAIL, true, Qt::NoModifier, {"GetDropDownStatus"}, {u"songs"}},
+        {"flags not exactly visible",
+         {u"songs"},
+         ACDD_VISIBLE | 2,
+         u"songs",
+         S_OK,
+         true,
+         Qt::NoModifier,
+         {"GetDropDownStatus"},
+         {u"songs"}},
+        {"status fails",
+         {u"songs"},
+         ACDD_VISIBLE,
+         u"songs",
+         E_FAIL,
+         true,
+         Qt::NoModifier,
+         {"GetDropDownStatus"},
+         {u"songs"}},
         {"no drop-down interface", {u"songs"}, ACDD_VISIBLE, u"songs", S_OK, false, Qt::NoModifier, {}, {u"songs"}},
-        {"nothing highlighted removes the empty entry", {u"", u"songs"}, ACDD_VISIBLE, std::nullopt, S_OK, true, Qt::NoModifier,
-         {"GetDropDownStatus", "ResetEnumerator"}, {u"songs"}},
-        {"only an empty entry: nothing asked", {u""}, ACDD_VISIBLE, std::nullopt, S_OK, true, Qt::NoModifier, {}, {u""}},
+        {"nothing highlighted removes the empty entry",
+         {u"", u"songs"},
+         ACDD_VISIBLE,
+         std::nullopt,
+         S_OK,
+         true,
+         Qt::NoModifier,
+         {"GetDropDownStatus", "ResetEnumerator"},
+         {u"songs"}},
+        {"only an empty entry: nothing asked",
+         {u""},
+         ACDD_VISIBLE,
+         std::nullopt,
+         S_OK,
+         true,
+         Qt::NoModifier,
+         {},
+         {u""}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

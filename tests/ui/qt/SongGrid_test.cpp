@@ -3,12 +3,12 @@
 // last ones run over the program's own table on a copy of the sample library.
 // Qt's model tester watches the model's contract through moves, deletions and
 // failed changes.
-#include "WindowFixture.h"
-#include "os/Env.h"
-#include "compat/System.h"
-#include "library/SongLibrary.h"
 #include "../../SampleLibrary.h"
 #include "../../TempFolder.h"
+#include "WindowFixture.h"
+#include "compat/System.h"
+#include "library/SongLibrary.h"
+#include "os/Env.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
@@ -32,8 +32,9 @@ public:
         breaches_.clear();
         previous_ = qInstallMessageHandler(Collect);
         for (QAbstractItemModel* model : models)
-            testers_.push_back(std::make_unique<QAbstractItemModelTester>(
-                model, QAbstractItemModelTester::FailureReportingMode::Warning));
+            testers_.push_back(
+                std::make_unique<QAbstractItemModelTester>(model,
+                                                           QAbstractItemModelTester::FailureReportingMode::Warning));
     }
     ~ContractWatch()
     {
@@ -66,16 +67,18 @@ private:
 TEST(SongGridModelContract, EditsThatMoveRecordsDeletionsAndFailuresKeepTheContract)
 {
     SetActiveCodePage(1252);
-    auto source = std::make_unique<MemoryTableSource>(
-        MemoryTableSource::SongFields(),
-        std::vector<MemoryTableSource::Record>{
-            {"Alpha", "a", "", ""}, {"Bravo", "b", "", ""}, {"Charlie", "c", "", ""}, {"Delta", "d", "", ""}});
+    auto source = std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(),
+                                                      std::vector<MemoryTableSource::Record>{{"Alpha", "a", "", ""},
+                                                                                             {"Bravo", "b", "", ""},
+                                                                                             {"Charlie", "c", "", ""},
+                                                                                             {"Delta", "d", "", ""}});
     source->keyField = 0;
     MemoryTableSource& memory = *source;
     SongTable table("Table1", std::move(source));
     std::vector<std::string> errors;
-    SongGridModel model(table, [&](const std::exception& e) { errors.push_back(e.what()); },
-                        [&](const std::string& text) { errors.push_back("information " + text); });
+    SongGridModel model(
+        table, [&](const std::exception& e) { errors.push_back(e.what()); },
+        [&](const std::string& text) { errors.push_back("information " + text); });
     ContractWatch watch({&model});
     const auto titles = [&] {
         QStringList shown;
@@ -84,14 +87,14 @@ TEST(SongGridModelContract, EditsThatMoveRecordsDeletionsAndFailuresKeepTheContr
     };
     const QPersistentModelIndex delta = model.index(3, 1);
 
-    EXPECT_TRUE(model.setData(model.index(0, 0), "Echo"));   // moves down
+    EXPECT_TRUE(model.setData(model.index(0, 0), "Echo"));  // moves down
     EXPECT_EQ(titles(), "Bravo,Charlie,Delta,Echo");
     EXPECT_EQ(delta.row(), 2);
     EXPECT_EQ(delta.data().toString(), "d");
-    EXPECT_TRUE(model.setData(model.index(3, 0), "Aaron"));   // moves up
+    EXPECT_TRUE(model.setData(model.index(3, 0), "Aaron"));  // moves up
     EXPECT_EQ(titles(), "Aaron,Bravo,Charlie,Delta");
     EXPECT_EQ(delta.row(), 3);
-    EXPECT_TRUE(model.setData(model.index(1, 1), "B"));   // not the key: stays
+    EXPECT_TRUE(model.setData(model.index(1, 1), "B"));  // not the key: stays
     EXPECT_EQ(model.index(1, 1).data().toString(), "B");
 
     EXPECT_TRUE(model.DeleteRecord(0));
@@ -155,25 +158,34 @@ TEST_F(GridTest, AnEditInProgressIsPostedBeforeTheRunAndUsedByIt)
                                       [](const auto& r) { return r[0] == "Amazing Grace"; });
     ASSERT_NE(amazing, memory->records.end());
     const int row = static_cast<int>(amazing - memory->records.begin());
-    QLineEdit* editor = Type(row, 0, QString::fromUtf8("Amazing Grace (\xC3\xBC" "berarbeitet)"));
+    QLineEdit* editor = Type(row, 0,
+                             QString::fromUtf8("Amazing Grace (\xC3\xBC"
+                                               "berarbeitet)"));
     ASSERT_NE(editor, nullptr);
     window->outputFolderEdit->setText(QString::fromStdString(scratch.Path().string()));
     RandSeed = 0;
-    window->logic.GoClick();   // the editor is still open
+    window->logic.GoClick();  // the editor is still open
     ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
-    EXPECT_EQ(memory->records[row][0], "Amazing Grace (\xFC" "berarbeitet)");   // ANSI in the table
-    EXPECT_EQ(window->songGrid->indexWidget(window->songGrid->model()->index(row, 0)), nullptr);   // editor closed
+    EXPECT_EQ(memory->records[row][0], "Amazing Grace (\xFC"
+                                       "berarbeitet)");                                           // ANSI in the table
+    EXPECT_EQ(window->songGrid->indexWidget(window->songGrid->model()->index(row, 0)), nullptr);  // editor closed
     EXPECT_FALSE(fs::exists(scratch.Path() / "Amazing Grace.sng"));
     // ü is kept in the name, which is UTF-8 on disk.
-    const std::string written = ReadFileBytes(scratch / "Amazing Grace \xC3\xBC" "berarbeitet.sng");
-    EXPECT_EQ(written.rfind("#Title=Amazing Grace (\xFC" "berarbeitet)\r\n", 0), 0u) << written;
-    EXPECT_EQ(Shown(row, 0), QString::fromUtf8("Amazing Grace (\xC3\xBC" "berarbeitet)"));
+    const std::string written = ReadFileBytes(scratch / "Amazing Grace \xC3\xBC"
+                                                        "berarbeitet.sng");
+    EXPECT_EQ(written.rfind("#Title=Amazing Grace (\xFC"
+                            "berarbeitet)\r\n",
+                            0),
+              0u)
+        << written;
+    EXPECT_EQ(Shown(row, 0), QString::fromUtf8("Amazing Grace (\xC3\xBC"
+                                               "berarbeitet)"));
 }
 
 TEST_F(GridTest, LeavingACellUnchangedWritesNothingAndTheEditorTakesNoMoreThanTheFieldHolds)
 {
     OpenMemorySample();
-    memory->writable = false;   // any write would show an error
+    memory->writable = false;  // any write would show an error
     QLineEdit* title = Type(2, 0, Shown(2, 0));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->maxLength(), 50);
@@ -202,7 +214,7 @@ TEST_F(GridTest, DeletingAsksAndRemovesTheFocusedRecordFromTheTable)
     EXPECT_NE(memory->records[2][0], third);
     EXPECT_EQ(ShownRows(), 12);
     EXPECT_EQ(Shown(2, 0), QString::fromStdString(memory->records[2][0]));
-    EXPECT_EQ(window->songGrid->currentIndex().row(), 2);   // on the record that took its place
+    EXPECT_EQ(window->songGrid->currentIndex().row(), 2);  // on the record that took its place
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -347,7 +359,7 @@ TEST_F(GridTest, EditsAndDeletionsReachTheSongTableItself)
     deleteAnswer = true;
     window->outputFolderEdit->setText(QString::fromStdString(out.Path().string()));
     RandSeed = 0;
-    window->logic.GoClick();   // posts the open edit first
+    window->logic.GoClick();  // posts the open edit first
     // The first change of the run tells where the copy of the library went:
     // good news, in an information box titled as the window is.
     EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
@@ -383,7 +395,7 @@ TEST_F(GridTest, ATableThatClosesItselfAfterAFailedChangeLeavesAnEmptyGrid)
     struct Case {
         const char* name;
         bool edit;
-        std::string failure;   // the change's own error, empty when it is made
+        std::string failure;  // the change's own error, empty when it is made
         QString box;
     };
     const Case cases[] = {
@@ -407,7 +419,7 @@ TEST_F(GridTest, ATableThatClosesItselfAfterAFailedChangeLeavesAnEmptyGrid)
             deleteAnswer = true;
             PressCtrlDelete(4);
         }
-        memory = nullptr;   // gone with the closed table
+        memory = nullptr;  // gone with the closed table
         EXPECT_FALSE(window->songs.Active());
         EXPECT_EQ(window->songModel->rowCount(), 0);
         EXPECT_EQ(ShownRows(), 0);

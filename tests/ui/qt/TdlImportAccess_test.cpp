@@ -1,13 +1,13 @@
 // The main window: its start-up state, its handlers, and what each failure
 // shows.
+#include "../../GoldenFiles.h"
 #include "WindowFixture.h"
-#include "os/Env.h"
 #include "app/ImportRun.h"
 #include "app/ImportSummary.h"
-#include "text/CodePage.h"
 #include "compat/System.h"
 #include "library/SongLibrary.h"
-#include "../../GoldenFiles.h"
+#include "os/Env.h"
+#include "text/CodePage.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -51,7 +51,7 @@ TEST_F(WindowTest, StartsClosedWithTheDefaultFolderAndTheDesignedLayout)
     EXPECT_EQ(window->toolbar->widgetForAction(window->toolbar->actions()[2]), window->runSummary);
     EXPECT_FALSE(window->runSummary->isVisible());
     EXPECT_EQ(window->openDatabaseButton->text(), "Open Database...");
-    EXPECT_EQ(window->openDatabaseButton->iconText(), "Open Database...");   // what the button shows
+    EXPECT_EQ(window->openDatabaseButton->iconText(), "Open Database...");  // what the button shows
     EXPECT_EQ(window->openDatabaseButton->toolTip(), "Open Database");
     EXPECT_EQ(window->toolbar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     // The letters option starts off, as the command line's, and sets the run's letters.
@@ -157,7 +157,9 @@ TEST_F(WindowTest, OpeningTheSampleLibraryShowsItsRowsInTableOrderDecodedFromAns
         }
         titles << Shown(row, 0);
     }
-    EXPECT_TRUE(titles.contains(QString::fromUtf8("Gro\xC3\x9F" "er Gott, wir loben dich"))) << titles.join('|').toStdString();
+    EXPECT_TRUE(titles.contains(QString::fromUtf8("Gro\xC3\x9F"
+                                                  "er Gott, wir loben dich")))
+        << titles.join('|').toStdString();
     EXPECT_TRUE(titles.contains("Amazing Grace"));
 
     // Cancelling the dialog changes nothing.
@@ -209,10 +211,10 @@ TEST_F(WindowTest, EachFailureShowsItsTextAndLeavesTheWindowUsable)
 
     struct Case {
         const char* what;
-        std::string table;       // opened first (empty: none)
-        std::string openAfter;   // then opened (empty: none)
-        std::string folder;      // then Go with this folder (empty: no run)
-        QString text;            // the box's text; empty: starts with the table file's name
+        std::string table;      // opened first (empty: none)
+        std::string openAfter;  // then opened (empty: none)
+        std::string folder;     // then Go with this folder (empty: no run)
+        QString text;           // the box's text; empty: starts with the table file's name
         int rowsAfter;
     };
     const Case cases[] = {

@@ -1,9 +1,9 @@
 // The dialogs as the handlers set them up, and what the handlers do with the
 // answers.
+#include "../../TempFolder.h"
 #include "WindowFixture.h"
 #include "os/Env.h"
 #include "util/DUtil.h"
-#include "../../TempFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +49,7 @@ TEST(WindowDialogs, TheFolderPickerShowsFoldersOnlyWithoutNewFolderButtonAtTheTy
         EXPECT_EQ(picker->directory().absolutePath(), QDir(c.startsIn).absolutePath()) << c.typed.toStdString();
         EXPECT_EQ(picker->fileMode(), QFileDialog::Directory);
         EXPECT_TRUE(picker->testOption(QFileDialog::ShowDirsOnly));
-        EXPECT_TRUE(picker->testOption(QFileDialog::ReadOnly));   // no "new folder" button
+        EXPECT_TRUE(picker->testOption(QFileDialog::ReadOnly));  // no "new folder" button
         EXPECT_EQ(picker->windowTitle(), "");
     }
 }
@@ -65,7 +65,7 @@ QString AnswerFileDialog(Pick pick, std::function<void(QFileDialog&)> choose)
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) return;
         choose(*dialog);
-        static_cast<QDialog*>(dialog)->accept();   // QFileDialog::accept, as the Open button does
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, as the Open button does
         if (dialog->isVisible()) dialog->reject();
     });
     return pick();

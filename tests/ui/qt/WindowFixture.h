@@ -2,14 +2,14 @@
 // captured instead of shown.
 #pragma once
 
-#include "ui/qt/ErrorBoxDialog.h"
+#include "../../MemoryTableSource.h"
 #include "os/Env.h"
+#include "ui/qt/ACEdit.h"
+#include "ui/qt/ErrorBoxDialog.h"
 #include "ui/qt/SongGrid.h"
 #include "ui/qt/SongGridModel.h"
 #include "ui/qt/SongSortProxy.h"
 #include "ui/qt/TdlImportAccess.h"
-#include "ui/qt/ACEdit.h"
-#include "../../MemoryTableSource.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -73,9 +73,10 @@ protected:
         dialogs.showInformation = [this](QWidget* owner, const QString& text) {
             informationShown.push_back({owner->windowTitle(), text});
         };
-        window = std::make_unique<TdlImportAccess>(
-            DefaultEnv(), overMemory ? MemoryLibrary(memory) : std::make_unique<SongLibrary>("Table1", DefaultEnv()),
-            std::move(dialogs));
+        window = std::make_unique<TdlImportAccess>(DefaultEnv(),
+                                                   overMemory ? MemoryLibrary(memory)
+                                                              : std::make_unique<SongLibrary>("Table1", DefaultEnv()),
+                                                   std::move(dialogs));
         window->show();
         QCoreApplication::processEvents();
     }

@@ -5,12 +5,12 @@
 // and FOLDER/window-report.png (the run's report, from the summary's link).
 // Run it on Qt's offscreen platform with a throw-away home, since the run
 // writes there (scripts/screenshot does).
-#include "ui/qt/ErrorBoxDialog.h"
-#include "ui/qt/TApplication.h"
-#include "ui/qt/TdlImportAccess.h"
 #include "compat/ComRuntime.h"
 #include "os/Env.h"
+#include "ui/qt/ErrorBoxDialog.h"
 #include "ui/qt/ShellClasses.h"
+#include "ui/qt/TApplication.h"
+#include "ui/qt/TdlImportAccess.h"
 
 #include <QDialog>
 #include <QPixmap>

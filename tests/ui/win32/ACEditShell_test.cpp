@@ -85,11 +85,11 @@ protected:
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"TessalineACEditTest";
         RegisterClassW(&windowClass);
-        window_ = CreateWindowExW(0, L"TessalineACEditTest", L"TACEdit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
-                                  480, 240, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        window_ = CreateWindowExW(0, L"TessalineACEditTest", L"TACEdit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 480,
+                                  240, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(window_, nullptr);
-        other_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 60, 200, 24, window_,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        other_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 60, 200, 24, window_, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
         edit_ = std::make_unique<TACEdit>(window_, kEditId);
         edit_->SetBounds(RECT{10, 20, 300, 44});
         SetForegroundWindow(window_);
@@ -140,8 +140,7 @@ protected:
 // The list of the first tests: three of the four start with "A".
 void AddHymns(TTntStringList& list)
 {
-    for (const char16_t* title : {u"Amazing Grace", u"Be Thou My Vision", u"Anthem", u"Abide With Me"})
-        list.Add(title);
+    for (const char16_t* title : {u"Amazing Grace", u"Be Thou My Vision", u"Anthem", u"Abide With Me"}) list.Add(title);
 }
 
 TEST_F(ACEditShell, TheEngineReadsOurListAndSuggestsWhatMatchesTheTypedText)

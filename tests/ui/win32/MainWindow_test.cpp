@@ -3,26 +3,27 @@
 // open dialog and the folder browser are answered by the test; the message
 // boxes and the report box are the real ones, read and answered by
 // WindowBoxes.
-#include "ui/win32/TdlImportAccessWin32.h"
 #include "os/Env.h"
+#include "ui/win32/TdlImportAccessWin32.h"
 
-#include "WindowBoxes.h"
-#include "app/ImportRun.h"
-#include "app/ImportSummary.h"
-#include "app/WindowTexts.h"
-#include "ui/win32/SongListView.h"
-#include "ui/win32/WindowText.h"
-#include "app/ExceptionHandler.h"
-#include "ui/win32/ACEditWin32.h"
-#include "text/CodePage.h"
-#include "app/ErrorBox.h"
-#include "compat/System.h"
-#include "library/SongLibrary.h"
 #include "../../GoldenFiles.h"
 #include "../../SampleLibrary.h"
 #include "../../TempFolder.h"
+#include "WindowBoxes.h"
+#include "app/ErrorBox.h"
+#include "app/ExceptionHandler.h"
+#include "app/ImportRun.h"
+#include "app/ImportSummary.h"
+#include "app/WindowTexts.h"
+#include "compat/System.h"
+#include "library/SongLibrary.h"
+#include "text/CodePage.h"
+#include "ui/win32/ACEditWin32.h"
+#include "ui/win32/SongListView.h"
+#include "ui/win32/WindowText.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 #include <knownfolders.h>
 #include <ole2.h>
@@ -111,7 +112,8 @@ protected:
         // Before the window and after it: whatever box the window shows, to
         // its very end, is answered.
         boxesOwner = std::make_unique<WindowBoxes>();
-        window = std::make_unique<Window>(DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()), std::move(answers));
+        window = std::make_unique<Window>(DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()),
+                                          std::move(answers));
         ShowWindow(window->Handle(), SW_SHOWNORMAL);
         UpdateWindow(window->Handle());
         Pump();
@@ -403,14 +405,16 @@ TEST_F(MainWindow, TheReportBoxShowsAScrollBarOnlyWhereTheReportDoesNotFit)
     std::string manyLines, longLine(400, 'x');
     for (int line = 0; line < 200; ++line) manyLines += "Record " + std::to_string(line) + ": Amazing Grace\n";
     const Case cases[] = {
-        {"four short lines", "12 songs written.\nOne record without lyrics:\n  13 Untitled\nOutput folder: C:\\Songs", 0},
+        {"four short lines", "12 songs written.\nOne record without lyrics:\n  13 Untitled\nOutput folder: C:\\Songs",
+         0},
         {"two hundred lines", manyLines, WS_VSCROLL},
         {"one long line", longLine, WS_HSCROLL},
         {"both", manyLines + longLine, WS_VSCROLL | WS_HSCROLL},
     };
     for (const Case& c : cases) {
         boxes.Clear();
-        ShowReportWindow(window->Handle(), c.report, reinterpret_cast<HFONT>(SendMessageW(window->goButton, WM_GETFONT, 0, 0)));
+        ShowReportWindow(window->Handle(), c.report,
+                         reinterpret_cast<HFONT>(SendMessageW(window->goButton, WM_GETFONT, 0, 0)));
         const auto seen = boxes.Seen();
         ASSERT_EQ(seen.size(), 1u) << c.what;
         EXPECT_EQ(seen[0].scrollBars, c.scrollBars) << c.what;
@@ -537,8 +541,10 @@ TEST_F(MainWindow, At144DpiFitsTheScreensWorkAreaWithItsGlyphScaled)
     IntersectRect(&inside, &frame, &monitor.rcWork);
     EXPECT_TRUE(EqualRect(&inside, &frame))
         << "window " << frame.left << "," << frame.top << "-" << frame.right << "," << frame.bottom << ", work area "
-        << monitor.rcWork.left << "," << monitor.rcWork.top << "-" << monitor.rcWork.right << "," << monitor.rcWork.bottom;
-    EXPECT_EQ(frame.right - frame.left, monitor.rcWork.right - monitor.rcWork.left) << "as wide as the screen lets it be";
+        << monitor.rcWork.left << "," << monitor.rcWork.top << "-" << monitor.rcWork.right << ","
+        << monitor.rcWork.bottom;
+    EXPECT_EQ(frame.right - frame.left, monitor.rcWork.right - monitor.rcWork.left)
+        << "as wide as the screen lets it be";
 
     // The toolbar's glyph at 150 % beside its text, as the fonts are.
     int width = 0, height = 0;
@@ -564,14 +570,14 @@ TEST(DatabaseDialog, FiltersSongsDbAndStartsInTheDataFolderThatExists)
     ASSERT_FALSE(roots.programFiles.empty());
     ASSERT_FALSE(roots.publicDocuments.empty());
     const std::string modern = roots.publicDocuments + "\\Softouch\\Easyworship\\Default\\v6.1\\Databases\\Data";
-    const std::string classic = (roots.programFilesX86.empty() ? roots.programFiles : roots.programFilesX86) +
-                                "\\Softouch\\EasyWorship\\data";
+    const std::string classic =
+        (roots.programFilesX86.empty() ? roots.programFiles : roots.programFilesX86) + "\\Softouch\\EasyWorship\\data";
     fs::create_directories(FsPath(modern));
     EXPECT_EQ(DatabaseDialogForThisMachine(DefaultEnv()).startFolder, Wide(modern));
     fs::create_directories(FsPath(classic));
     EXPECT_EQ(DatabaseDialogForThisMachine(DefaultEnv()).startFolder, Wide(classic));
-    for (const std::string& root : {roots.publicDocuments, roots.programFilesX86.empty() ? roots.programFiles
-                                                                                        : roots.programFilesX86})
+    for (const std::string& root :
+         {roots.publicDocuments, roots.programFilesX86.empty() ? roots.programFiles : roots.programFilesX86})
         fs::remove_all(FsPath(root + "\\Softouch"));
 }
 
@@ -597,7 +603,7 @@ TEST(DatabaseDialog, A64BitProgramStartsInEasyWorshipsFolderInProgramFilesX86)
 // Windows refuses to start a program whose manifest names another processor.
 TEST(Resources, TheManifestNamesTheProgramsOwnProcessor)
 {
-    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));   // the process's manifest
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // the process's manifest
     ASSERT_NE(found, nullptr);
     const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
     ASSERT_NE(bytes, nullptr);

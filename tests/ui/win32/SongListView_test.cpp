@@ -5,13 +5,14 @@
 #include "ui/win32/SongListView.h"
 #include "os/Env.h"
 
-#include "text/CodePage.h"
-#include "library/SongLibrary.h"
 #include "../../MemoryTableSource.h"
 #include "../../SampleLibrary.h"
 #include "../../TempFolder.h"
+#include "library/SongLibrary.h"
+#include "text/CodePage.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
@@ -169,7 +170,7 @@ protected:
     MemoryTableSource& ShowRecords(std::vector<MemoryTableSource::Record> records)
     {
         notifyTarget = nullptr;
-        grid.reset();   // before the table it shows
+        grid.reset();  // before the table it shows
         auto source = std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(), std::move(records));
         MemoryTableSource& memory = *source;
         table = std::make_unique<SongTable>("Table1", std::move(source));
@@ -326,7 +327,7 @@ TEST_F(SongListViewTest, HeaderClicksSortWithoutRegardToCaseAndASecondClickRever
 TEST_F(SongListViewTest, TheSortFollowsTheFocusedRecordAndAReload)
 {
     MemoryTableSource& memory = ShowRecords(kFour);
-    grid->FocusShownRow(0);   // "cherry"
+    grid->FocusShownRow(0);  // "cherry"
     grid->SortByColumn(kTitle);
     EXPECT_EQ(grid->FocusedShownRow(), 3);
     EXPECT_EQ(grid->ShownText(grid->FocusedShownRow(), kTitle), L"cherry");
@@ -460,7 +461,7 @@ TEST_F(SongListViewTest, AnEditThatMovesItsRecordKeepsTheFocusOnIt)
     // Sorted descending, the moved record is placed by its new text.
     grid->SortByColumn(kTitle);
     grid->SortByColumn(kTitle);
-    editor = TypeInto(0, kTitle, L"Able");   // "Echo", shown first
+    editor = TypeInto(0, kTitle, L"Able");  // "Echo", shown first
     ASSERT_NE(editor, nullptr);
     Press(editor, VK_RETURN);
     EXPECT_EQ(ShownColumn(kTitle), (std::vector<std::wstring>{L"Delta", L"Charlie", L"Bravo", L"Able"}));
@@ -534,7 +535,7 @@ Picture Capture(HWND window)
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = -client.bottom;   // top-down rows
+    info.bmiHeader.biHeight = -client.bottom;  // top-down rows
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
@@ -543,7 +544,7 @@ Picture Capture(HWND window)
         HGDIOBJ old = SelectObject(memoryDc, bitmap);
         if (PrintWindow(window, memoryDc, PW_CLIENTONLY)) {
             GdiFlush();
-            const auto* values = static_cast<const DWORD*>(bits);   // 0x00RRGGBB
+            const auto* values = static_cast<const DWORD*>(bits);  // 0x00RRGGBB
             for (int i = 0; i < client.right * client.bottom; ++i)
                 picture.pixels.push_back(RGB((values[i] >> 16) & 0xFF, (values[i] >> 8) & 0xFF, values[i] & 0xFF));
         }
@@ -618,7 +619,8 @@ TEST_F(SongListViewTest, EditsAndDeletionsReachTheLibraryFiles)
     // went: good news, not an error.
     EXPECT_TRUE(errors.empty()) << errors[0];
     ASSERT_EQ(information.size(), 1u);
-    EXPECT_EQ(information[0].rfind("A copy of the library from before your first change is in", 0), 0u) << information[0];
+    EXPECT_EQ(information[0].rfind("A copy of the library from before your first change is in", 0), 0u)
+        << information[0];
     // The table is keyed by title: the edited record moves, and the focus with it.
     EXPECT_EQ(grid->ShownText(grid->FocusedShownRow(), kTitle), L"Gr\u00FC\u00DF Gott");
     titles[4] = L"Gr\u00FC\u00DF Gott";

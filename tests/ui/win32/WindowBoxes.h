@@ -10,19 +10,19 @@
 #include <windows.h>
 
 #include <atomic>
-#include <utility>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct SeenBox {
     std::wstring windowClass;
     std::wstring title;
-    std::wstring text;   // a message box's message, the report box's report
-    int defaultButton = 0;   // the message box's button that Enter presses
-    std::wstring icon;   // the message box's icon: "error", "information", "question", "warning" or ""
+    std::wstring text;      // a message box's message, the report box's report
+    int defaultButton = 0;  // the message box's button that Enter presses
+    std::wstring icon;      // the message box's icon: "error", "information", "question", "warning" or ""
     DWORD scrollBars = 0;   // the report box's text: WS_VSCROLL and WS_HSCROLL where it shows them
 };
 
@@ -82,8 +82,10 @@ private:
         for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
             const auto shown = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
-            const std::pair<LPCWSTR, const wchar_t*> icons[] = {
-                {IDI_ERROR, L"error"}, {IDI_INFORMATION, L"information"}, {IDI_QUESTION, L"question"}, {IDI_WARNING, L"warning"}};
+            const std::pair<LPCWSTR, const wchar_t*> icons[] = {{IDI_ERROR, L"error"},
+                                                                {IDI_INFORMATION, L"information"},
+                                                                {IDI_QUESTION, L"question"},
+                                                                {IDI_WARNING, L"warning"}};
             for (const auto& [id, name] : icons)
                 if (shown != nullptr && shown == LoadIconW(nullptr, id)) return name;
         }
@@ -110,7 +112,8 @@ private:
             box.icon = IconOf(window);
             for (int button : {IDOK, IDCANCEL, IDYES, IDNO}) {
                 HWND control = GetDlgItem(window, button);
-                if (control && (GetWindowLongW(control, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) box.defaultButton = button;
+                if (control && (GetWindowLongW(control, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON)
+                    box.defaultButton = button;
             }
             // A box without the answer's button (an error box has OK alone)
             // gets the button it has.

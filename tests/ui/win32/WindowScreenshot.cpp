@@ -3,15 +3,16 @@
 // 32-bit BMP file (the script turns them into PNG).
 //
 //   window_screenshot.exe SONGS.DB OUTPUT-FOLDER RUN-FOLDER
-#include "ui/win32/TdlImportAccessWin32.h"
 #include "os/Env.h"
+#include "ui/win32/TdlImportAccessWin32.h"
 
+#include "compat/System.h"
+#include "ui/win32/ACEditWin32.h"
 #include "ui/win32/SongListView.h"
 #include "ui/win32/WindowText.h"
-#include "ui/win32/ACEditWin32.h"
-#include "compat/System.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 #include <ole2.h>
 
@@ -50,7 +51,7 @@ bool SaveWindow(HWND window, const std::wstring& path)
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;   // bottom-up, as BMP files keep rows
+    info.bmiHeader.biHeight = height;  // bottom-up, as BMP files keep rows
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -64,7 +65,7 @@ bool SaveWindow(HWND window, const std::wstring& path)
     GdiFlush();
     const DWORD imageSize = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
     BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;   // "BM"
+    file.bfType = 0x4D42;  // "BM"
     file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
     file.bfSize = file.bfOffBits + imageSize;
     std::ofstream out(std::filesystem::path(path), std::ios::binary);

@@ -139,20 +139,14 @@ void EncodeFieldValue(const FieldDescriptor& field, std::string_view text, unsig
         return;
     case FieldType::Short:
     case FieldType::Long:
-    case FieldType::AutoIncrement:
-        EncodeInteger(field, text, slot);
-        return;
+    case FieldType::AutoIncrement: EncodeInteger(field, text, slot); return;
     case FieldType::Logical:
         if (text != "True" && text != "False") Refuse(field, text, "is neither True nor False");
         slot[0] = text == "True" ? 0x81 : 0x80;
         return;
     case FieldType::Number:
-    case FieldType::Currency:
-        EncodeDouble(field, text, slot);
-        return;
-    case FieldType::Bcd:
-        EncodeBcd(field, text, slot);
-        return;
+    case FieldType::Currency: EncodeDouble(field, text, slot); return;
+    case FieldType::Bcd: EncodeBcd(field, text, slot); return;
     case FieldType::Date: {
         std::string_view rest = text;
         int64_t day = 0;
@@ -179,8 +173,7 @@ void EncodeFieldValue(const FieldDescriptor& field, std::string_view text, unsig
     case FieldType::Blob:
     case FieldType::FormattedMemo:
     case FieldType::Ole:
-    case FieldType::Graphic:
-        break;
+    case FieldType::Graphic: break;
     }
     Refuse(field, text, "belongs in the memo file");
 }

@@ -1,11 +1,11 @@
 #include "support/paradox/TableWriter.h"
 
-#include "os/Env.h"
-#include "os/Path.h"
-#include "library/paradox/Encoding.h"
 #include "library/paradox/ByteSource.h"
+#include "library/paradox/Encoding.h"
 #include "library/paradox/MemoFile.h"
 #include "library/paradox/PrimaryIndex.h"
+#include "os/Env.h"
+#include "os/Path.h"
 #include "support/paradox/FieldEncoding.h"
 
 #include <algorithm>
@@ -29,8 +29,13 @@ uint8_t FixedSize(FieldType type, uint8_t given)
     switch (type) {
     case FieldType::Logical: return 1;
     case FieldType::Short: return 2;
-    case FieldType::Date: case FieldType::Long: case FieldType::Time: case FieldType::AutoIncrement: return 4;
-    case FieldType::Currency: case FieldType::Number: case FieldType::Timestamp: return 8;
+    case FieldType::Date:
+    case FieldType::Long:
+    case FieldType::Time:
+    case FieldType::AutoIncrement: return 4;
+    case FieldType::Currency:
+    case FieldType::Number:
+    case FieldType::Timestamp: return 8;
     default: return given;
     }
 }
@@ -51,7 +56,8 @@ std::vector<FieldDescriptor> Describe(const TableSpec& shape)
         const uint8_t size = FixedSize(f.type, f.size);
         size_t width = size;
         if (f.type == FieldType::Bcd) {
-            if (size > kMaxBcdDecimals) throw std::invalid_argument("field '" + f.name + "': BCD with over 32 decimals");
+            if (size > kMaxBcdDecimals)
+                throw std::invalid_argument("field '" + f.name + "': BCD with over 32 decimals");
             width = kBcdSlotSize;
         }
         if (IsBlobType(f.type) && size < kBlobLeaderSize)
@@ -130,8 +136,7 @@ private:
         entry[memo::kEntryChunk] = static_cast<unsigned char>(nextChunk_);
         entry[memo::kEntryChunks] = static_cast<unsigned char>(chunks);
         WriteU16(entry + memo::kEntryModification, kModification);
-        entry[memo::kEntryLastChunkBytes] =
-            static_cast<unsigned char>(value.size() - (chunks - 1) * memo::kChunkSize);
+        entry[memo::kEntryLastChunkBytes] = static_cast<unsigned char>(value.size() - (chunks - 1) * memo::kChunkSize);
         std::memcpy(b + nextChunk_ * memo::kChunkSize, value.data(), value.size());
         const uint32_t offset = Offset(subBlock_) | static_cast<uint32_t>(nextEntry_);
         ++nextEntry_;
