@@ -43,6 +43,30 @@ const std::string kTablePath = InLibrary("Songs.DB");
 // and writes out everything the process had written.
 enum class AfterCrash { kPowerCut, kSystemSurvives };
 
+std::string NameOf(AfterCrash after) { return after == AfterCrash::kPowerCut ? "PowerCut" : "SystemSurvives"; }
+
+// How often the files a crash left came back old and came back changed. The
+// steps must reach past the change's last write: a crash then leaves the
+// old files after a power cut (the change is durable only at its very last
+// step, the flush of the journal's removal) and both when the system survives.
+struct Outcomes {
+    size_t old = 0, changed = 0;
+
+    void Count(const MemoryEnv::Files& now, const MemoryEnv::Files& before, const MemoryEnv::Files& after)
+    {
+        EXPECT_TRUE(now == before || now == after);
+        old += now == before;
+        changed += now == after;
+    }
+    void ExpectBoth(AfterCrash after) const
+    {
+        EXPECT_GT(old, 0u);
+        if (after == AfterCrash::kSystemSurvives) {
+            EXPECT_GT(changed, 0u);
+        }
+    }
+};
+
 struct Change {
     const char* name;
     std::function<void(const std::string& path, Env&)> apply;
@@ -138,7 +162,7 @@ TEST_P(CrashAtEveryStep, RecoveryGivesTheOldOrTheNewFilesDurably)
     const MemoryEnv::Files changed = done.Visible();
     ASSERT_NE(before, changed);
 
-    size_t outcomesOld = 0, outcomesNew = 0;
+    Outcomes outcomes;
     for (size_t steps = 0;; ++steps) {
         SCOPED_TRACE("stopped after step " + std::to_string(steps));
         MemoryEnv env(before);
@@ -154,19 +178,10 @@ TEST_P(CrashAtEveryStep, RecoveryGivesTheOldOrTheNewFilesDurably)
         }
         AfterDeath(env, after);
         RecoverWithCrashes(env, after);
-        const MemoryEnv::Files now = env.Visible();
-        EXPECT_TRUE(now == before || now == changed);
-        outcomesOld += now == before;
-        outcomesNew += now == changed;
+        outcomes.Count(env.Visible(), before, changed);
         ASSERT_LT(steps, 1000u);
     }
-    // The steps reach past the journal's flush and past its removal. After a
-    // power cut only the old files can come back from a crash: the change is
-    // durable at its very last step, the flush of the journal's removal.
-    EXPECT_GT(outcomesOld, 0u);
-    if (after == AfterCrash::kSystemSurvives) {
-        EXPECT_GT(outcomesNew, 0u);
-    }
+    outcomes.ExpectBoth(after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,10 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const std::string& p, Env& e) { UpdateAlphaField(p, 25, 0, "Aaa", e); }},
                           Change{"PlainEdit", [](const std::string& p, Env& e) { UpdateAlphaField(p, 3, 1, "B", e); }}),
         ::testing::Values(AfterCrash::kPowerCut, AfterCrash::kSystemSurvives)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == AfterCrash::kPowerCut ? "_PowerCut" : "_SystemSurvives");
-    });
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param)); });
 
 // The files directly in `folder`, by name.
 MemoryEnv::Files FilesIn(const MemoryEnv::Files& files, const std::string& folder)
@@ -244,7 +256,7 @@ TEST_P(GridEditCrashAtEveryStep, LeavesTheOldOrTheNewLibraryAndTheNewOnlyWithACo
     ASSERT_NE(changed, before);
     EXPECT_TRUE(HasBackupOf(*done, before));
 
-    size_t outcomesOld = 0, outcomesNew = 0;
+    Outcomes outcomes;
     for (size_t steps = 0;; ++steps) {
         SCOPED_TRACE("stopped after step " + std::to_string(steps));
         auto env = changeStopped(steps, folder);
@@ -257,19 +269,13 @@ TEST_P(GridEditCrashAtEveryStep, LeavesTheOldOrTheNewLibraryAndTheNewOnlyWithACo
         SongLibrary("Table1", *env).Open(InLibrary("Songs.DB", folder));  // the next open recovers
         env->PowerCut();
         const MemoryEnv::Files now = FilesIn(env->Visible(), folder);
-        EXPECT_TRUE(now == before || now == changed);
+        outcomes.Count(now, before, changed);
         if (now == changed) {
             EXPECT_TRUE(HasBackupOf(*env, before)) << "the library changed without a copy of it";
         }
-        outcomesOld += now == before;
-        outcomesNew += now == changed;
         ASSERT_LT(steps, 1000u);
     }
-    // The steps reach past the copy, the journal and its removal.
-    EXPECT_GT(outcomesOld, 0u);
-    if (after == AfterCrash::kSystemSurvives) {
-        EXPECT_GT(outcomesNew, 0u);
-    }
+    outcomes.ExpectBoth(after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,10 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                     }},
                                          GridChange{"DeleteASong", [](SongTable& t) { t.DeleteRecord(1); }}),
                        ::testing::Values(AfterCrash::kPowerCut, AfterCrash::kSystemSurvives)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == AfterCrash::kPowerCut ? "_PowerCut" : "_SystemSurvives");
-    });
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param)); });
 
 class RunCutAtEveryFile : public ::testing::TestWithParam<AfterCrash> {};
 
@@ -342,9 +345,7 @@ TEST_P(RunCutAtEveryFile, LeavesOnlyWholeSongsAndTheNextRunWritesEveryOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunCutAtEveryFile, ::testing::Values(AfterCrash::kPowerCut, AfterCrash::kSystemSurvives),
-                         [](const auto& info) {
-                             return std::string(info.param == AfterCrash::kPowerCut ? "PowerCut" : "SystemSurvives");
-                         });
+                         [](const auto& info) { return NameOf(info.param); });
 
 TEST(JournalFormat, OnlyACompleteJournalIsAccepted)
 {
