@@ -4,10 +4,13 @@
 #include "os/Env.h"
 #include "os/TemporaryFiles.h"
 #include "song/CreateSngUnit.h"
+#include "text/CodePage.h"
 #include "text/rtf/RichText.h"
 #include "util/DUtil.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -38,12 +41,61 @@ constexpr std::array<ColumnSlot, 13> kColumnSlots = {{
 
 constexpr int kUnbound = -1;
 
+// One record's texts for the song, all in one encoding.
+struct RecordTexts {
+    std::array<std::string, kColumnSlots.size()> columns;  // by slot; empty where unbound
+    std::string lyrics;                                    // plain text
+    bool utf8 = false;
+};
+
+// Each bound column's text and the lyrics' plain text, in the code page in
+// force when it holds every character exactly, else all in UTF-8.
+void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size()>& positions, int words,
+                RichTextConverter& richText, RecordTexts& texts)
+{
+    texts.utf8 = false;
+    if (!table.StoresUnicode()) {
+        // EasyWorship 2009: the columns are the code page's bytes already;
+        // only the lyrics' rich text can name characters beyond it.
+        for (size_t i = 0; i < positions.size(); ++i)
+            texts.columns[i] = positions[i] != kUnbound ? table.AsText(positions[i]) : std::string();
+        const std::string richLyrics = table.AsText(words);
+        texts.lyrics = richText.Convert(richLyrics);
+        if (richText.LastWasExact()) return;
+        texts.utf8 = true;
+        for (std::string& column : texts.columns) column = AnsiToUtf8(column);
+        texts.lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::SystemCodePage);
+        return;
+    }
+    // EasyWorship 6/7 hold Unicode: the song goes in the code page only
+    // when every text converts exactly.
+    for (size_t i = 0; i < positions.size(); ++i)
+        texts.columns[i] = positions[i] != kUnbound ? table.AsUnicodeText(positions[i]) : std::string();
+    texts.lyrics = richText.ConvertToUtf8(table.AsUnicodeText(words), RichTextConverter::TextBytes::Utf8);
+    RecordTexts ansi;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        std::optional<std::string> exact = Utf8ToAnsiExact(texts.columns[i]);
+        if (!exact) {
+            texts.utf8 = true;
+            return;
+        }
+        ansi.columns[i] = std::move(*exact);
+    }
+    std::optional<std::string> lyrics = Utf8ToAnsiExact(texts.lyrics);
+    if (!lyrics) {
+        texts.utf8 = true;
+        return;
+    }
+    texts.columns = std::move(ansi.columns);
+    texts.lyrics = std::move(*lyrics);
+}
+
 }  // namespace
 
 std::string DefaultOutputFolder() { return GetMyDocumentsPath() + kDefaultOutputSubPath; }
 
 void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichTextConverter& richText,
-                 ImportObserver* observer, FileNameLetters letters)
+                 ImportObserver* observer, const ImportOptions& options)
 {
     if (folder.empty()) return;
     CreateFolderChain(env, folder);
@@ -60,20 +112,32 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
     // One pass from the first record to the last: another program's change
     // waits until it is over, so the songs are those of one state of the table.
     const SongTable::ReadPass pass(table);
-    RunFileNames names(letters);
+    RunFileNames names(options.letters);
+    RecordTexts texts;
     size_t record = 0;
     for (table.First(); !table.Eof(); table.Next(), ++record) {
+        ReadRecord(table, positions, words, richText, texts);
         TSimpleSNG song;
+        if (texts.utf8) song.Encoding = TSimpleSNG::TextEncoding::Utf8;
         for (size_t i = 0; i < kColumnSlots.size(); ++i)
-            if (positions[i] != kUnbound) (song.*kColumnSlots[i].setter)(table.AsText(positions[i]));
-        song.SetLinesText(richText.Convert(table.AsText(words)));
+            if (positions[i] != kUnbound) (song.*kColumnSlots[i].setter)(texts.columns[i]);
+        song.SetLinesText(texts.lyrics);
         song.SetEditor(kEditorStamp);
         song.Tidy();
         const std::string path = song.SaveToFolder(env, folder, &names);
         if (observer == nullptr) continue;
-        if (path.empty())
-            observer->SongSkipped(record, song.GetHeaderValue("#Title"));
-        else
-            observer->SongWritten(record, path, names.LastGotNumber());
+        const std::string title =
+            texts.utf8 ? song.GetHeaderValue("#Title") : AnsiToUtf8(song.GetHeaderValue("#Title"));
+        if (path.empty()) {
+            observer->SongSkipped(record, title);
+            continue;
+        }
+        WrittenSong written;
+        written.record = record;
+        written.path = path;
+        written.title = title;
+        written.gotNumber = names.LastGotNumber();
+        written.utf8 = texts.utf8;
+        observer->SongWritten(written);
     }
 }

@@ -26,18 +26,42 @@ inline constexpr const char* kDefaultOutputSubPath = "Lumacant/Songs/Easyworship
 // (a relative folder) when there is no documents folder.
 std::string DefaultOutputFolder();
 
+// What the run did with one record that gave a song file.
+struct WrittenSong {
+    size_t record = 0;       // in table order, from 0
+    std::string path;        // the file written (native)
+    std::string title;       // UTF-8; empty when the record has none
+    bool gotNumber = false;  // its name got " (2)", " (3)"...: the run had given the plain name already
+    // Written whole in UTF-8 (with a byte-order mark), because the code page
+    // in force could not hold every character of it exactly.
+    bool utf8 = false;
+    // The title (or first line) had letters and the file name kept none of
+    // them: "Keep All Letters" would have kept them.
+    bool nameLostLetters = false;
+    // The record's CCLI song number as the song file carries it (or would,
+    // with ImportOptions::ccliNumbers); empty when it has none.
+    std::string ccliNumber;
+    // A non-empty song number that is no CCLI number ("Den Danske"), as the
+    // library holds it (UTF-8): no "#CCLI" line is written for it.
+    std::string unusableCcli;
+};
+
 // Told what happened to each record, in table order (record numbers from 0),
 // so callers can show progress and a summary. It cannot change what is
 // written.
 class ImportObserver {
 public:
     virtual ~ImportObserver() = default;
-    // `path` is the file written (native); `gotNumber` tells that its name got
-    // " (2)", " (3)"... because the run had given the plain name already.
-    virtual void SongWritten(size_t record, const std::string& path, bool gotNumber) = 0;
-    // No lyrics: no file. `title` is the record's title, ANSI bytes as the
-    // table holds them (empty when it has none).
+    virtual void SongWritten(const WrittenSong& song) = 0;
+    // No lyrics: no file. `title` is the record's title in UTF-8 (empty when
+    // it has none).
     virtual void SongSkipped(size_t record, const std::string& title) = 0;
+};
+
+// What the user chose for a run.
+struct ImportOptions {
+    FileNameLetters letters = FileNameLetters::Basic;  // which letters file names keep
+    bool ccliNumbers = false;                          // write "#CCLI" from the song number
 };
 
 // Converts every record of `table`, first to last, into `folder` (a native
@@ -48,7 +72,9 @@ public:
 // once: files written so far stay and the table stays on the record being
 // converted; after a full run it stands on its last record, at its end.
 // No song of the run replaces another: a file name the run gave already gets
-// a number (RunFileNames); `letters` says which letters file names keep.
+// a number (RunFileNames).
+// A song whose text the code page in force holds exactly is written in it,
+// byte for byte; any other song is written whole in UTF-8.
 // Folders and files are made and written through `env`.
 void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichTextConverter& richText,
-                 ImportObserver* observer = nullptr, FileNameLetters letters = FileNameLetters::Basic);
+                 ImportObserver* observer = nullptr, const ImportOptions& options = {});

@@ -14,22 +14,30 @@ std::string Counted(size_t count, const char* one, const char* many)
 
 }  // namespace
 
-void ImportSummary::SongWritten(size_t record, const std::string& path, bool gotNumber)
-{
-    writtenFiles_.push_back({record, path, gotNumber});
-}
+void ImportSummary::SongWritten(const WrittenSong& song) { writtenFiles_.push_back(song); }
 
 void ImportSummary::SongSkipped(size_t record, const std::string& title)
 {
-    recordsWithoutLyrics_.push_back({record, AnsiToUtf8(title)});
+    recordsWithoutLyrics_.push_back({record, title});
+}
+
+template <typename Keep>
+std::vector<ImportSummary::WrittenFile> ImportSummary::Files(Keep keep) const
+{
+    std::vector<WrittenFile> kept;
+    for (const WrittenFile& file : writtenFiles_)
+        if (keep(file)) kept.push_back(file);
+    return kept;
 }
 
 std::vector<ImportSummary::WrittenFile> ImportSummary::NumberedNames() const
 {
-    std::vector<WrittenFile> numbered;
-    for (const WrittenFile& file : writtenFiles_)
-        if (file.gotNumber) numbered.push_back(file);
-    return numbered;
+    return Files([](const WrittenFile& file) { return file.gotNumber; });
+}
+
+std::vector<ImportSummary::WrittenFile> ImportSummary::Utf8Songs() const
+{
+    return Files([](const WrittenFile& file) { return file.utf8; });
 }
 
 std::string ImportSummary::Report() const
@@ -51,6 +59,38 @@ std::string ImportSummary::Report() const
         for (const WrittenFile& file : numbered)
             out << "  record " << file.record + 1 << ": " << FileNameOfPath(file.path) << '\n';
     }
+    const auto listTitles = [&out](const std::vector<WrittenFile>& files) {
+        for (const WrittenFile& file : files) {
+            out << "  record " << file.record + 1;
+            if (!file.title.empty()) out << ": " << file.title;
+            out << '\n';
+        }
+    };
+    if (const std::vector<WrittenFile> utf8 = Utf8Songs(); !utf8.empty()) {
+        out << Counted(utf8.size(), "song", "songs") << " written in UTF-8, because Windows-" << ActiveCodePage()
+            << " cannot hold all of " << (utf8.size() == 1 ? "its" : "their") << " letters:\n";
+        listTitles(utf8);
+    }
+    const auto lostLetters = Files([](const WrittenFile& file) { return file.nameLostLetters; });
+    if (!lostLetters.empty()) {
+        out << Counted(lostLetters.size(), "file name", "file names")
+            << " lost every letter of the title; \"Keep All Letters\" (--keep-letters) keeps them:\n";
+        for (const WrittenFile& file : lostLetters)
+            out << "  record " << file.record + 1 << ": " << file.title << " -> " << FileNameOfPath(file.path) << '\n';
+    }
+    const auto numbers = Files([](const WrittenFile& file) { return !file.ccliNumber.empty(); });
+    if (ccliNumbers_)
+        out << Counted(numbers.size(), "CCLI number", "CCLI numbers") << " written.\n";
+    else if (!numbers.empty())
+        out << Counted(numbers.size(), "song has a CCLI number", "songs have a CCLI number")
+            << "; \"Keep CCLI Numbers\" (--ccli) writes " << (numbers.size() == 1 ? "it" : "them") << ".\n";
+    const auto unusable = Files([](const WrittenFile& file) { return !file.unusableCcli.empty(); });
+    if (!unusable.empty()) {
+        out << Counted(unusable.size(), "song number is", "song numbers are") << " no CCLI number (1 to 10 digits) and "
+            << (ccliNumbers_ ? "got" : "would get") << " no #CCLI line:\n";
+        for (const WrittenFile& file : unusable)
+            out << "  record " << file.record + 1 << ": " << file.title << ": \"" << file.unusableCcli << "\"\n";
+    }
     return out.str();
 }
 
@@ -60,5 +100,6 @@ std::string ImportSummary::Headline() const
     if (Skipped() > 0) line += ", " + Counted(Skipped(), "record", "records") + " without lyrics skipped";
     if (const size_t numbered = NumberedNames().size(); numbered > 0)
         line += ", " + Counted(numbered, "name", "names") + " got a number";
+    if (const size_t utf8 = Utf8Songs().size(); utf8 > 0) line += ", " + std::to_string(utf8) + " in UTF-8";
     return line + '.';
 }

@@ -14,18 +14,17 @@
 class ImportSummary : public ImportObserver {
 public:
     // One song file the run wrote.
-    struct WrittenFile {
-        size_t record;
-        std::string path;  // native (UTF-8)
-        bool gotNumber;    // its name got " (2)", " (3)"...: the plain name was given already
-    };
+    using WrittenFile = WrittenSong;
     // One record that had no lyrics and so gave no file.
     struct RecordWithoutLyrics {
         size_t record;
         std::string title;  // UTF-8, converted from the code page in force during the run
     };
 
-    void SongWritten(size_t record, const std::string& path, bool gotNumber) override;
+    // `ccliNumbers`: whether the run writes "#CCLI" lines (ImportOptions).
+    explicit ImportSummary(bool ccliNumbers = false) : ccliNumbers_(ccliNumbers) {}
+
+    void SongWritten(const WrittenSong& song) override;
     void SongSkipped(size_t record, const std::string& title) override;
 
     // Songs written; each one has a file of its own.
@@ -38,9 +37,13 @@ public:
     const std::vector<RecordWithoutLyrics>& RecordsWithoutLyrics() const { return recordsWithoutLyrics_; }
     // The files whose names got a number, in table order.
     std::vector<WrittenFile> NumberedNames() const;
+    // The files written in UTF-8, in table order.
+    std::vector<WrittenFile> Utf8Songs() const;
 
     // The whole summary as text lines for a person to read: how many songs,
-    // then every record without lyrics and every name that got a number.
+    // then every record without lyrics, every name that got a number, every
+    // song written in UTF-8, every name that lost all its letters, and what
+    // became of the CCLI numbers.
     std::string Report() const;
 
     // The counts of Report() in one line, for a glance after the run:
@@ -48,6 +51,10 @@ public:
     std::string Headline() const;
 
 private:
+    template <typename Keep>
+    std::vector<WrittenFile> Files(Keep keep) const;
+
+    bool ccliNumbers_;
     std::vector<WrittenFile> writtenFiles_;
     std::vector<RecordWithoutLyrics> recordsWithoutLyrics_;
 };

@@ -103,12 +103,12 @@ void MainWindowLogic::GoClick()
         });
         // The folder is a native path: never squeezed through the ANSI page.
         const std::string folder = view_.OutputFolderText();
-        ImportSummary summary;
+        ImportSummary summary(options_.ccliNumbers);
         bool finished = false;
         // However the run ends, the window says what it wrote, and does so
         // before an error's box appears.
         OnScopeEnd report([&] { ReportRun(summary, folder, finished); });
-        ImportSongs(env_, folder, Songs(), lyricsConverter_, &summary, letters_);
+        ImportSongs(env_, folder, Songs(), lyricsConverter_, &summary, options_);
         finished = true;
     });
 }

@@ -99,8 +99,8 @@ public:
 
     // Which letters the run's file names keep: the basic set unless the user
     // asked for every letter of the code page (libraries in other scripts).
-    FileNameLetters Letters() const { return letters_; }
-    void SetLetters(FileNameLetters letters) { letters_ = letters; }
+    FileNameLetters Letters() const { return options_.letters; }
+    void SetLetters(FileNameLetters letters) { options_.letters = letters; }
 
     // The report the link shows, empty before the first run.
     const std::string& LastRunReport() const { return lastRunReport_; }
@@ -116,7 +116,7 @@ private:
     RichTextConverter lyricsConverter_;
     std::string openedPath_;  // the file the song table was last opened with
     std::string lastRunReport_;
-    FileNameLetters letters_ = FileNameLetters::Basic;
+    ImportOptions options_;
 };
 
 // The summary line of a run; `finished` is false when an error ended it.

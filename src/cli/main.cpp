@@ -25,11 +25,11 @@ constexpr size_t kProgressBarThreshold = 500;
 // Counts for the summary and, on a terminal, moves the bar.
 class ConsoleObserver : public ImportSummary {
 public:
-    explicit ConsoleObserver(std::optional<ProgressBar>& bar) : bar_(bar) {}
-    void SongWritten(size_t record, const std::string& path, bool gotNumber) override
+    ConsoleObserver(std::optional<ProgressBar>& bar, bool ccliNumbers) : ImportSummary(ccliNumbers), bar_(bar) {}
+    void SongWritten(const WrittenSong& song) override
     {
-        ImportSummary::SongWritten(record, path, gotNumber);
-        Advance(record);
+        ImportSummary::SongWritten(song);
+        Advance(song.record);
     }
     void SongSkipped(size_t record, const std::string& title) override
     {
@@ -52,8 +52,8 @@ void ListSongs(SongTable& table)
     const int copyright = table.FieldIndex(kCopyrightColumn);
     const SongTable::ReadPass pass(table);
     for (table.First(); !table.Eof(); table.Next()) {
-        std::cout << AnsiToUtf8(table.AsText(title)) << '\t' << AnsiToUtf8(table.AsText(author)) << '\t'
-                  << AnsiToUtf8(table.AsText(copyright)) << '\n';
+        std::cout << table.AsUnicodeText(title) << '\t' << table.AsUnicodeText(author) << '\t'
+                  << table.AsUnicodeText(copyright) << '\n';
     }
 }
 
@@ -62,11 +62,12 @@ int Convert(Env& env, const ConvertOptions& options, SongLibrary& table)
     std::optional<ProgressBar> bar;
     if (!options.quiet && env.IsTerminal(stderr) && table.RecordCount() >= kProgressBarThreshold)
         bar.emplace(stderr, table.RecordCount());
-    ConsoleObserver observer(bar);
+    ImportOptions run;
+    run.letters = options.keepAllLetters ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic;
+    ConsoleObserver observer(bar, run.ccliNumbers);
     RichTextConverter richText;
     try {
-        ImportSongs(env, options.outputFolder, table, richText, &observer,
-                    options.keepAllLetters ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic);
+        ImportSongs(env, options.outputFolder, table, richText, &observer, run);
     } catch (...) {
         if (bar) bar->Finish();
         // What was written stays: say so before the error.

@@ -11,6 +11,8 @@ size_t TableSource::PostFieldText(size_t, size_t, const std::string&, const std:
     throw EDatabaseError(kReadOnlyDataset);
 }
 
+std::string TableSource::UnicodeText(size_t row, size_t field) const { return AnsiToUtf8(Text(row, field)); }
+
 void TableSource::DeleteRecord(size_t, const std::string&) { throw EDatabaseError(kReadOnlyDataset); }
 
 SongTable::ReadPass::ReadPass(SongTable& table) : table_(table)
@@ -103,16 +105,36 @@ std::string SongTable::AsText(int field) const
     return source_->Text(current_, static_cast<size_t>(field));
 }
 
-std::string SongTable::RecordText(size_t row, int field)
+std::string SongTable::AsUnicodeText(int field) const
+{
+    CheckField(field);
+    if (RecordCount() == 0) return {};
+    return source_->UnicodeText(current_, static_cast<size_t>(field));
+}
+
+bool SongTable::StoresUnicode() const { return source_ && source_->StoresUnicode(); }
+
+template <typename Read>
+std::string SongTable::ShowRecord(size_t row, int field, Read read)
 {
     // Outside a pass of its own, each fetch is one.
     std::optional<ReadPass> pass;
     if (passes_ == 0) pass.emplace(*this);
     CheckField(field);
     CheckRow(row);
-    std::string text = source_->Text(row, static_cast<size_t>(field));
+    std::string text = read(*source_, row, static_cast<size_t>(field));
     if (!shown_.count(row)) shown_.emplace(row, source_->RecordIdentity(row));
     return text;
+}
+
+std::string SongTable::RecordText(size_t row, int field)
+{
+    return ShowRecord(row, field, [](const TableSource& s, size_t r, size_t f) { return s.Text(r, f); });
+}
+
+std::string SongTable::RecordUnicodeText(size_t row, int field)
+{
+    return ShowRecord(row, field, [](const TableSource& s, size_t r, size_t f) { return s.UnicodeText(r, f); });
 }
 
 std::string SongTable::ShownIdentity(size_t row) const

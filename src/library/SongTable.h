@@ -55,6 +55,12 @@ public:
     // table gives empty text. Throws EDatabaseError "<Name()>: Field index
     // <field> out of range" and for a value that cannot be read.
     std::string AsText(int field) const;
+    // The same value as UTF-8: the library's own text where it stores
+    // Unicode (StoresUnicode), else AsText's bytes read in the code page.
+    std::string AsUnicodeText(int field) const;
+    // Whether the files hold their text in Unicode (EasyWorship 6/7), so that
+    // AsText may be a look-alike of it; false when closed.
+    bool StoresUnicode() const;
 
     // A pass of reads over the table (a conversion, a listing): while it
     // lasts, other programs' changes to the files wait, and what the table
@@ -86,6 +92,8 @@ public:
     // remembers each record it shows this way, so that a change acts on the
     // record the user saw, wherever another program has moved it.
     std::string RecordText(size_t row, int field);
+    // The same as UTF-8 (see AsUnicodeText), for a window that shows Unicode.
+    std::string RecordUnicodeText(size_t row, int field);
     // The grid shows every row anew (after a reset): forget what was shown.
     void ForgetShownRecords();
 
@@ -115,6 +123,9 @@ private:
     // After the source read its files again: keeps the position in range.
     void FollowReload();
     std::string ShownIdentity(size_t row) const;
+    // Reads one value for the grid and remembers the record it showed.
+    template <typename Read>
+    std::string ShowRecord(size_t row, int field, Read read);
 
     std::string name_;
     std::unique_ptr<TableSource> source_;

@@ -40,6 +40,13 @@ public:
     // The value of `field` of record `row` as ANSI text; both are in range.
     // Throws EDatabaseError for a value that cannot be read.
     virtual std::string Text(size_t row, size_t field) const = 0;
+    // Whether the files hold their text in Unicode (EasyWorship 6/7): then
+    // UnicodeText is the library's own text and Text only its best fit in the
+    // code page. Otherwise Text's bytes are the library's own text.
+    virtual bool StoresUnicode() const { return false; }
+    // The value of `field` of record `row` as UTF-8, exact where the files
+    // hold Unicode; by default Text's bytes read in the code page in force.
+    virtual std::string UnicodeText(size_t row, size_t field) const;
 
     // A pass of reads (a conversion, a listing, a fetch of rows for the
     // grid): until the returned lock goes, other programs' changes wait, and

@@ -1,8 +1,9 @@
 // The song writer: one song in memory, brought into slide form and written as
 // a Lumacant ".sng" file.
 //
-// All song text is ANSI bytes of the system code page (text/CodePage.h)
-// and goes to the file byte for byte. Folder and path texts are native paths.
+// A song's text is ANSI bytes of the system code page (text/CodePage.h), or
+// UTF-8 when its Encoding says so (a song the code page cannot hold), and
+// goes to the file byte for byte. Folder and path texts are native paths.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +19,15 @@ class RunFileNames;
 // One song while it is converted: created, filled, tidied, saved, dropped.
 class TSimpleSNG {
 public:
+    // The encoding of Header and Lines, and so of the file.
+    enum class TextEncoding {
+        Ansi,  // the system code page, no byte-order mark: what every Lumacant reads
+        Utf8,  // UTF-8 after a byte-order mark, for text the code page cannot hold
+    };
+
     std::vector<std::string> Header;  // "key=value" lines, in insertion order
     std::vector<std::string> Lines;   // the song text, one entry per line
+    TextEncoding Encoding = TextEncoding::Ansi;
 
     // Keeps at most one line per key (keys match without regard to case):
     // a non-empty value replaces the key's line in place or is appended; an
@@ -70,7 +78,7 @@ public:
     std::string SaveToFolder(Env& env, const std::string& folder, RunFileNames* runNames = nullptr);
 
     // Writes header, "---" and lines, each ending in CR LF, replacing any file
-    // at `path`. Throws EFCreateError when the file cannot be created.
+    // at `path`; a UTF-8 song begins with the byte-order mark. Throws EFCreateError when the file cannot be created.
     void SaveToFile(const std::string& path);
     void SaveToFile(Env& env, const std::string& path);
 };

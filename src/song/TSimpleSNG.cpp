@@ -5,6 +5,7 @@
 #include "os/Path.h"
 #include "song/SlideForm.h"
 #include "text/CodePage.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -134,6 +135,8 @@ std::string TSimpleSNG::SaveToFolder(Env& env, const std::string& folder, RunFil
     std::string name = GetTitle();
     if (Lines.empty()) return {};
     if (name.empty()) name = Lines.front();
+    // A UTF-8 song's name is made as any other's: from its code page form.
+    if (Encoding == TextEncoding::Utf8) name = Utf8ToAnsi(name);
     name = SongFileNameFromText(name, runNames ? runNames->Letters() : FileNameLetters::Basic);
     if (name.empty()) name = kUntitledPrefix + std::to_string(Random(kUntitledNumberRange));
     name = WithUndefinedBytesReplaced(name);
@@ -149,6 +152,7 @@ void TSimpleSNG::SaveToFile(const std::string& path) { SaveToFile(DefaultEnv(), 
 void TSimpleSNG::SaveToFile(Env& env, const std::string& path)
 {
     std::string bytes;
+    if (Encoding == TextEncoding::Utf8) bytes = kUtf8ByteOrderMark;
     auto append = [&](const std::string& line) {
         bytes += line;
         bytes += kLineBreak;

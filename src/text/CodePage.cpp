@@ -1,6 +1,7 @@
 #include "text/CodePage.h"
 
 #include "os/SystemCodePage.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -33,8 +35,6 @@ struct PageTables {
 };
 
 #include "CodePageTables.inc"
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 constexpr const PageTables* FindPage(int codePage)
 {
@@ -68,11 +68,26 @@ const PageTables& Page(int codePage)
     return page != nullptr ? *page : *FindPage(1252);
 }
 
-void AppendAnsi(std::string& out, char32_t ch, const PageTables& page)
+bool IsCombiningMark(char32_t ch) { return (ch >= 0x0300 && ch <= 0x036F) || (ch >= 0x0591 && ch <= 0x05C7); }
+
+// Whether the page's form of `ch` is `ch` itself, not a look-alike: its own
+// byte, or (1255, 1258) its base letter followed by its combining marks,
+// which is the same character in decomposed form.
+bool IsExactForm(const FromUnicode& entry, char32_t ch, const PageTables& page)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(entry.text[i]); };
+    if (entry.text[1] == '\0') return page.toUnicode[byte(0)] == ch;
+    for (std::size_t i = 1; entry.text[i] != '\0'; ++i)
+        if (!IsCombiningMark(page.toUnicode[byte(i)])) return false;
+    return true;
+}
+
+// Appends the page's best-fit form of `ch`; says whether it is exact.
+bool AppendAnsi(std::string& out, char32_t ch, const PageTables& page)
 {
     if (ch < 0x80) {
         out.push_back(static_cast<char>(ch));
-        return;
+        return true;
     }
     const FromUnicode* begin = page.fromUnicode;
     const FromUnicode* end = begin + page.fromUnicodeCount;
@@ -81,88 +96,14 @@ void AppendAnsi(std::string& out, char32_t ch, const PageTables& page)
     });
     if (it != end && it->codePoint == ch) {
         out.append(it->text);
-    } else {
-        out.push_back('?');
+        return IsExactForm(*it, ch, page);
     }
+    out.push_back('?');
+    return false;
 }
 
 // 0 while the locale decides.
 std::atomic<int> g_pinnedCodePage{0};
-
-// ---- UTF-8 -----------------------------------------------------------------
-
-void AppendUtf8(std::string& out, char32_t ch)
-{
-    if (ch < 0x80) {
-        out.push_back(static_cast<char>(ch));
-    } else if (ch < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else if (ch < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (ch >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    }
-}
-
-// Decodes the scalar starting at `pos` and advances past it. A sequence that
-// is not well formed (bad lead byte, missing or out-of-range continuation,
-// overlong form, surrogate, beyond U+10FFFF) yields U+FFFD for its first byte
-// only; decoding resumes at the next byte, so every bad byte is one U+FFFD.
-// The second-byte ranges per lead byte are the ones that exclude overlongs,
-// surrogates and values above U+10FFFF.
-char32_t DecodeUtf8(std::string_view s, std::size_t& pos)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(pos);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-
-    std::size_t length = 0;
-    unsigned char low = 0x80;  // allowed range of the second byte
-    unsigned char high = 0xBF;
-    char32_t value = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        ++pos;
-        return kReplacement;
-    }
-
-    if (s.size() - pos < length) {
-        ++pos;
-        return kReplacement;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(pos + i);
-        const bool ok = (i == 1) ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
-        if (!ok) {
-            ++pos;
-            return kReplacement;
-        }
-        value = (value << 6) | (next & 0x3F);
-    }
-    pos += length;
-    return value;
-}
 
 bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -187,7 +128,31 @@ bool IsSupportedCodePage(int codePage) { return FindPage(codePage) != nullptr; }
 
 char32_t AnsiByteToUnicode(unsigned char byte, int codePage) { return Page(codePage).toUnicode[byte]; }
 
-void AppendUnicodeAsAnsi(std::string& out, char32_t ch, int codePage) { AppendAnsi(out, ch, Page(codePage)); }
+bool AppendUnicodeAsAnsi(std::string& out, char32_t ch, int codePage) { return AppendAnsi(out, ch, Page(codePage)); }
+
+std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8, int codePage)
+{
+    const PageTables& page = Page(codePage);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();)
+        if (!AppendAnsi(out, DecodeUtf8(utf8, pos), page)) return std::nullopt;
+    return out;
+}
+
+std::optional<char32_t> FirstCharacterNotInCodePage(std::u16string_view utf16, int codePage)
+{
+    const PageTables& page = Page(codePage);
+    std::string scratch;
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        char32_t ch = utf16[i];
+        if (IsHighSurrogate(ch) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1]))
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+        scratch.clear();
+        if (!AppendAnsi(scratch, ch, page)) return ch;
+    }
+    return std::nullopt;
+}
 
 std::string AnsiToUtf8(std::string_view ansi, int codePage)
 {
@@ -243,7 +208,7 @@ std::string Utf16ToAnsi(std::u16string_view utf16, int codePage)
             ch = 0x10000 + ((ch - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
             ++i;
         } else if (IsHighSurrogate(ch) || IsLowSurrogate(ch)) {
-            ch = kReplacement;
+            ch = kReplacementCharacter;
         }
         AppendAnsi(out, ch, page);
     }

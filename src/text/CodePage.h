@@ -7,6 +7,7 @@
 // are not Windows' GetACP/SetACP, so that they never meet <windows.h>.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,17 @@ char32_t AnsiByteToUnicode(unsigned char byte, int codePage);
 // bullets and no-break spaces to the page's own form where it has one, else
 // to their ASCII form ("..." for an ellipsis); (3) a letter with diacritics or
 // a stroke to its base letter where the page has that letter; (4) else "?".
-void AppendUnicodeAsAnsi(std::string& out, char32_t ch, int codePage);
+// Returns whether the form is exact: the page's own byte for the character,
+// or the same character decomposed (1); every look-alike and "?" is not.
+bool AppendUnicodeAsAnsi(std::string& out, char32_t ch, int codePage);
+
+// The text in the page when every character has its exact form there
+// (AppendUnicodeAsAnsi); nullopt when even one has only a look-alike or none.
+std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8, int codePage = ActiveCodePage());
+
+// The first character of `utf16` without an exact form in the page (a lone
+// surrogate counts as U+FFFD); nullopt when the page can hold the whole text.
+std::optional<char32_t> FirstCharacterNotInCodePage(std::u16string_view utf16, int codePage = ActiveCodePage());
 
 // Whole-string conversions. UTF-8 input that is not well formed counts each
 // bad byte as U+FFFD (which then becomes "?").

@@ -4,17 +4,29 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+WrittenSong Written(size_t record, const std::string& path, bool gotNumber)
+{
+    WrittenSong song;
+    song.record = record;
+    song.path = path;
+    song.gotNumber = gotNumber;
+    return song;
+}
+
+}  // namespace
+
 TEST(ImportSummary, NamesEveryRecordWithoutLyricsAndEveryNumberedName)
 {
     SetActiveCodePage(1252);
     ImportSummary summary;
-    summary.SongWritten(0, "/out/Amen.sng", false);
-    summary.SongSkipped(1, "Gr\xFC\xDF"
-                           "e");
-    summary.SongWritten(2, "/out/amen (2).sng", true);
+    summary.SongWritten(Written(0, "/out/Amen.sng", false));
+    summary.SongSkipped(1, "Grüße");
+    summary.SongWritten(Written(2, "/out/amen (2).sng", true));
     summary.SongSkipped(3, "");
-    summary.SongWritten(4, "/out/Con (2).sng", true);
-    summary.SongWritten(5, "/out/Stille Nacht.sng", false);
+    summary.SongWritten(Written(4, "/out/Con (2).sng", true));
+    summary.SongWritten(Written(5, "/out/Stille Nacht.sng", false));
     SetActiveCodePage(0);
 
     EXPECT_EQ(summary.Written(), 4u);
@@ -41,10 +53,10 @@ TEST(ImportSummary, PlainRunSaysOnlyHowManySongs)
 {
     ImportSummary summary;
     EXPECT_EQ(summary.Report(), "0 songs written.\n");
-    summary.SongWritten(0, "/out/a.sng", false);
+    summary.SongWritten(Written(0, "/out/a.sng", false));
     EXPECT_EQ(summary.Report(), "1 song written.\n");
     summary.SongSkipped(1, "Only");
-    summary.SongWritten(2, "/out/a (2).sng", true);
+    summary.SongWritten(Written(2, "/out/a (2).sng", true));
     EXPECT_EQ(summary.Report(), "2 songs written.\n"
                                 "1 record without lyrics skipped:\n"
                                 "  record 2: Only\n"
@@ -71,7 +83,7 @@ TEST(ImportSummary, HeadlineGivesTheCountsInOneLine)
         ImportSummary summary;
         size_t record = 0;
         for (const bool numbered : c.written) {
-            summary.SongWritten(record, "/out/" + std::to_string(record) + ".sng", numbered);
+            summary.SongWritten(Written(record, "/out/" + std::to_string(record) + ".sng", numbered));
             ++record;
         }
         for (size_t s = 0; s < c.skipped; ++s) summary.SongSkipped(record++, "Untitled");

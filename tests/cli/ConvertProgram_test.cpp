@@ -258,8 +258,13 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
     EXPECT_EQ(r.out, "3 songs written.\n"
                      "1 record without lyrics skipped:\n"
                      "  record 4: Without lyrics\n"
+                     "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
+                     "  record 2: B\u00F3g si\u0119 rodzi\n"
+                     "  record 3: \u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C\n"
                      "Output folder: " +
                          out + "\n");
+    // The Polish and the Russian song are UTF-8 files; the German one, which
+    // 1252 holds, is as it always was.
     ExpectSameFiles(out, TESSALINE_SOURCE "/tests/golden/ew6");
 }
 

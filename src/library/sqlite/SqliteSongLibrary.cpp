@@ -18,8 +18,6 @@ constexpr const char* kWordsFileName = "SongWords.db";
 
 enum Column : size_t { kTitle, kAuthor, kCopyright, kWords };
 
-std::string ToAnsi(std::string_view utf8) { return Utf8ToAnsi(utf8); }
-
 }  // namespace
 
 bool HasSqliteSignature(Env& env, const std::string& path)
@@ -56,7 +54,8 @@ SqliteSongLibrary::SqliteSongLibrary(Env& env, const std::string& path)
 
     Statement all(songs, "SELECT rowid, title, author, copyright FROM song ORDER BY rowid");
     while (all.Step())
-        songs_.push_back({all.Int64(0), ToAnsi(all.Bytes(1)), ToAnsi(all.Bytes(2)), ToAnsi(all.Bytes(3))});
+        songs_.push_back(
+            {all.Int64(0), std::string(all.Bytes(1)), std::string(all.Bytes(2)), std::string(all.Bytes(3))});
 
     // No declared sizes: SQLite's text has no length limit.
     fields_ = {{kTitleColumn, 0}, {kAuthorColumn, 0}, {kCopyrightColumn, 0}, {kWordsColumn, 0}};
@@ -64,7 +63,9 @@ SqliteSongLibrary::SqliteSongLibrary(Env& env, const std::string& path)
 
 SqliteSongLibrary::~SqliteSongLibrary() = default;
 
-std::string SqliteSongLibrary::Text(size_t row, size_t field) const
+std::string SqliteSongLibrary::Text(size_t row, size_t field) const { return Utf8ToAnsi(UnicodeText(row, field)); }
+
+std::string SqliteSongLibrary::UnicodeText(size_t row, size_t field) const
 {
     const Song& song = songs_.at(row);
     switch (field) {
@@ -115,7 +116,7 @@ std::string SqliteSongLibrary::Words(size_t row) const
         query.Reset();
         query.BindInt64(1, *wordRow);
         const bool found = query.Step() && query.Int64(0) == songs_[row].id;
-        std::string words = found ? ToAnsi(query.Bytes(1)) : std::string();
+        std::string words = found ? std::string(query.Bytes(1)) : std::string();
         query.Reset();  // ends the read, so EasyWorship is never kept from writing
         if (found || remapped) return words;
         MapLyrics();

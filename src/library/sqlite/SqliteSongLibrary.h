@@ -1,8 +1,8 @@
 // The song library of EasyWorship 6 and 7: "Songs.db" (table `song`) with
 // the lyrics in "SongWords.db" beside it (table `word`, one row per song by
 // `song_id`), both SQLite. Served as the columns Title, Author, Copyright
-// and Words in rowid order, text converted from UTF-8 to the system ANSI
-// code page (best fit).
+// and Words in rowid order, in Unicode (UTF-8) as the library holds them;
+// Text gives their best fit in the system ANSI code page.
 //
 // Only the record ids and the three short columns stay in memory; lyrics are
 // read when asked for, so a library of thousands of songs opens quickly and
@@ -47,6 +47,8 @@ public:
     const std::vector<SongTableField>& Fields() const override { return fields_; }
     size_t RecordCount() const override { return songs_.size(); }
     std::string Text(size_t row, size_t field) const override;
+    bool StoresUnicode() const override { return true; }
+    std::string UnicodeText(size_t row, size_t field) const override;
     // Refuses every change, saying why.
     std::string ReadOnlyReason() const override;
 
@@ -57,7 +59,7 @@ public:
 private:
     struct Song {
         int64_t id;
-        std::string title, author, copyright;  // ANSI
+        std::string title, author, copyright;  // UTF-8
     };
 
     std::string Words(size_t row) const;

@@ -1,23 +1,26 @@
 #include "text/rtf/PlainTextBuilder.h"
 
 #include "text/CodePage.h"
+#include "text/Utf8.h"
 
 namespace rtf {
 
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
-constexpr char32_t kNoCharacter = 0xFFFD;  // AppendUnicodeAsAnsi gives "?" for it
+constexpr char32_t kNoCharacter = kReplacementCharacter;  // AppendUnicodeAsAnsi gives "?" for it
 
 bool IsHighSurrogate(char32_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 bool IsLowSurrogate(char32_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 
 }  // namespace
 
-void PlainTextBuilder::Begin(int systemCodePage)
+void PlainTextBuilder::Begin(int systemCodePage, bool utf8Output)
 {
     out_.clear();
     systemCodePage_ = systemCodePage;
+    utf8Output_ = utf8Output;
+    exact_ = true;
     source_ = EncodingForCodePage(kUnspecifiedCodePage, systemCodePage);
     leadBytePending_ = false;
     highSurrogate_ = 0;
@@ -32,7 +35,7 @@ void PlainTextBuilder::AppendBytes(std::string_view bytes)
     if (bytes.empty()) return;
     endsWithBreak_ = false;
     if (highSurrogate_ != 0) SettlePending();
-    if (source_.meaning == ByteMeaning::Unchanged && !leadBytePending_) {
+    if (source_.meaning == ByteMeaning::Unchanged && !leadBytePending_ && !utf8Output_) {
         out_.append(bytes);
         return;
     }
@@ -53,10 +56,13 @@ void PlainTextBuilder::AppendByteSlow(unsigned char byte)
         return;
     }
     switch (source_.meaning) {
-    case ByteMeaning::Unchanged: out_.push_back(static_cast<char>(byte)); break;
-    case ByteMeaning::SingleByte:
-        AppendUnicodeAsAnsi(out_, AnsiByteToUnicode(byte, source_.codePage), systemCodePage_);
+    case ByteMeaning::Unchanged:
+        if (utf8Output_)
+            ::AppendUtf8(out_, AnsiByteToUnicode(byte, systemCodePage_));
+        else
+            out_.push_back(static_cast<char>(byte));
         break;
+    case ByteMeaning::SingleByte: Emit(AnsiByteToUnicode(byte, source_.codePage)); break;
     case ByteMeaning::UnknownSingleByte: out_.push_back('?'); break;
     case ByteMeaning::DoubleByte:
         if (IsLeadByte(byte, source_.codePage)) {
@@ -76,7 +82,7 @@ void PlainTextBuilder::AppendCharacter(char32_t ch)
         if (IsLowSurrogate(ch)) {
             const char32_t joined = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (ch - 0xDC00);
             highSurrogate_ = 0;
-            AppendUnicodeAsAnsi(out_, joined, systemCodePage_);
+            Emit(joined);
             return;
         }
         SettlePending();
@@ -86,7 +92,31 @@ void PlainTextBuilder::AppendCharacter(char32_t ch)
         return;
     }
     if (IsLowSurrogate(ch)) ch = kNoCharacter;
-    AppendUnicodeAsAnsi(out_, ch, systemCodePage_);
+    Emit(ch);
+}
+
+void PlainTextBuilder::AppendUtf8(std::string_view utf8)
+{
+    if (utf8.empty()) return;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80 && !leadBytePending_ && highSurrogate_ == 0) {
+            endsWithBreak_ = false;
+            out_.push_back(utf8[pos++]);
+        } else {
+            AppendCharacter(DecodeUtf8(utf8, pos));
+        }
+    }
+}
+
+void PlainTextBuilder::Emit(char32_t ch)
+{
+    if (utf8Output_) {
+        ::AppendUtf8(out_, ch);
+        return;
+    }
+    // A character that is no character (an undefined byte, a lone
+    // surrogate) is lost in UTF-8 as well.
+    if (!AppendUnicodeAsAnsi(out_, ch, systemCodePage_) && ch != kNoCharacter) exact_ = false;
 }
 
 void PlainTextBuilder::SettlePending()

@@ -1,6 +1,6 @@
-// Assembles the plain text: characters in the system code page, lines
-// separated by CR LF. Takes bytes in the rich text's code page of the moment
-// and Unicode characters, and converts both.
+// Assembles the plain text: characters in the system code page (or in
+// UTF-8), lines separated by CR LF. Takes bytes in the rich text's code page
+// of the moment, UTF-8 text and Unicode characters, and converts them all.
 #pragma once
 
 #include "text/rtf/CharacterSets.h"
@@ -14,13 +14,18 @@ namespace rtf {
 class PlainTextBuilder {
 public:
     // Starts a new text; the buffer keeps its memory from earlier texts.
-    void Begin(int systemCodePage);
+    // With `utf8Output` the text is UTF-8 and every character exact.
+    void Begin(int systemCodePage, bool utf8Output = false);
 
     // The code page the following bytes are in.
     void SetSourceEncoding(SourceEncoding encoding);
 
     // Text bytes in the source encoding.
     void AppendBytes(std::string_view bytes);
+
+    // Text that is UTF-8 whatever the code page of the moment: the raw
+    // text of a rich text that EasyWorship 6/7 kept in Unicode.
+    void AppendUtf8(std::string_view utf8);
 
     // One Unicode character (or half of a surrogate pair: a high half waits
     // for its low half), in its best-fit form; "?" when it has none.
@@ -36,13 +41,21 @@ public:
     // rich text's final paragraph mark ends the text, it adds no empty line.
     const std::string& Finish();
 
+    // Whether every character so far had its exact form in the output: false
+    // once one became a look-alike or "?" that UTF-8 output would have kept.
+    bool Exact() const { return exact_; }
+
 private:
     // A lead byte or a high surrogate that found no partner: one "?".
     void SettlePending();
     void AppendByteSlow(unsigned char byte);
+    // One character, converted to the output's encoding.
+    void Emit(char32_t ch);
 
     std::string out_;
     int systemCodePage_ = 1252;
+    bool utf8Output_ = false;
+    bool exact_ = true;
     SourceEncoding source_;
     bool leadBytePending_ = false;
     char32_t highSurrogate_ = 0;  // 0: none pending

@@ -66,6 +66,20 @@ public:
     // The plain text of `text` (see above) in `systemCodePage`. The reference
     // stays valid until the next call or the converter's end.
     const std::string& Convert(std::string_view text, int systemCodePage = ActiveCodePage());
+    // Whether the last Convert kept every character exactly: false once one
+    // became a look-alike or "?" that ConvertToUtf8 would have kept.
+    bool LastWasExact() const;
+
+    // What the raw (unescaped) bytes of a text are.
+    enum class TextBytes {
+        SystemCodePage,  // as Convert takes them: EasyWorship 2009's memo
+        Utf8,            // EasyWorship 6/7's library, which holds Unicode
+    };
+    // The plain text of `text` as Convert gives it, but in UTF-8 with every
+    // character exact: bytes of a code page read in it (the system page's
+    // own bytes in `systemCodePage`), \uN as the character itself. Escaped
+    // bytes (\'hh) stay in their font's code page whatever `bytes` says.
+    const std::string& ConvertToUtf8(std::string_view text, TextBytes bytes, int systemCodePage = ActiveCodePage());
 
 private:
     struct Impl;

@@ -1,5 +1,6 @@
 #include "text/rtf/RichText.h"
 
+#include "text/Utf8.h"
 #include "text/rtf/CharacterSets.h"
 #include "text/rtf/ControlWords.h"
 #include "text/rtf/FontTable.h"
@@ -52,8 +53,9 @@ struct RichTextConverter::Impl {
     int32_t fontBeingDefined = kDefaultFont;      // the last \f in the font table
     int32_t fallbackToSkip = 0;                   // left of the last \u's fallback
     bool encodingStale = true;                    // font or code page changed
+    bool utf8Input = false;                       // the raw text bytes are UTF-8
 
-    const std::string& Convert(std::string_view text, int codePage);
+    const std::string& Convert(std::string_view text, int codePage, bool utf8Output);
     void Read(std::string_view richText);
     bool SkipFallback();
     void OnControlWord(const Token& token);
@@ -63,6 +65,7 @@ struct RichTextConverter::Impl {
     void OnControlSymbol(char symbol);
     void OnFontTableWord(Keyword keyword, const Token& token);
     void OnTextBytes(std::string_view bytes);
+    void OnRawText(std::string_view text);
     void EnterDestination(Destination destination);
     bool TextShown() const
     {
@@ -71,12 +74,15 @@ struct RichTextConverter::Impl {
     }
 };
 
-const std::string& RichTextConverter::Impl::Convert(std::string_view text, int codePage)
+const std::string& RichTextConverter::Impl::Convert(std::string_view text, int codePage, bool utf8Output)
 {
     text = text.substr(0, std::min(text.find('\0'), text.size()));
-    output.Begin(codePage);
+    output.Begin(codePage, utf8Output);
     if (!text.starts_with(kRichTextSignature)) {
-        output.AppendBytes(text);  // the system page's own bytes: copied
+        if (utf8Input)
+            output.AppendUtf8(text);
+        else
+            output.AppendBytes(text);  // the system page's own bytes: copied
         return output.Finish();
     }
     systemCodePage = codePage;
@@ -119,14 +125,7 @@ void RichTextConverter::Impl::Read(std::string_view richText)
                 OnTextBytes(std::string_view(reinterpret_cast<const char*>(&token.byte), 1));
             }
             break;
-        case TokenKind::Text: {
-            std::string_view text = token.text;
-            const auto skipped = std::min(static_cast<std::size_t>(fallbackToSkip), text.size());
-            fallbackToSkip -= static_cast<int32_t>(skipped);
-            text.remove_prefix(skipped);
-            OnTextBytes(text);
-            break;
-        }
+        case TokenKind::Text: OnRawText(token.text); break;
         case TokenKind::Binary:
             SkipFallback();  // the data itself is never text
             break;
@@ -142,6 +141,26 @@ bool RichTextConverter::Impl::SkipFallback()
     if (fallbackToSkip == 0) return false;
     --fallbackToSkip;
     return true;
+}
+
+// Text as it stands in the rich text, after the rest of a \u's fallback: a
+// byte each in a code page, a whole character each in UTF-8.
+void RichTextConverter::Impl::OnRawText(std::string_view text)
+{
+    std::size_t skipped = 0;
+    while (fallbackToSkip > 0 && skipped < text.size()) {
+        --fallbackToSkip;
+        if (utf8Input)
+            DecodeUtf8(text, skipped);
+        else
+            ++skipped;
+    }
+    text.remove_prefix(skipped);
+    if (!utf8Input) {
+        OnTextBytes(text);
+    } else if (!text.empty() && TextShown()) {
+        output.AppendUtf8(text);
+    }
 }
 
 void RichTextConverter::Impl::OnTextBytes(std::string_view bytes)
@@ -319,7 +338,16 @@ RichTextConverter& RichTextConverter::operator=(RichTextConverter&&) noexcept = 
 
 const std::string& RichTextConverter::Convert(std::string_view text, int systemCodePage)
 {
-    return impl_->Convert(text, systemCodePage);
+    impl_->utf8Input = false;
+    return impl_->Convert(text, systemCodePage, false);
+}
+
+bool RichTextConverter::LastWasExact() const { return impl_->output.Exact(); }
+
+const std::string& RichTextConverter::ConvertToUtf8(std::string_view text, TextBytes bytes, int systemCodePage)
+{
+    impl_->utf8Input = bytes == TextBytes::Utf8;
+    return impl_->Convert(text, systemCodePage, true);
 }
 
 std::string RichTextToPlain(std::string_view text, int systemCodePage)
