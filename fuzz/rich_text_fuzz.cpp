@@ -2,6 +2,8 @@
 // by other programs and by damaged files: whatever bytes arrive, the
 // converter must end, in time linear in the input, without reading out of
 // bounds, and keep its promises about the text it gives.
+#include "text/CodePage.h"
+#include "text/Utf8.h"
 #include "text/rtf/RichText.h"
 
 #include <algorithm>
@@ -42,6 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const bool pairedLf = first[i] == '\n' && i > 0 && first[i - 1] == '\r';
             if ((first[i] == '\r' && !pairedCr) || (first[i] == '\n' && !pairedLf)) std::abort();
         }
+    }
+
+    // The UTF-8 form is well formed, has no NUL, and where the code page
+    // form was exact it is the same text: a song never reads differently
+    // for being written in UTF-8.
+    const bool exact = converter.Convert(input, codePage) == first && converter.LastWasExact();
+    for (const auto bytes : {RichTextConverter::TextBytes::SystemCodePage, RichTextConverter::TextBytes::Utf8}) {
+        const std::string utf8 = converter.ConvertToUtf8(input, bytes, codePage);
+        if (utf8.find('\0') != std::string::npos) std::abort();
+        std::string again;
+        for (size_t pos = 0; pos < utf8.size();) AppendUtf8(again, DecodeUtf8(utf8, pos));
+        if (again != utf8) std::abort();
+        if (bytes == RichTextConverter::TextBytes::SystemCodePage && exact &&
+            utf8.find("\uFFFD") == std::string::npos && Utf8ToAnsiExact(utf8, codePage) != first)
+            std::abort();
     }
     return 0;
 }

@@ -86,6 +86,41 @@ TEST_F(ImportRun, WritesOneTidySongFilePerRecordWithLyrics)
     EXPECT_EQ(table.RecNo(), 3u);  // on the last record
 }
 
+// One character beyond the code page, anywhere in a song, makes the whole
+// song UTF-8: a file has one encoding, and the header's code page bytes
+// (ü, ß in 1252) must read the same in it. Songs that fit stay as they were.
+TEST_F(ImportRun, ASongTheCodePageCannotHoldIsWrittenWholeInUtf8)
+{
+    auto table = Songs({
+        {"1",
+         "\xA9 Kol\xEA"
+         "da",
+         Rtf("B\\'f3g si\\u281?\\par rodzi"),
+         "Gr\xFC\xDF"
+         "e",
+         "B\xF3g"},
+        {"2", "", Rtf("\\u8222?Gro\\'df\\u8220?\\par\\u8230?"), "", "Fits"},
+        {"3", "", Rtf("{\\fonttbl{\\f1\\fcharset204 C;}}\\f1 \\'d2\\'e5\\'e1\\'e5"), "", "Cyrillic font"},
+        {"4", "", "", "", "No lyrics \\u281?"},
+    });
+    ImportSongs(DefaultEnv(), folder.Path().string(), table, richText, &summary);
+
+    EXPECT_EQ(ReadFileBytes(folder / "Bg.sng"), "\xEF\xBB\xBF#Title=Bóg\r\n#Author=Grüße\r\n#(c)=© Kolêda\r\n"
+                                                "#Editor=Tessaline 1.0\r\n---\r\nBóg się\r\nrodzi\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "Fits.sng"),
+              "#Title=Fits\r\n#Editor=Tessaline 1.0\r\n---\r\n\x84Gro\xDF\x93\r\n\x85\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "Cyrillic font.sng"),
+              "\xEF\xBB\xBF#Title=Cyrillic font\r\n#Editor=Tessaline 1.0\r\n---\r\nТебе\r\n");
+
+    ASSERT_EQ(summary.Written(), 3u);
+    const auto utf8 = summary.Utf8Songs();
+    ASSERT_EQ(utf8.size(), 2u);
+    EXPECT_EQ(utf8[0].record, 0u);
+    EXPECT_EQ(utf8[0].title, "Bóg");  // UTF-8 for whoever shows it
+    EXPECT_EQ(utf8[1].title, "Cyrillic font");
+    EXPECT_FALSE(summary.WrittenFiles()[1].utf8);
+}
+
 TEST_F(ImportRun, ALibraryOfEqualTitlesKeepsEverySong)
 {
     // Real libraries hold the same hymn many times over (other tune, other

@@ -1,5 +1,6 @@
 #include "text/CodePage.h"
 #include "os/SystemCodePage.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -345,9 +346,50 @@ TEST(CodePageBestFit, OneCharacter)
     }
 }
 
+// A song goes to the file in the code page only when every character keeps
+// its identity there; a look-alike would silently change the church's text.
+TEST(CodePageExactness, LookAlikesAndQuestionMarksAreNotExact)
+{
+    const struct {
+        std::string_view utf8;
+        int page;
+        std::optional<std::string> expected;  // nullopt: not exact
+    } cases[] = {
+        {"Gr\u00FC\u00DFe \u201Equoted\u201C \u2026", 1252,
+         "Gr\xFC\xDF"
+         "e \x84quoted\x93 \x85"},
+        {"\u0416\u0451", 1251, "\xC6\xB8"},
+        {"\u00C3", 1258, "A\xDE"},         // the same letter, decomposed
+        {"\uFB2E", 1255, "\xE0\xC7"},      // alef with patah, decomposed
+        {"si\u0119", 1252, std::nullopt},  // ę would become e
+        {"\u0142", 1252, std::nullopt},    // ł would become l
+        {"\u201A", 874, std::nullopt},     // its ASCII form "'"
+        {"\u2026", 874, "\x85"},           // 874 has the ellipsis
+        {"\u00AB", 874, std::nullopt},     // "<<"
+        {"\u0416", 1252, std::nullopt},    // "?"
+        {"\U0001F600", 1252, std::nullopt},
+        {"\xFF", 1252, std::nullopt},  // not UTF-8: U+FFFD, "?"
+        {"", 1252, ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> ansi = Utf8ToAnsiExact(c.utf8, c.page);
+        EXPECT_EQ(ansi.has_value(), c.expected.has_value()) << Hex(c.utf8) << " cp" << c.page;
+        if (ansi && c.expected) {
+            EXPECT_EQ(Hex(*ansi), Hex(*c.expected)) << Hex(c.utf8) << " cp" << c.page;
+        }
+
+        // The same judgement, character by character, on UTF-16.
+        const std::optional<char32_t> first = FirstCharacterNotInCodePage(Utf8ToUtf16(c.utf8), c.page);
+        EXPECT_EQ(first.has_value(), !c.expected.has_value()) << Hex(c.utf8) << " cp" << c.page;
+    }
+    EXPECT_EQ(FirstCharacterNotInCodePage(u"B\u00F3g si\u0119 rodzi \u0142", 1252), U'\u0119');
+    EXPECT_EQ(FirstCharacterNotInCodePage(u"a\U0001F600", 1252), U'\U0001F600');
+    EXPECT_EQ(FirstCharacterNotInCodePage(std::u16string(1, char16_t(0xD800)), 1252), U'\uFFFD');
+}
+
 // Inputs are copied into a heap block of exactly their size so that the
 // address sanitizer sees any read past the end.
-std::string Utf8ToAnsiExact(std::string_view utf8, int page)
+std::string Utf8ToAnsiFromExactBlock(std::string_view utf8, int page)
 {
     std::unique_ptr<char[]> block(new char[utf8.size() == 0 ? 1 : utf8.size()]);
     std::copy(utf8.begin(), utf8.end(), block.get());
@@ -397,7 +439,8 @@ TEST(CodePageUtf8, WholeStrings)
         {"\xEF\xBF\xBD", 1250, "?"},      // U+FFFD itself
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Hex(Utf8ToAnsiExact(c.utf8, c.page)), Hex(c.expected)) << "input " << Hex(c.utf8) << " cp" << c.page;
+        EXPECT_EQ(Hex(Utf8ToAnsiFromExactBlock(c.utf8, c.page)), Hex(c.expected))
+            << "input " << Hex(c.utf8) << " cp" << c.page;
     }
 }
 
@@ -408,7 +451,7 @@ TEST(CodePageUtf8, EveryTwoByteInput)
     for (int a = 0; a < 256; ++a) {
         for (int b = 0; b < 256; ++b) {
             const std::string input = Bytes({a, b});
-            const std::string out = Utf8ToAnsiExact(input, 1252);
+            const std::string out = Utf8ToAnsiFromExactBlock(input, 1252);
             const bool pair = a >= 0xC2 && a <= 0xDF && b >= 0x80 && b <= 0xBF;
             ASSERT_EQ(out.size(), pair ? 1u : 2u) << Hex(input);
             if (pair) {

@@ -275,4 +275,50 @@ TEST(RichTextConverter, ReusesItsBufferAndStartsEachTextAfresh)
     EXPECT_EQ(converter.Convert("{\\rtf1 \\u1046?}", kCyrillic), "\xC6");
 }
 
+// A lyric that the system page cannot hold goes to a UTF-8 song instead of
+// losing its letters: the converter says whether its code page text was
+// exact, and gives the same text in UTF-8, every character kept.
+TEST(RichTextConverter, SaysWhetherItKeptEveryCharacterAndGivesUtf8)
+{
+    using Bytes = RichTextConverter::TextBytes;
+    const struct {
+        std::string_view text;
+        Bytes bytes;
+        int page;
+        bool exact;  // Convert kept every character
+        std::string_view utf8;
+    } cases[] = {
+        // The system page's own bytes, raw and escaped, and \u it holds.
+        {"{\\rtf1\\ansi Gr\xFC\\'df\\u8364?e\\par}", Bytes::SystemCodePage, kWestern, true, "Grüß€e"},
+        {"plain \xC6", Bytes::SystemCodePage, kCyrillic, true, "plain Ж"},
+        // \u beyond the page: a look-alike or "?" in the page, the letter in UTF-8.
+        {"{\\rtf1 si\\u281?\\par Ogie\\u324?}", Bytes::SystemCodePage, kWestern, false, "się\r\nOgień"},
+        {"{\\rtf1\\uc0 \\u1058\\u1077}", Bytes::SystemCodePage, kWestern, false, "Те"},
+        {"{\\rtf1 \\u-10179?\\u-8704?}", Bytes::SystemCodePage, kWestern, false, "\U0001F600"},
+        // A font in another page: its bytes are its letters.
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 C;}}\\f0 \\'c6\\'e0}", Bytes::SystemCodePage, kWestern, false, "Жа"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset238 E;}}\\f0 \\'e4}", Bytes::SystemCodePage, kWestern, true, "ä"},
+        // What no page can give stays lost in UTF-8 too, so it does not count.
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset128 M;}}\\f0 \\'82\\'a0}", Bytes::SystemCodePage, kWestern, true, "?"},
+        {"{\\rtf1 \\'81}", Bytes::SystemCodePage, kWestern, true, "\uFFFD"},
+        // EasyWorship 6/7 keep the rich text in UTF-8: raw letters are UTF-8,
+        // escapes still follow their font, a fallback is skipped whole.
+        {"{\\rtf1 B\u00F3g si\u0119\\par \\'e4\\u1046\u0416x}", Bytes::Utf8, kWestern, false, "Bóg się\r\näЖx"},
+        {"B\u00F3g \xFF", Bytes::Utf8, kWestern, false, "Bóg \uFFFD"},
+    };
+    RichTextConverter converter;
+    for (const auto& c : cases) {
+        if (c.bytes == Bytes::SystemCodePage) {
+            converter.Convert(c.text, c.page);
+            EXPECT_EQ(converter.LastWasExact(), c.exact) << c.text;
+        }
+        EXPECT_EQ(converter.ConvertToUtf8(c.text, c.bytes, c.page), c.utf8) << c.text;
+    }
+    // Each conversion starts afresh: a text that fits after one that did not.
+    converter.Convert("{\\rtf1 \\u281?}", kWestern);
+    EXPECT_FALSE(converter.LastWasExact());
+    converter.Convert("{\\rtf1 \\u228?}", kWestern);
+    EXPECT_TRUE(converter.LastWasExact());
+}
+
 }  // namespace
