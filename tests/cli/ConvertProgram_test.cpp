@@ -266,6 +266,14 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
     // The Polish and the Russian song are UTF-8 files; the German one, which
     // 1252 holds, is as it always was.
     ExpectSameFiles(out, TESSALINE_SOURCE "/tests/golden/ew6");
+
+    // The list shows the library's own letters, not the code page's.
+    const Result list = RunConvert({"--list", scratch / "Data/Songs.db"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_NE(list.out.find("B\u00F3g si\u0119 rodzi\tFranciszek Karpi\u0144ski\tKol\u0119da, \u0141\u00F3d\u017A\n"),
+              std::string::npos)
+        << list.out;
+    EXPECT_NE(list.out.find("\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C\t\t\n"), std::string::npos);
 }
 
 TEST(ConvertProgram, UsageHelpAndVersion)
