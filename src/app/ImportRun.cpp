@@ -8,6 +8,7 @@
 #include "text/rtf/RichText.h"
 #include "util/DUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -41,6 +42,11 @@ constexpr std::array<ColumnSlot, 13> kColumnSlots = {{
 
 constexpr int kUnbound = -1;
 
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // One record's texts for the song, all in one encoding.
 struct RecordTexts {
     std::array<std::string, kColumnSlots.size()> columns;  // by slot; empty where unbound
@@ -69,25 +75,35 @@ void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size(
     }
     // EasyWorship 6/7 hold Unicode: the song goes in the code page only
     // when every text converts exactly.
-    for (size_t i = 0; i < positions.size(); ++i)
-        texts.columns[i] = positions[i] != kUnbound ? table.AsUnicodeText(positions[i]) : std::string();
-    texts.lyrics = richText.ConvertToUtf8(table.AsUnicodeText(words), RichTextConverter::TextBytes::Utf8);
-    RecordTexts ansi;
+    std::array<std::string, kColumnSlots.size()> unicode;
+    bool fits = true;
     for (size_t i = 0; i < positions.size(); ++i) {
-        std::optional<std::string> exact = Utf8ToAnsiExact(texts.columns[i]);
-        if (!exact) {
-            texts.utf8 = true;
+        if (positions[i] == kUnbound) continue;
+        unicode[i] = table.AsUnicodeText(positions[i]);
+        std::optional<std::string> exact = fits ? Utf8ToAnsiExact(unicode[i]) : std::nullopt;
+        if (exact)
+            texts.columns[i] = std::move(*exact);
+        else
+            fits = false;
+    }
+    const std::string richLyrics = table.AsUnicodeText(words);
+    std::string lyrics;
+    if (fits && IsAscii(richLyrics)) {
+        // EasyWorship writes its rich text in ASCII, every other letter a \uN
+        // escape: such text reads alike in every code page, and the code
+        // page's own conversion, the fastest, says whether it was exact.
+        texts.lyrics = richText.Convert(richLyrics);
+        if (richText.LastWasExact()) return;
+    } else if (fits) {
+        lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::Utf8);
+        if (std::optional<std::string> exact = Utf8ToAnsiExact(lyrics)) {
+            texts.lyrics = std::move(*exact);
             return;
         }
-        ansi.columns[i] = std::move(*exact);
     }
-    std::optional<std::string> lyrics = Utf8ToAnsiExact(texts.lyrics);
-    if (!lyrics) {
-        texts.utf8 = true;
-        return;
-    }
-    texts.columns = std::move(ansi.columns);
-    texts.lyrics = std::move(*lyrics);
+    texts.utf8 = true;
+    texts.columns = std::move(unicode);
+    texts.lyrics = lyrics.empty() ? richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::Utf8) : lyrics;
 }
 
 }  // namespace

@@ -135,8 +135,12 @@ std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8, int codePage)
     const PageTables& page = Page(codePage);
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();)
-        if (!AppendAnsi(out, DecodeUtf8(utf8, pos), page)) return std::nullopt;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80)
+            out.push_back(utf8[pos++]);
+        else if (!AppendAnsi(out, DecodeUtf8(utf8, pos), page))
+            return std::nullopt;
+    }
     return out;
 }
 

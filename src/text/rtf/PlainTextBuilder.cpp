@@ -99,9 +99,12 @@ void PlainTextBuilder::AppendUtf8(std::string_view utf8)
 {
     if (utf8.empty()) return;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        if (static_cast<unsigned char>(utf8[pos]) < 0x80 && !leadBytePending_ && highSurrogate_ == 0) {
+        std::size_t ascii = pos;
+        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+        if (ascii > pos && !leadBytePending_ && highSurrogate_ == 0) {
             endsWithBreak_ = false;
-            out_.push_back(utf8[pos++]);
+            out_.append(utf8.substr(pos, ascii - pos));
+            pos = ascii;
         } else {
             AppendCharacter(DecodeUtf8(utf8, pos));
         }
