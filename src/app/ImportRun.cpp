@@ -153,6 +153,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
         written.path = path;
         written.title = title;
         written.gotNumber = names.LastGotNumber();
+        written.nameLostLetters = names.LastLostLetters();
         written.utf8 = texts.utf8;
         observer->SongWritten(written);
     }

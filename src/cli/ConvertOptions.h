@@ -11,7 +11,7 @@ struct ConvertOptions {
     std::string outputFolder;  // absolute; the default folder when not given
     int codePage = 0;          // 0: the system's
     bool quiet = false;
-    bool keepAllLetters = false;  // file names keep every letter of the code page
+    bool keepAllLetters = false;  // file names keep every letter (FileNameLetters::All)
 };
 
 // Thrown for a command line that cannot be understood; the text says why.

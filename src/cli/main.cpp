@@ -63,7 +63,7 @@ int Convert(Env& env, const ConvertOptions& options, SongLibrary& table)
     if (!options.quiet && env.IsTerminal(stderr) && table.RecordCount() >= kProgressBarThreshold)
         bar.emplace(stderr, table.RecordCount());
     ImportOptions run;
-    run.letters = options.keepAllLetters ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic;
+    run.letters = options.keepAllLetters ? FileNameLetters::All : FileNameLetters::Basic;
     ConsoleObserver observer(bar, run.ccliNumbers);
     RichTextConverter richText;
     try {
@@ -101,7 +101,8 @@ int main(int argc, char** argv)
                   << "  --list           print title, author and copyright of every song\n"
                   << "  --code-page N    the ANSI code page of the table's text (default: from the locale)\n"
                   << "  --keep-letters   keep every letter of the code page in file names (Cyrillic, Greek,\n"
-                  << "                   accents...), not only A-Z, digits and the German umlauts\n"
+                  << "                   accents...), not only A-Z, digits and the German umlauts; a song\n"
+                  << "                   written in UTF-8 keeps the letters of every script\n"
                   << "  --quiet          no progress and no summary\n";
         return 0;
     case ConvertOptions::Action::Version: std::cout << kVersionText << '\n'; return 0;

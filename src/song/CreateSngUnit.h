@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -99,9 +100,11 @@ enum class FileNameLetters {
     // ASCII letters and the German umlauts and ß of Windows-1252: what every
     // file system and every Lumacant version accepts.
     Basic,
-    // Every letter of the code page in force (Cyrillic, Greek, Polish, French
-    // accents...), for libraries in other scripts.
-    AllOfCodePage,
+    // Every letter: of the code page in force for a song written in it
+    // (Cyrillic, Greek, Polish, French accents...), of every script for a
+    // song written in UTF-8 (SongFileNameFromUtf8), for libraries in other
+    // scripts ("Keep All Letters", --keep-letters).
+    All,
 };
 
 // The file name (without ".sng") that the bytes of a title or first line give:
@@ -111,33 +114,50 @@ enum class FileNameLetters {
 // trailing spaces are harmless, because ".sng" follows.
 std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letters = FileNameLetters::Basic);
 
+// The file name (UTF-8, without ".sng") that a UTF-8 title or first line gives
+// when every letter is kept: the text in normalization form C, so that a
+// letter typed decomposed names the same file as the precomposed one; of it
+// only the letters (Unicode category L), marks (M), decimal digits (Nd) and
+// the space, then as many whole characters as fit in 50 bytes. Empty when
+// nothing is kept. As SongFileNameFromText, it keeps no punctuation and
+// nothing a Windows file name cannot hold.
+std::string SongFileNameFromUtf8(std::string_view utf8);
+
 // The names one run gives its song files in one folder, so that no song of
-// the run replaces another. Names are compared as Windows' file system
-// compares them, without regard to case (by the case pairs of the code page
-// in force, as AnsiSameText compares). The names Windows reserves for devices
-// (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) count as given from the
-// start, so a song called "Con" does not vanish into a device there; so do
-// they followed by spaces or dots ("Con "), which Windows drops before it
-// looks for a device.
+// the run replaces another. Names are compared as Windows' file systems
+// compare them, without regard to case: each character upper-cased by
+// FileSystemUpperCase (text/Unicode.h), which approximates Windows' table
+// and, where the two differ, takes more names for one than Windows does, never
+// fewer. The names Windows reserves for devices (CON, PRN, AUX, NUL, COM1 to
+// COM9, LPT1 to LPT9) count as given from the start, so a song called "Con"
+// does not vanish into a device there; so do they followed by spaces or dots
+// ("Con "), which Windows drops before it looks for a device.
 class RunFileNames {
 public:
     explicit RunFileNames(FileNameLetters letters = FileNameLetters::Basic);
 
     FileNameLetters Letters() const { return letters_; }
 
-    // The name (ANSI bytes as they stand on disk, without ".sng") under which
-    // a song whose name is `name` is saved, now given: `name` itself when the
+    // The name (UTF-8 as it stands on disk, without ".sng") under which a
+    // song whose name is `name` is saved, now given: `name` itself when the
     // run has not given it yet, else `name` followed by " (2)", " (3)"... with
     // the least number not given. The title filter drops brackets, so a
-    // numbered name never equals a title's name.
-    std::string Give(const std::string& name);
+    // numbered name never equals a title's name. `lostLetters`: the title (or
+    // first line) the name was made from had letters and the name kept none
+    // of them (see LastLostLetters).
+    std::string Give(const std::string& name, bool lostLetters = false);
 
     // Whether the name Give returned last got a number.
     bool LastGotNumber() const { return lastGotNumber_; }
+    // Whether the name Give returned last lost every letter of its title: a
+    // Russian title in Windows-1252 without "Keep All Letters" gives " " or
+    // "Unbenannt N".
+    bool LastLostLetters() const { return lastLostLetters_; }
 
 private:
     FileNameLetters letters_;
-    std::unordered_set<std::string> given_;               // case-folded
-    std::unordered_map<std::string, size_t> nextNumber_;  // case-folded name -> number to try
+    std::unordered_set<std::string> given_;               // upper-cased
+    std::unordered_map<std::string, size_t> nextNumber_;  // upper-cased name -> number to try
     bool lastGotNumber_ = false;
+    bool lastLostLetters_ = false;
 };

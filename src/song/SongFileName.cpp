@@ -1,6 +1,8 @@
 #include "song/CreateSngUnit.h"
 
 #include "text/CodePage.h"
+#include "text/Unicode.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +14,10 @@ namespace {
 constexpr size_t kMaxFileNameBytes = 50;
 
 // The longest name a run can give: the cut name, every byte of it a character
-// of three bytes in UTF-8 (all our code pages lie in the BMP), the largest
-// number a run could reach, and the extension. It must stay within the 255
-// bytes (Linux) and 255 UTF-16 units (Windows) a file name may have.
+// of three bytes in UTF-8 (all our code pages lie in the BMP; a UTF-8 name is
+// cut at 50 bytes itself, and has no more UTF-16 units than bytes), the
+// largest number a run could reach, and the extension. It must stay within
+// the 255 bytes (Linux) and 255 UTF-16 units (Windows) a file name may have.
 constexpr size_t kMaxUtf8BytesPerAnsiByte = 3;
 constexpr size_t kMaxNumberSuffixBytes = sizeof(" ()") - 1 + std::numeric_limits<size_t>::digits10 + 1;
 constexpr size_t kExtensionBytes = sizeof(".sng") - 1;
@@ -27,10 +30,10 @@ static_assert(kMaxFileNameBytes * kMaxUtf8BytesPerAnsiByte + kMaxNumberSuffixByt
 constexpr size_t kFirstNumber = 2;
 
 // What Windows opens as a device whatever the extension ("CON.sng" included),
-// compared in lower case.
+// compared in upper case.
 constexpr std::array<std::string_view, 22> kReservedDeviceNames = {
-    "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
-    "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9",
+    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+    "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9",
 };
 
 // Letters and digits of plain ASCII, space, and the German umlauts and ß as
@@ -58,16 +61,11 @@ bool IsFileNameByte(unsigned char b, FileNameLetters letters, int codePage)
     return b == ' ' || IsAnsiLetterOrDigit(b, codePage);
 }
 
-// The form in which names equal without regard to case are equal: each byte
-// folded by the code page's case pairs, as AnsiSameText compares.
-std::string CaseFolded(std::string_view name)
-{
-    const int codePage = ActiveCodePage();
-    std::string folded(name.size(), '\0');
-    for (size_t i = 0; i < name.size(); ++i)
-        folded[i] = static_cast<char>(AnsiLowerByte(static_cast<unsigned char>(name[i]), codePage));
-    return folded;
-}
+bool IsUtf8FileNameCharacter(char32_t ch) { return ch == U' ' || IsLetterMarkOrDecimalDigit(ch); }
+
+// The form in which names equal without regard to case are equal: each
+// character upper-cased as Windows' file systems do it.
+std::string CaseFolded(std::string_view utf8Name) { return FileSystemUpperCase(utf8Name); }
 
 // Windows drops trailing spaces and dots before it looks for a device name,
 // so "Con .sng" opens the console as "Con.sng" does.
@@ -93,10 +91,26 @@ std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letter
     return name;
 }
 
+std::string SongFileNameFromUtf8(std::string_view utf8)
+{
+    const std::string text = ToNfc(utf8);
+    std::string name;
+    for (size_t pos = 0; pos < text.size();) {
+        const char32_t ch = DecodeUtf8(text, pos);
+        if (!IsUtf8FileNameCharacter(ch)) continue;
+        std::string character;
+        AppendUtf8(character, ch);
+        if (name.size() + character.size() > kMaxFileNameBytes) break;
+        name += character;
+    }
+    return name;
+}
+
 RunFileNames::RunFileNames(FileNameLetters letters) : letters_(letters) {}
 
-std::string RunFileNames::Give(const std::string& name)
+std::string RunFileNames::Give(const std::string& name, bool lostLetters)
 {
+    lastLostLetters_ = lostLetters;
     const std::string folded = CaseFolded(name);
     // A device name counts as given from the start.
     lastGotNumber_ = OpensADevice(folded) || !given_.insert(folded).second;

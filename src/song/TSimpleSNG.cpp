@@ -5,6 +5,7 @@
 #include "os/Path.h"
 #include "song/SlideForm.h"
 #include "text/CodePage.h"
+#include "text/Unicode.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -132,17 +133,26 @@ std::string TSimpleSNG::SaveToFolder(Env& env, const std::string& folder, RunFil
     std::string path = WithTrailingSeparator(folder);
     CreateFolderChain(env, path);
 
-    std::string name = GetTitle();
+    std::string text = GetTitle();
     if (Lines.empty()) return {};
-    if (name.empty()) name = Lines.front();
-    // A UTF-8 song's name is made as any other's: from its code page form.
-    if (Encoding == TextEncoding::Utf8) name = Utf8ToAnsi(name);
-    name = SongFileNameFromText(name, runNames ? runNames->Letters() : FileNameLetters::Basic);
+    if (text.empty()) text = Lines.front();
+    const FileNameLetters letters = runNames ? runNames->Letters() : FileNameLetters::Basic;
+    // The name as it will stand on disk, in UTF-8. A UTF-8 song keeps the
+    // letters of every script when all are kept; otherwise its name is made
+    // as any other's, from its code page form.
+    std::string name;
+    if (Encoding == TextEncoding::Utf8 && letters == FileNameLetters::All) {
+        name = SongFileNameFromUtf8(text);
+    } else {
+        const std::string ansi = Encoding == TextEncoding::Utf8 ? Utf8ToAnsi(text) : text;
+        name = AnsiToUtf8(WithUndefinedBytesReplaced(SongFileNameFromText(ansi, letters)));
+    }
+    const bool lostLetters =
+        !ContainsLetter(name) && ContainsLetter(Encoding == TextEncoding::Utf8 ? text : AnsiToUtf8(text));
     if (name.empty()) name = kUntitledPrefix + std::to_string(Random(kUntitledNumberRange));
-    name = WithUndefinedBytesReplaced(name);
-    if (runNames) name = runNames->Give(name);
+    if (runNames) name = runNames->Give(name, lostLetters);
 
-    path += AnsiToUtf8(name) + kFileExtension;
+    path += name + kFileExtension;
     SaveToFile(env, path);
     return path;
 }

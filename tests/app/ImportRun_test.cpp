@@ -165,6 +165,31 @@ TEST_F(ImportRun, ALibraryOfEqualTitlesKeepsEverySong)
     EXPECT_EQ(summary.Skipped(), kRecords - withLyrics);
 }
 
+TEST_F(ImportRun, TheSummaryNamesTheFilesThatLostEveryLetterOfTheirTitle)
+{
+    SetActiveCodePage(1251);
+    const std::string slava = "\xD1\xEB\xE0\xE2\xE0";  // "Слава" in Windows-1251
+    const auto run = [&](FileNameLetters letters) {
+        auto table = Songs({
+            {"1", "", "x", "", slava},
+            {"2", "", "x", "", "Amen " + slava},  // its other letters are kept
+            {"3", "", "x", "", "?!"},             // it had none to lose
+            {"4", "", "x", "", "12 " + slava + "!"},
+        });
+        ImportSummary runSummary;
+        RandSeed = 0;
+        TempFolder into;
+        ImportSongs(DefaultEnv(), into.Path().string(), table, richText, &runSummary, ImportOptions{letters, false});
+        return runSummary.Report();
+    };
+    EXPECT_EQ(run(FileNameLetters::Basic),
+              "4 songs written.\n"
+              "2 file names lost every letter of the title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
+              "  record 1: \u0421\u043B\u0430\u0432\u0430 -> Unbenannt 0.sng\n"
+              "  record 4: 12 \u0421\u043B\u0430\u0432\u0430! -> 12 .sng\n");
+    EXPECT_EQ(run(FileNameLetters::All), "4 songs written.\n");
+}
+
 namespace {
 
 // The id of a process that has ended: one started for the purpose and waited for.

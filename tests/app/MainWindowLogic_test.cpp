@@ -313,7 +313,7 @@ TEST(MainWindowLogic, TheLettersSettingDecidesWhatFileNamesKeep)
         const char* fileName;
     };
     for (const Case c : {Case{FileNameLetters::Basic, "Caf Nio.sng"},
-                         Case{FileNameLetters::AllOfCodePage, "Caf\xC3\xA9 Ni\xC3\xB1o.sng"}}) {
+                         Case{FileNameLetters::All, "Caf\xC3\xA9 Ni\xC3\xB1o.sng"}}) {
         TempFolder scratch;
         auto source = std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(),
                                                           std::vector<MemoryTableSource::Record>{

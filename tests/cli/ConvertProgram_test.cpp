@@ -261,6 +261,8 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
                      "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
                      "  record 2: B\u00F3g si\u0119 rodzi\n"
                      "  record 3: \u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C\n"
+                     "1 file name lost every letter of the title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
+                     "  record 3: \u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C ->  .sng\n"
                      "Output folder: " +
                          out + "\n");
     // The Polish and the Russian song are UTF-8 files; the German one, which
@@ -274,6 +276,14 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
               std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C\t\t\n"), std::string::npos);
+
+    // With every letter kept, the UTF-8 songs are named in their own scripts.
+    const std::string lettersOut = scratch / "letters";
+    const Result letters = RunConvert({"--keep-letters", "--quiet", scratch / "Data/Songs.db", lettersOut});
+    EXPECT_EQ(letters.status, 0) << letters.err;
+    EXPECT_EQ(SortedFileNames(lettersOut),
+              (std::vector<std::string>{"B\u00F3g si\u0119 rodzi.sng", "Gro\u00DFer Gott wir loben dich.sng",
+                                        "\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C.sng"}));
 }
 
 TEST(ConvertProgram, UsageHelpAndVersion)

@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace fs = std::filesystem;
 
 namespace {
 
 struct Song {
     std::string title, text;
+    bool utf8 = false;  // the song is written in UTF-8, its title too
 };
 
 class RunFileNamesTest : public ::testing::Test {
@@ -27,12 +30,15 @@ protected:
         const std::string into = folder / ("run" + std::to_string(++runs));
         RunFileNames names(letters);
         std::vector<std::string> written;
+        lostLetters.clear();
         for (const Song& s : songs) {
             TSimpleSNG song;
+            if (s.utf8) song.Encoding = TSimpleSNG::TextEncoding::Utf8;
             song.SetTitle(s.title);
             song.SetLinesText(s.text);
             song.Tidy();
             written.push_back(Utf8Text(FsPath(song.SaveToFolder(into, &names)).filename()));
+            lostLetters.push_back(names.LastLostLetters());
         }
         EXPECT_EQ(fs::is_directory(into) ? std::distance(fs::directory_iterator(into), {}) : 0,
                   static_cast<long>(written.size()))
@@ -42,6 +48,7 @@ protected:
 
     TempFolder folder;
     int runs = 0;
+    std::vector<bool> lostLetters;  // of the last run, song by song
 };
 
 }  // namespace
@@ -150,12 +157,11 @@ TEST_F(RunFileNamesTest, KeepingAllLettersKeepsThoseOfTheCodePageAndStillDropsWh
     for (const Case& c : cases) {
         SetActiveCodePage(c.codePage);
         EXPECT_EQ(SaveRun({{c.title, "x"}}), std::vector<std::string>{c.basicName}) << c.allLettersName;
-        EXPECT_EQ(SaveRun({{c.title, "x"}}, FileNameLetters::AllOfCodePage),
-                  std::vector<std::string>{c.allLettersName});
+        EXPECT_EQ(SaveRun({{c.title, "x"}}, FileNameLetters::All), std::vector<std::string>{c.allLettersName});
     }
     // The 50-byte cut holds for every letter too.
     SetActiveCodePage(1251);
-    EXPECT_EQ(SongFileNameFromText(std::string(60, '\xE0'), FileNameLetters::AllOfCodePage), std::string(50, '\xE0'));
+    EXPECT_EQ(SongFileNameFromText(std::string(60, '\xE0'), FileNameLetters::All), std::string(50, '\xE0'));
 }
 
 TEST_F(RunFileNamesTest, ARunStillReplacesFilesFromBeforeIt)
@@ -174,4 +180,127 @@ TEST_F(RunFileNamesTest, ARunStillReplacesFilesFromBeforeIt)
     EXPECT_EQ(ReadFileBytes(same), "#Title=Same\r\n---\r\nnew\r\n");
     EXPECT_EQ(song.SaveToFolder(into, &names), into + kNativeSeparator + "Same (2).sng");
     EXPECT_TRUE(names.LastGotNumber());
+}
+
+TEST_F(RunFileNamesTest, AUtf8SongKeepsTheLettersOfEveryScriptWhenAllAreKept)
+{
+    SetActiveCodePage(1252);
+    struct Case {
+        std::string title, basicName, allLettersName;
+    };
+    const std::string fiftyBytes(50, 'x');
+    std::string twelveBoldAs;
+    for (int i = 0; i < 12; ++i) twelveBoldAs += "\U0001D400";  // mathematical bold capital A, a letter
+    const std::string thirteenBoldAs = twelveBoldAs + "\U0001D400";
+    const Case cases[] = {
+        {"Слава Богу!", " .sng", "Слава Богу.sng"},
+        {"Bóg się rodzi", "Bg sie rodzi.sng", "Bóg się rodzi.sng"},  // without: the look-alikes of 1252, as always
+        {"Δόξα, στον Θεό", "  .sng", "Δόξα στον Θεό.sng"},
+        {"¿Qué? «Ça» — 1½ €5, ² ½", "Qu a  1 5  .sng", "Qué Ça  1 5  .sng"},
+        {"a\\b/c:d*e?f\"g<h>i|j\tk.l\u00A0m", "abcdefghijklm.sng", "abcdefghijklm.sng"},
+        // marks (Thai vowels and tones, Devanagari signs) and decimal digits of every script stay
+        {"สวัสดี ๒๕", " .sng", "สวัสดี ๒๕.sng"},
+        {"नमस्ते ३", " .sng", "नमस्ते ३.sng"},
+        // Hebrew points in canonical order: qamats (class 18) before the shin dot (24)
+        {"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD", "Unbenannt 0.sng",
+         "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD.sng"},
+        {"主の祈り 😀", " .sng", "主の祈り .sng"},
+        // the cut comes between whole characters: 16 Korean syllables are 48 bytes, a 17th would be 51
+        {"하나님의사랑이온세상에가득하네아멘할렐루야", "Unbenannt 0.sng", "하나님의사랑이온세상에가득하네아.sng"},
+        {"x한글" + fiftyBytes, "x" + std::string(49, 'x') + ".sng", "x한글" + std::string(43, 'x') + ".sng"},
+        {thirteenBoldAs, "Unbenannt 0.sng", twelveBoldAs + ".sng"},  // four bytes each, beyond the BMP
+        {"!?", "Unbenannt 0.sng", "Unbenannt 0.sng"},
+    };
+    for (const Case& c : cases) {
+        RandSeed = 0;
+        EXPECT_EQ(SaveRun({{c.title, "x", true}}), std::vector<std::string>{c.basicName}) << c.title;
+        RandSeed = 0;
+        EXPECT_EQ(SaveRun({{c.title, "x", true}}, FileNameLetters::All), std::vector<std::string>{c.allLettersName})
+            << c.title;
+    }
+    // The same title as an ANSI song names its file as it always did.
+    EXPECT_EQ(SaveRun({{"B\xF3g", "x"}}, FileNameLetters::All), std::vector<std::string>{"Bóg.sng"});
+}
+
+TEST_F(RunFileNamesTest, UnicodeNamesCompareAsWindowsComparesThem)
+{
+    SetActiveCodePage(1252);
+    struct Case {
+        const char* what;
+        std::vector<Song> songs;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"Cyrillic names that differ only in case",
+         {{"Слава Ёлке", "a", true}, {"СЛАВА ЁЛКЕ", "b", true}, {"слава ёлке", "c", true}},
+         {"Слава Ёлке.sng", "СЛАВА ЁЛКЕ (2).sng", "слава ёлке (3).sng"}},
+        {"Greek final sigma and sigma are one upper-case letter",
+         {{"λόγος", "a", true}, {"ΛΌΓΟΣ", "b", true}, {"λόγοσ", "c", true}},
+         {"λόγος.sng", "ΛΌΓΟΣ (2).sng", "λόγοσ (3).sng"}},
+        {"a letter typed decomposed names the file of the precomposed one",
+         {{"Café", "a", true}, {"Cafe\u0301", "b", true}, {"CAFE\u0301", "c", true}},
+         {"Café.sng", "Café (2).sng", "CAFÉ (3).sng"}},
+        {"ß has no upper case of its own; \"ss\" is another name",
+         {{"Straße", "a", true}, {"STRAßE", "b", true}, {"Strasse", "c", true}},
+         {"Straße.sng", "STRAßE (2).sng", "Strasse.sng"}},
+        {"a UTF-8 name meets an ANSI one of another case",
+         {{"\xC4pfel", "a"}, {"äPFEL", "b", true}},
+         {"Äpfel.sng", "äPFEL (2).sng"}},
+        {"device names in Cyrillic company stay reserved",
+         {{"Con", "a", true}, {"cON. ", "b", true}, {"Con Слава", "c", true}},
+         {"Con (2).sng", "cON  (2).sng", "Con Слава.sng"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SaveRun(c.songs, FileNameLetters::All), c.names) << c.what;
+
+    // An ANSI song's name, made in its own code page, is compared the same way.
+    SetActiveCodePage(1251);
+    EXPECT_EQ(SaveRun({{"\xDF\xE1\xEB\xEE\xEA\xEE", "a"}, {"\xFF\xC1\xCB\xCE\xCA\xCE", "b"}}, FileNameLetters::All),
+              (std::vector<std::string>{"Яблоко.sng", "яБЛОКО (2).sng"}));
+}
+
+#ifdef _WIN32
+// On Windows the file system itself takes the names for one: a UTF-8 name is
+// written under its letters, and another case of it finds the same file.
+TEST_F(RunFileNamesTest, TheSystemFindsAUtf8NameByItsLettersAndInAnyCase)
+{
+    SetActiveCodePage(1252);
+    EXPECT_EQ(SaveRun({{"Слава Богу", "a", true}, {"СЛАВА БОГУ", "b", true}}, FileNameLetters::All),
+              (std::vector<std::string>{"Слава Богу.sng", "СЛАВА БОГУ (2).sng"}));
+    const std::string into = folder / ("run" + std::to_string(runs));
+    EXPECT_EQ(ReadFileBytes(into + "\\Слава Богу.sng"), "\xEF\xBB\xBF#Title=Слава Богу\r\n---\r\na\r\n");
+    EXPECT_EQ(ReadFileBytes(into + "\\слава богу.sng"), ReadFileBytes(into + "\\Слава Богу.sng"));
+    EXPECT_EQ(ReadFileBytes(into + "\\слава богу (2).sng"), "\xEF\xBB\xBF#Title=СЛАВА БОГУ\r\n---\r\nb\r\n");
+    std::vector<std::string> onDisk;
+    for (const auto& entry : fs::directory_iterator(FsPath(into))) onDisk.push_back(Utf8Text(entry.path().filename()));
+    std::sort(onDisk.begin(), onDisk.end());
+    EXPECT_EQ(onDisk, (std::vector<std::string>{"СЛАВА БОГУ (2).sng", "Слава Богу.sng"}));
+}
+#endif
+
+TEST_F(RunFileNamesTest, ANameThatKeptNoneOfItsTitlesLettersIsTold)
+{
+    struct Case {
+        int codePage;
+        Song song;
+        FileNameLetters letters;
+        bool lost;
+        std::string name;
+    };
+    const Case cases[] = {
+        {1252, {"Слава Богу!", "x", true}, FileNameLetters::Basic, true, " .sng"},
+        {1252, {"Слава Богу!", "x", true}, FileNameLetters::All, false, "Слава Богу.sng"},
+        {1252, {"Слава!", "x", true}, FileNameLetters::Basic, true, "Unbenannt 0.sng"},
+        {1252, {"12 Слава", "x", true}, FileNameLetters::Basic, true, "12 .sng"},  // digits are no letters
+        {1251, {"\xD1\xEB\xE0\xE2\xE0", "x"}, FileNameLetters::Basic, true, "Unbenannt 0.sng"},
+        {1251, {"\xD1\xEB\xE0\xE2\xE0", "x"}, FileNameLetters::All, false, "Слава.sng"},
+        {1252, {"Caf\xE9", "x"}, FileNameLetters::Basic, false, "Caf.sng"},                 // one letter kept is enough
+        {1252, {"?!", "x"}, FileNameLetters::Basic, false, "Unbenannt 0.sng"},              // nothing to lose
+        {1252, {"", "Слава\r\nx", true}, FileNameLetters::Basic, true, "Unbenannt 0.sng"},  // the first line counts too
+    };
+    for (const Case& c : cases) {
+        SetActiveCodePage(c.codePage);
+        RandSeed = 0;
+        EXPECT_EQ(SaveRun({c.song}, c.letters), std::vector<std::string>{c.name});
+        EXPECT_EQ(lostLetters, std::vector<bool>{c.lost}) << c.name;
+    }
 }

@@ -110,7 +110,7 @@ void TdlImportAccess::BuildToolbar()
     keepLettersButton->setToolTip(QString::fromUtf8(kKeepLettersHint));
     keepLettersButton->setStatusTip(QString::fromUtf8(kKeepLettersHint));
     connect(keepLettersButton, &QAction::toggled, this,
-            [this](bool keep) { logic.SetLetters(keep ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic); });
+            [this](bool keep) { logic.SetLetters(keep ? FileNameLetters::All : FileNameLetters::Basic); });
 
     // In the room the buttons leave in their row, so no control moves.
     runSummary = new QLabel(toolbar);

@@ -346,7 +346,7 @@ LRESULT TdlImportAccessWin32::Command(WORD id, WORD code)
     case kOpenDatabaseCommand: logic.OpenDatabaseClick(); break;
     case kKeepAllLettersCommand: {
         const bool checked = SendMessageW(toolbar, TB_ISBUTTONCHECKED, kKeepAllLettersCommand, 0) != 0;
-        logic.SetLetters(checked ? FileNameLetters::AllOfCodePage : FileNameLetters::Basic);
+        logic.SetLetters(checked ? FileNameLetters::All : FileNameLetters::Basic);
         break;
     }
     default: break;

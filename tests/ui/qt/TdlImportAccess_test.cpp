@@ -60,7 +60,7 @@ TEST_F(WindowTest, StartsClosedWithTheDefaultFolderAndTheDesignedLayout)
     EXPECT_FALSE(window->keepLettersButton->isChecked());
     EXPECT_EQ(window->logic.Letters(), FileNameLetters::Basic);
     window->keepLettersButton->trigger();
-    EXPECT_EQ(window->logic.Letters(), FileNameLetters::AllOfCodePage);
+    EXPECT_EQ(window->logic.Letters(), FileNameLetters::All);
     window->keepLettersButton->trigger();
     EXPECT_EQ(window->logic.Letters(), FileNameLetters::Basic);
     EXPECT_TRUE(window->openDatabaseButton->icon().availableSizes().contains(QSize(16, 16)));
