@@ -148,6 +148,8 @@ std::optional<char32_t> FirstCharacterNotInCodePage(std::u16string_view utf16, i
         char32_t ch = utf16[i];
         if (IsHighSurrogate(ch) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1]))
             ch = 0x10000 + ((ch - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+        else if (IsHighSurrogate(ch) || IsLowSurrogate(ch))
+            ch = kReplacementCharacter;  // as promised: no caller can show half a character
         scratch.clear();
         if (!AppendAnsi(scratch, ch, page)) return ch;
     }
