@@ -254,6 +254,8 @@ struct CodePageEdit {
     std::string refused;  // the error, when refused
 };
 
+void PrintTo(const CodePageEdit& edit, std::ostream* out) { *out << edit.name; }
+
 class CodePageEditTest : public TableTest, public ::testing::WithParamInterface<CodePageEdit> {};
 
 std::map<std::string, std::string> FolderBytes(const TempFolder& folder)
