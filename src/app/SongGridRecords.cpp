@@ -1,7 +1,7 @@
 #include "app/SongGridRecords.h"
 
 #include "library/SongTable.h"
-#include "text/CodePage.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <numeric>
@@ -65,7 +65,7 @@ std::u16string SongGridRecords::CellText(int row, int column) const
 {
     const int field = fields_[static_cast<size_t>(column)];
     if (field == kUnbound) return {};
-    return AnsiToUtf16(table_.RecordText(static_cast<size_t>(row), field));
+    return Utf8ToUtf16(table_.RecordUnicodeText(static_cast<size_t>(row), field));
 }
 
 std::vector<int> SongGridRecords::SortRanks(int column, const TextComparer& compare, const CellReader& read)

@@ -70,8 +70,9 @@ public:
     // Whether `row` can be read now: between a failed change and the reset
     // that follows it the table may hold fewer records than the grid shows.
     bool Readable(int row) const;
-    // The cell's text, decoded from the ANSI code page; empty when the column
-    // is not bound. Throws what reading the record throws.
+    // The cell's text as the library holds it: an EasyWorship 6/7 library's
+    // own Unicode text, a Paradox table's bytes read in the code page; empty
+    // when the column is not bound. Throws what reading the record throws.
     std::u16string CellText(int row, int column) const;
     // Whether another program changed the table since the grid last read it:
     // the rows shown may have moved or gone, and the grid should Reload.

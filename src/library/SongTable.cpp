@@ -2,8 +2,10 @@
 
 #include "compat/SysUtils.h"
 #include "text/CodePage.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 size_t TableSource::PostFieldText(size_t, size_t, const std::string&, const std::string&)
@@ -14,6 +16,23 @@ size_t TableSource::PostFieldText(size_t, size_t, const std::string&, const std:
 std::string TableSource::UnicodeText(size_t row, size_t field) const { return AnsiToUtf8(Text(row, field)); }
 
 void TableSource::DeleteRecord(size_t, const std::string&) { throw EDatabaseError(kReadOnlyDataset); }
+
+namespace {
+
+// Why an edit holding `ch` is refused, for someone who typed it and may not
+// see what is wrong with it: the character itself, and its number for one
+// that does not show (a combining mark, a character the font lacks).
+std::string NotInCodePage(char32_t ch, int codePage)
+{
+    std::string shown;
+    AppendUtf8(shown, ch);
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(ch));
+    return "The character \"" + shown + "\" (" + number + ") cannot be stored in this table: its code page, Windows-" +
+           std::to_string(codePage) + ", does not have it. The song was not changed";
+}
+
+}  // namespace
 
 SongTable::ReadPass::ReadPass(SongTable& table) : table_(table)
 {
@@ -154,7 +173,12 @@ size_t SongTable::PostFieldText(size_t row, int field, std::u16string_view value
     CheckField(field);
     CheckRow(row);
     CheckWritable();
-    const std::string ansi = Utf16ToAnsi(value);
+    // A look-alike or "?" in place of what was typed would change the song
+    // behind the user's back, and EasyWorship 2009 holds nothing but the page.
+    const int codePage = ActiveCodePage();
+    if (const std::optional<char32_t> missing = FirstCharacterNotInCodePage(value, codePage))
+        throw EDatabaseError(name_ + ": " + NotInCodePage(*missing, codePage));
+    const std::string ansi = Utf16ToAnsi(value, codePage);
     size_t moved = row;
     try {
         moved = source_->PostFieldText(row, static_cast<size_t>(field), ansi, ShownIdentity(row));

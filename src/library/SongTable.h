@@ -103,7 +103,9 @@ public:
     // Changes through the source (TableSource.h says what each promises).
     // The column and row are checked first, then whether the source takes
     // changes at all. `value` (the grid's text) is stored in the system ANSI
-    // code page, best fit. Afterwards the position stays on the same row
+    // code page; a value holding a character the page has no exact form for
+    // is refused before anything is written, with EDatabaseError naming the
+    // character and the page. Afterwards the position stays on the same row
     // number, moved back when that row is gone, whether the change succeeded
     // or not; a source that cannot show its files again closes the table,
     // and the change's own error, if any, is what is thrown.

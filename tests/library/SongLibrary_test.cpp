@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -221,9 +222,9 @@ TEST_F(TableTest, PostedEditsAndDeletionsReachTheFile)
     table.First();
     table.Next();
     table.Next();
-    // Unicode from the grid, stored best fit in the system code page (1252).
-    EXPECT_EQ(table.PostFieldText(2, 0, u"Ærlig \u201Cł\u201D \u0142"), 2u);
-    EXPECT_EQ(table.RecordText(2, 0), "\xC6rlig \x93l\x94 l");
+    // Unicode from the grid, stored in the system code page (1252).
+    EXPECT_EQ(table.PostFieldText(2, 0, u"Ærlig \u201Clys\u201D"), 2u);
+    EXPECT_EQ(table.RecordText(2, 0), "\xC6rlig \x93lys\x94");
     EXPECT_EQ(table.RecNo(), 2u);
     table.DeleteRecord(0);
     EXPECT_EQ(table.RecordCount(), 2u);
@@ -232,7 +233,7 @@ TEST_F(TableTest, PostedEditsAndDeletionsReachTheFile)
     SongLibrary again("Table2", DefaultEnv());
     again.Open(folder / "Songs.DB");
     EXPECT_EQ(again.RecordText(0, 0), "Second");
-    EXPECT_EQ(again.RecordText(1, 0), "\xC6rlig \x93l\x94 l");
+    EXPECT_EQ(again.RecordText(1, 0), "\xC6rlig \x93lys\x94");
     EXPECT_EQ(again.RecordText(1, 3), std::string(100, 'x'));
     EXPECT_NE(ErrorOf([&] {
                   table.PostFieldText(0, 2, std::u16string(41, u'c'));
@@ -240,6 +241,83 @@ TEST_F(TableTest, PostedEditsAndDeletionsReachTheFile)
               std::string::npos);
     EXPECT_EQ(ErrorOf([&] { table.DeleteRecord(2); }), "Table1: Record 2 out of range");
 }
+
+namespace {
+
+// A grid edit in the code page in force: stored when the page holds every
+// character exactly, else refused (no look-alike, no "?").
+struct CodePageEdit {
+    const char* name;
+    int codePage;
+    std::u16string typed;
+    std::string stored;   // the title's bytes afterwards, when stored
+    std::string refused;  // the error, when refused
+};
+
+void PrintTo(const CodePageEdit& edit, std::ostream* out) { *out << edit.name; }
+
+class CodePageEditTest : public TableTest, public ::testing::WithParamInterface<CodePageEdit> {};
+
+std::map<std::string, std::string> FolderBytes(const TempFolder& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const std::string& name : folder.Names()) files[name] = ReadFileBytes(folder / name);
+    return files;
+}
+
+std::string NotInPage(const std::string& character, const std::string& number, int codePage)
+{
+    return "Table1: The character \"" + character + "\" (U+" + number +
+           ") cannot be stored in this table: its code page, Windows-" + std::to_string(codePage) +
+           ", does not have it. The song was not changed";
+}
+
+}  // namespace
+
+TEST_P(CodePageEditTest, AnEditIsStoredOnlyWhenTheCodePageHoldsEveryCharacter)
+{
+    const CodePageEdit& c = GetParam();
+    SetActiveCodePage(c.codePage);
+    SongLibrary table("Table1", DefaultEnv());
+    table.Open(folder / "Songs.DB");
+    const auto before = FolderBytes(folder);
+    EXPECT_EQ(table.RecordText(0, 0), "First");  // shown in the grid
+
+    if (c.refused.empty()) {
+        EXPECT_EQ(table.PostFieldText(0, 0, c.typed), 0u);
+        EXPECT_NE(FolderBytes(folder), before);
+    } else {
+        EXPECT_EQ(ErrorOf([&] { table.PostFieldText(0, 0, c.typed); }), c.refused);
+        // Byte for byte as they were, and no journal beside them.
+        EXPECT_EQ(FolderBytes(folder), before);
+    }
+    SongLibrary again("Table2", DefaultEnv());
+    again.Open(folder / "Songs.DB");
+    EXPECT_EQ(again.RecordText(0, 0), c.refused.empty() ? c.stored : "First");
+    EXPECT_EQ(table.RecordText(0, 0), again.RecordText(0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CodePageEditTest,
+    ::testing::Values(
+        // "ę" has the look-alike "e" in 1252, which is no exact form.
+        CodePageEdit{"PolishLetterInWestern", 1252, u"B\u00F3g si\u0119 rodzi", "",
+                     NotInPage("\xC4\x99", "0119", 1252)},
+        CodePageEdit{"ChineseInWestern", 1252, u"\u4E3B\u7948\u7977\u6587", "",
+                     NotInPage("\xE4\xB8\xBB", "4E3B", 1252)},
+        CodePageEdit{"GermanInWestern", 1252, u"Gro\u00DFer Gott \u2013 St\u00E4rke",
+                     "Gro\xDF"
+                     "er Gott \x96 St\xE4rke",
+                     ""},
+        CodePageEdit{"CyrillicInCyrillic", 1251, u"\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C",
+                     "\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC", ""},
+        CodePageEdit{"CyrillicInWestern", 1252, u"\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C", "",
+                     NotInPage("\xD0\xA2", "0422", 1252)},
+        CodePageEdit{"OutsideTheBasicPlane", 1252, u"Praise \U0001F64F", "",
+                     NotInPage("\xF0\x9F\x99\x8F", "1F64F", 1252)},
+        CodePageEdit{"HalfASurrogatePair", 1252, std::u16string(u"Praise ") + char16_t{0xD83D}, "",
+                     NotInPage("\xEF\xBF\xBD", "FFFD", 1252)}),
+    [](const ::testing::TestParamInfo<CodePageEdit>& info) { return std::string(info.param.name); });
 
 TEST_F(TableTest, AKeyedTableMovesAnEditedKeyAndRefusesADuplicate)
 {

@@ -106,11 +106,15 @@ TEST_F(SqliteLibrary, EditsAndDeletesAreRefusedAndTheFilesStayAsTheyWere)
     const std::string reason =
         "Table1: Cannot change an EasyWorship 6 or 7 library: EasyWorship keeps search indexes and references "
         "for its songs that this tool does not maintain. Make the change in EasyWorship";
-    try {
-        table.PostFieldText(0, 0, u"Neu");
-        ADD_FAILURE() << "edit accepted";
-    } catch (const EDatabaseError& e) {
-        EXPECT_EQ(std::string(e.what()), reason);
+    // An edit the code page could not hold either gets the same answer: the
+    // library's own, not the code page's, which has nothing to do with it.
+    for (const std::u16string& typed : {std::u16string(u"Neu"), std::u16string(u"Si\u0119")}) {
+        try {
+            table.PostFieldText(0, 0, typed);
+            ADD_FAILURE() << "edit accepted";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()), reason);
+        }
     }
     try {
         table.DeleteRecord(1);

@@ -5,6 +5,7 @@
 // failed changes.
 #include "../../SampleLibrary.h"
 #include "../../TempFolder.h"
+#include "../../library/sqlite/EasyWorship6Library.h"
 #include "WindowFixture.h"
 #include "compat/System.h"
 #include "library/SongLibrary.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -456,4 +458,86 @@ TEST_F(GridTest, AClosedTableShowsAgainWhenItsFileIsOpenedAgain)
     Open(table);
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(ShownRows(), 13);
+}
+
+namespace {
+
+// Every file in a folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const TempFolder& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const std::string& name : folder.Names()) files[name] = ReadFileBytes(folder / name);
+    return files;
+}
+
+}  // namespace
+
+// An EasyWorship 6/7 library holds Unicode: the grid shows its own letters,
+// not their look-alikes in the code page (1252 here), sorts by them, and an
+// edit is refused as the library refuses every change.
+TEST_F(GridTest, AnEasyWorship6LibraryShowsItsOwnLetters)
+{
+    TempFolder library;
+    ew6::WriteLibrary(library.Path().string(), ew6::SampleLibrary());
+    MakeWindow();
+    Open(library / "Songs.db");
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    ASSERT_EQ(ShownRows(), 4);
+    const QString cyrillic = QString::fromUtf8("\xD0\xA2\xD0\xB5\xD0\xB1\xD0\xB5 \xD0\xBF\xD0\xBE\xD1\x91\xD0\xBC");
+    const QString polish = QString::fromUtf8("B\xC3\xB3g si\xC4\x99 rodzi");
+    EXPECT_EQ(Shown(2, 0), cyrillic);
+    EXPECT_EQ(Shown(1, 0), polish);
+    EXPECT_EQ(Shown(1, 1), QString::fromUtf8("Franciszek Karpi\xC5\x84ski"));
+    EXPECT_EQ(Shown(1, 2), QString::fromUtf8("Kol\xC4\x99"
+                                             "da, \xC5\x81\xC3\xB3"
+                                             "d\xC5\xBA"));
+
+    window->songGrid->sortByColumn(0, Qt::AscendingOrder);
+    QStringList titles;
+    for (int row = 0; row < ShownRows(); ++row) titles << Shown(row, 0);
+    EXPECT_EQ(titles.mid(0, 3), (QStringList{polish,
+                                             QString::fromUtf8("Gro\xC3\x9F"
+                                                               "er Gott, wir loben dich"),
+                                             QStringLiteral("Without lyrics")}));
+    const int cyrillicRow = static_cast<int>(titles.indexOf(cyrillic));
+    ASSERT_GE(cyrillicRow, 0) << titles.join(", ").toStdString();
+
+    // Leaving the cell unchanged is no edit; changing it is refused, in the
+    // library's own words.
+    ASSERT_NE(Type(cyrillicRow, 0, cyrillic), nullptr);
+    window->songGrid->PostPendingEdit();
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    ASSERT_NE(Type(cyrillicRow, 0, cyrillic + "!"), nullptr);
+    window->songGrid->PostPendingEdit();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("Table1: Cannot change an EasyWorship 6 or 7 library"))
+        << boxes[0].text.toStdString();
+    EXPECT_EQ(Shown(cyrillicRow, 0), cyrillic);
+}
+
+// An edit of an EasyWorship 2009 table holding a character its code page
+// cannot store is refused: the box names it, the cell and the files stay.
+TEST_F(GridTest, AnEditTheCodePageCannotHoldIsRefusedAndChangesNothing)
+{
+    TempFolder library;
+    const std::string table = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
+    MakeWindow();
+    Open(table);
+    ASSERT_EQ(ShownRows(), 13);
+    const auto before = FolderBytes(library);
+    const QString shown = Shown(4, 0);
+
+    ASSERT_NE(Type(4, 0,
+                   QString::fromUtf8("Kol\xC4\x99"
+                                     "da")),
+              nullptr);
+    window->songGrid->PostPendingEdit();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8("Table1: The character \"\xC4\x99\" (U+0119) cannot be stored in this "
+                                               "table: its code page, Windows-1252, does not have it. The song was "
+                                               "not changed."));
+    EXPECT_EQ(Shown(4, 0), shown);
+    EXPECT_TRUE(informationShown.empty()) << "no copy of the library for a change not made";
+    EXPECT_EQ(FolderBytes(library), before);
+    ExpectUsable();
 }

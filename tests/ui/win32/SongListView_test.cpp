@@ -8,6 +8,7 @@
 #include "../../MemoryTableSource.h"
 #include "../../SampleLibrary.h"
 #include "../../TempFolder.h"
+#include "../../library/sqlite/EasyWorship6Library.h"
 #include "library/SongLibrary.h"
 #include "text/CodePage.h"
 
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -656,4 +658,79 @@ TEST_F(SongListViewTest, AChangeByAnotherProgramIsShownAfterTheNextPaint)
     PumpPending();
     EXPECT_EQ(grid->ShownRowCount(), 12);
     EXPECT_EQ(ShownColumn(kTitle), TitlesInFile(path));
+}
+
+namespace {
+
+// Every file in a folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const TempFolder& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const std::string& name : folder.Names()) files[name] = ReadFileBytes(folder / name);
+    return files;
+}
+
+}  // namespace
+
+// An EasyWorship 6/7 library holds Unicode: the grid shows its own letters,
+// not their look-alikes in the code page (1252 here), sorts by them, and an
+// edit is refused as the library refuses every change.
+TEST_F(SongListViewTest, AnEasyWorship6LibraryShowsItsOwnLetters)
+{
+    TempFolder library;
+    ew6::WriteLibrary(library.Path().string(), ew6::SampleLibrary());
+    SongLibrary songs("Table1", DefaultEnv());
+    songs.Open(library / "Songs.db");
+    Show(songs);
+    const std::wstring cyrillic = L"\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C";
+    const std::wstring polish = L"B\u00F3g si\u0119 rodzi";
+    EXPECT_EQ(ShownColumn(kTitle),
+              (std::vector<std::wstring>{L"Gro\u00DFer Gott, wir loben dich", polish, cyrillic, L"Without lyrics"}));
+    EXPECT_EQ(grid->ShownText(1, kAuthor), L"Franciszek Karpi\u0144ski");
+    EXPECT_EQ(grid->ShownText(1, kCopyright), L"Kol\u0119da, \u0141\u00F3d\u017A");
+
+    ClickHeader(kTitle);
+    const std::vector<std::wstring> sorted = ShownColumn(kTitle);
+    EXPECT_EQ(std::vector<std::wstring>(sorted.begin(), sorted.begin() + 3),
+              (std::vector<std::wstring>{polish, L"Gro\u00DFer Gott, wir loben dich", L"Without lyrics"}));
+    const auto found = std::find(sorted.begin(), sorted.end(), cyrillic);
+    ASSERT_NE(found, sorted.end());
+    const int cyrillicRow = static_cast<int>(found - sorted.begin());
+
+    // Leaving the cell unchanged is no edit; changing it is refused, in the
+    // library's own words.
+    HWND editor = TypeInto(cyrillicRow, kTitle, cyrillic);
+    ASSERT_NE(editor, nullptr);
+    Press(editor, VK_RETURN);
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    editor = TypeInto(cyrillicRow, kTitle, cyrillic + L"!");
+    ASSERT_NE(editor, nullptr);
+    Press(editor, VK_RETURN);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Table1: Cannot change an EasyWorship 6 or 7 library", 0), 0u) << errors[0];
+    EXPECT_EQ(grid->ShownText(cyrillicRow, kTitle), cyrillic);
+}
+
+// An edit of an EasyWorship 2009 table holding a character its code page
+// cannot store is refused: the error names it, the cell and the files stay.
+TEST_F(SongListViewTest, AnEditTheCodePageCannotHoldIsRefusedAndChangesNothing)
+{
+    TempFolder library;
+    const std::string path = CopySampleLibrary(TESSALINE_SOURCE "/samples", library.Path());
+    SongLibrary songs("Table1", DefaultEnv());
+    songs.Open(path);
+    Show(songs);
+    ASSERT_EQ(grid->ShownRowCount(), 13);
+    const auto before = FolderBytes(library);
+    const std::wstring shown = grid->ShownText(4, kTitle);
+
+    HWND editor = TypeInto(4, kTitle, L"Kol\u0119da");
+    ASSERT_NE(editor, nullptr);
+    Press(editor, VK_RETURN);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Table1: The character \"\xC4\x99\" (U+0119) cannot be stored in this table: its code page, "
+                         "Windows-1252, does not have it. The song was not changed");
+    EXPECT_EQ(grid->ShownText(4, kTitle), shown);
+    EXPECT_TRUE(information.empty()) << "no copy of the library for a change not made";
+    EXPECT_EQ(FolderBytes(library), before);
 }
