@@ -310,7 +310,7 @@ TEST(ConvertProgram, UnicodeLibrariesKeepTheirLettersAndWriteCcliNumbersOnlyWhen
     const std::vector<ExpectedSong> ew6Songs = {
         {" .sng", true, "#Title=Тебе поём\r\n#Author=Дмитрий Бортнянский\r\n", "12345",
          "Verse 1\r\nТебе поём,\r\nТебе благословим\r\n"},
-        {" (2).sng", true, "#Title=Χριστός ανέστη\r\n#(c)=Παραδοσιακό\r\n", "0007654321",
+        {"  (2).sng", true, "#Title=Χριστός ανέστη\r\n#(c)=Παραδοσιακό\r\n", "0007654321",
          "Chorus\r\nΧριστός ανέστη εκ νεκρών\r\n"},
         {"Bg sie rodzi.sng", true, "#Title=Bóg się rodzi\r\n#Author=Franciszek Karpiński\r\n", "9876",
          "Verse 1\r\nBóg się rodzi, moc truchleje\r\n"},
@@ -359,7 +359,7 @@ TEST(ConvertProgram, SummarySaysWhatBecameOfTheSongNumbers)
     const std::string out = scratch / "out";
     const std::string written = "6 songs written.\n"
                                 "1 name got a number, because an earlier song of this run had the name:\n"
-                                "  record 2:  (2).sng\n"
+                                "  record 2:   (2).sng\n"
                                 "5 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
                                 "  record 1: Тебе поём\n"
                                 "  record 2: Χριστός ανέστη\n"

@@ -481,7 +481,7 @@ TEST_F(SqliteLibrary, TheContentDecidesTheReaderNotTheName)
     ew6::WriteLibrary(folder / "sqlite", ew6::SampleLibrary(), "Songs.DB", "SONGWORDS.DB");
     SongLibrary sqlite("Table1", DefaultEnv());
     sqlite.Open(folder / "sqlite/Songs.DB");
-    EXPECT_EQ(sqlite.Fields().size(), 4u);
+    EXPECT_EQ(sqlite.Fields().size(), 5u);  // the four and its song numbers
     EXPECT_EQ(sqlite.RecordCount(), 4u);
     EXPECT_NE(sqlite.RecordText(0, 3).find("sdslidemarker"), std::string::npos);
 }
