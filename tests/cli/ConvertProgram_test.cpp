@@ -355,7 +355,7 @@ TEST(ConvertProgram, UnicodeLibrariesKeepTheirLettersAndWriteCcliNumbersOnlyWhen
 TEST(ConvertProgram, SummarySaysWhatBecameOfTheSongNumbers)
 {
     TempFolder scratch;
-    ew6::WriteLibrary(scratch.Path(), ew6::UnicodeLibrary());
+    ew6::WriteLibrary(scratch.Path().string(), ew6::UnicodeLibrary());
     const std::string out = scratch / "out";
     const std::string written = "6 songs written.\n"
                                 "1 name got a number, because an earlier song of this run had the name:\n"
