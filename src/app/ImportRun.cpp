@@ -3,6 +3,7 @@
 #include "library/SongTable.h"
 #include "os/Env.h"
 #include "os/TemporaryFiles.h"
+#include "song/CcliNumber.h"
 #include "song/CreateSngUnit.h"
 #include "text/CodePage.h"
 #include "text/rtf/RichText.h"
@@ -36,7 +37,7 @@ constexpr std::array<ColumnSlot, 13> kColumnSlots = {{
     {&TSimpleSNG::SetKey, nullptr},
     {&TSimpleSNG::SetBible, nullptr},
     {&TSimpleSNG::SetSongBook, nullptr},
-    {&TSimpleSNG::SetCCLI, nullptr},
+    {&TSimpleSNG::SetCCLI, kSongNumberColumn},
     {&TSimpleSNG::SetQuickFind, nullptr},
 }};
 
@@ -45,6 +46,17 @@ constexpr int kUnbound = -1;
 bool IsAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The slot of the song number. It is read apart from the others: what goes
+// into the file is a CCLI number (ASCII digits, the same in every encoding)
+// or nothing, so the text a library holds there never makes a song UTF-8.
+constexpr size_t kCcliSlot = 11;
+static_assert(kColumnSlots[kCcliSlot].setter == &TSimpleSNG::SetCCLI);
+
+bool ReadsText(const std::array<int, kColumnSlots.size()>& positions, size_t slot)
+{
+    return positions[slot] != kUnbound && slot != kCcliSlot;
 }
 
 // One record's texts for the song, all in one encoding.
@@ -64,7 +76,7 @@ void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size(
         // EasyWorship 2009: the columns are the code page's bytes already;
         // only the lyrics' rich text can name characters beyond it.
         for (size_t i = 0; i < positions.size(); ++i)
-            texts.columns[i] = positions[i] != kUnbound ? table.AsText(positions[i]) : std::string();
+            texts.columns[i] = ReadsText(positions, i) ? table.AsText(positions[i]) : std::string();
         const std::string richLyrics = table.AsText(words);
         texts.lyrics = richText.Convert(richLyrics);
         if (richText.LastWasExact()) return;
@@ -78,7 +90,7 @@ void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size(
     std::array<std::string, kColumnSlots.size()> unicode;
     bool fits = true;
     for (size_t i = 0; i < positions.size(); ++i) {
-        if (positions[i] == kUnbound) continue;
+        if (!ReadsText(positions, i)) continue;
         unicode[i] = table.AsUnicodeText(positions[i]);
         std::optional<std::string> exact = fits ? Utf8ToAnsiExact(unicode[i]) : std::nullopt;
         if (exact)
@@ -122,8 +134,16 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
     // table at all is reported by its missing lyrics.
     const int words = table.FieldIndex(kWordsColumn);
     std::array<int, kColumnSlots.size()> positions{};
-    for (size_t i = 0; i < kColumnSlots.size(); ++i)
-        positions[i] = kColumnSlots[i].column ? table.FieldIndex(kColumnSlots[i].column) : kUnbound;
+    for (size_t i = 0; i < kColumnSlots.size(); ++i) {
+        if (kColumnSlots[i].column == nullptr) {
+            positions[i] = kUnbound;
+        } else if (i == kCcliSlot) {
+            // Many libraries have no song numbers; they convert as they did.
+            positions[i] = table.FindField(kColumnSlots[i].column).value_or(kUnbound);
+        } else {
+            positions[i] = table.FieldIndex(kColumnSlots[i].column);
+        }
+    }
 
     // One pass from the first record to the last: another program's change
     // waits until it is over, so the songs are those of one state of the table.
@@ -133,6 +153,13 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
     size_t record = 0;
     for (table.First(); !table.Eof(); table.Next(), ++record) {
         ReadRecord(table, positions, words, richText, texts);
+        CcliNumber ccli;
+        std::string songNumber;  // as held, UTF-8
+        if (positions[kCcliSlot] != kUnbound) {
+            songNumber = table.AsUnicodeText(positions[kCcliSlot]);
+            ccli = ReadCcliNumber(songNumber);
+        }
+        texts.columns[kCcliSlot] = options.ccliNumbers ? ccli.number : std::string();
         TSimpleSNG song;
         if (texts.utf8) song.Encoding = TSimpleSNG::TextEncoding::Utf8;
         for (size_t i = 0; i < kColumnSlots.size(); ++i)
@@ -155,6 +182,8 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
         written.gotNumber = names.LastGotNumber();
         written.nameLostLetters = names.LastLostLetters();
         written.utf8 = texts.utf8;
+        written.ccliNumber = ccli.number;
+        if (ccli.unusable) written.unusableCcli = songNumber;
         observer->SongWritten(written);
     }
 }

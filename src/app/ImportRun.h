@@ -68,7 +68,10 @@ struct ImportOptions {
 // path). Does nothing for an empty folder text. Makes the folder first
 // (EInOutError "Unable to create directory" for a relative text that can never
 // be made), then looks up "Words", "Title", "Author" and "Copyright" in that
-// order (EDatabaseError for the first one missing). Any error ends the run at
+// order (EDatabaseError for the first one missing), and "Song Number" where
+// the table has it. With ImportOptions::ccliNumbers a song whose song number
+// is a CCLI number (ReadCcliNumber) gets a "#CCLI" line before "#Editor";
+// without, the files are as if the table had no song numbers. Any error ends the run at
 // once: files written so far stay and the table stays on the record being
 // converted; after a full run it stands on its last record, at its end.
 // No song of the run replaces another: a file name the run gave already gets

@@ -86,8 +86,8 @@ std::string ImportSummary::Report() const
             << "; \"Keep CCLI Numbers\" (--ccli) writes " << (numbers.size() == 1 ? "it" : "them") << ".\n";
     const auto unusable = Files([](const WrittenFile& file) { return !file.unusableCcli.empty(); });
     if (!unusable.empty()) {
-        out << Counted(unusable.size(), "song number is", "song numbers are") << " no CCLI number (1 to 10 digits) and "
-            << (ccliNumbers_ ? "got" : "would get") << " no #CCLI line:\n";
+        out << Counted(unusable.size(), "song number is not a CCLI number", "song numbers are not CCLI numbers")
+            << " (1 to 10 digits) and " << (ccliNumbers_ ? "got" : "would get") << " no #CCLI line:\n";
         for (const WrittenFile& file : unusable)
             out << "  record " << file.record + 1 << ": " << file.title << ": \"" << file.unusableCcli << "\"\n";
     }

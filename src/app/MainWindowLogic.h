@@ -101,6 +101,10 @@ public:
     // asked for every letter of the code page (libraries in other scripts).
     FileNameLetters Letters() const { return options_.letters; }
     void SetLetters(FileNameLetters letters) { options_.letters = letters; }
+    // Whether the run's songs carry their CCLI numbers ("#CCLI"), which
+    // churches report their use of songs by; off unless the user asks.
+    bool CcliNumbers() const { return options_.ccliNumbers; }
+    void SetCcliNumbers(bool write) { options_.ccliNumbers = write; }
 
     // The report the link shows, empty before the first run.
     const std::string& LastRunReport() const { return lastRunReport_; }

@@ -12,6 +12,10 @@ inline constexpr const char* kKeepLettersCaption = "Keep All Letters";
 inline constexpr const char* kKeepLettersHint =
     "File names keep every letter of the code page (for libraries in other scripts)";
 
+// The option that writes each song's CCLI number (the command line's --ccli).
+inline constexpr const char* kKeepCcliCaption = "Keep CCLI Numbers";
+inline constexpr const char* kKeepCcliHint = "Songs keep the library's CCLI song number (#CCLI), for licence reports";
+
 // The open dialog: its one filter, and what a name typed without extension
 // gets, as EasyWorship's dialog did.
 inline constexpr const char* kDatabaseFilterName = "Easyworship Database (Songs.DB)";

@@ -42,6 +42,8 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args, const s
             options.quiet = true;
         } else if (arg == "--keep-letters") {
             options.keepAllLetters = true;
+        } else if (arg == "--ccli") {
+            options.ccliNumbers = true;
         } else if (arg == "--code-page") {
             if (++i == args.size()) throw UsageError{"--code-page needs a number"};
             options.codePage = ParseCodePage(args[i]);

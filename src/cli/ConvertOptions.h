@@ -12,6 +12,7 @@ struct ConvertOptions {
     int codePage = 0;          // 0: the system's
     bool quiet = false;
     bool keepAllLetters = false;  // file names keep every letter (FileNameLetters::All)
+    bool ccliNumbers = false;     // songs carry their CCLI number; --list shows the song number
 };
 
 // Thrown for a command line that cannot be understood; the text says why.
@@ -24,6 +25,6 @@ struct UsageError {
 ConvertOptions ParseConvertOptions(const std::vector<std::string>& args, const std::string& currentFolder);
 
 inline constexpr const char* kConvertUsage =
-    "Usage: tessaline-convert [--code-page N] [--keep-letters] [--quiet] SONGS_DB [OUTPUT_FOLDER]\n"
-    "       tessaline-convert [--code-page N] --list SONGS_DB\n"
+    "Usage: tessaline-convert [--code-page N] [--keep-letters] [--ccli] [--quiet] SONGS_DB [OUTPUT_FOLDER]\n"
+    "       tessaline-convert [--code-page N] --list [--ccli] SONGS_DB\n"
     "       tessaline-convert --help | --version\n";

@@ -45,15 +45,21 @@ private:
     std::optional<ProgressBar>& bar_;
 };
 
-void ListSongs(SongTable& table)
+// With `songNumbers`, a fourth column holds the song number as the library
+// holds it (empty where the table has none), so that a user sees what
+// --ccli would make of it.
+void ListSongs(SongTable& table, bool songNumbers)
 {
     const int title = table.FieldIndex(kTitleColumn);
     const int author = table.FieldIndex(kAuthorColumn);
     const int copyright = table.FieldIndex(kCopyrightColumn);
+    const std::optional<int> songNumber = songNumbers ? table.FindField(kSongNumberColumn) : std::nullopt;
     const SongTable::ReadPass pass(table);
     for (table.First(); !table.Eof(); table.Next()) {
         std::cout << table.AsUnicodeText(title) << '\t' << table.AsUnicodeText(author) << '\t'
-                  << table.AsUnicodeText(copyright) << '\n';
+                  << table.AsUnicodeText(copyright);
+        if (songNumbers) std::cout << '\t' << (songNumber ? table.AsUnicodeText(*songNumber) : std::string());
+        std::cout << '\n';
     }
 }
 
@@ -64,6 +70,7 @@ int Convert(Env& env, const ConvertOptions& options, SongLibrary& table)
         bar.emplace(stderr, table.RecordCount());
     ImportOptions run;
     run.letters = options.keepAllLetters ? FileNameLetters::All : FileNameLetters::Basic;
+    run.ccliNumbers = options.ccliNumbers;
     ConsoleObserver observer(bar, run.ccliNumbers);
     RichTextConverter richText;
     try {
@@ -103,6 +110,8 @@ int main(int argc, char** argv)
                   << "  --keep-letters   keep every letter of the code page in file names (Cyrillic, Greek,\n"
                   << "                   accents...), not only A-Z, digits and the German umlauts; a song\n"
                   << "                   written in UTF-8 keeps the letters of every script\n"
+                  << "  --ccli           write each song's CCLI song number (#CCLI) from the library's song\n"
+                  << "                   number; with --list, print the song number as a fourth column\n"
                   << "  --quiet          no progress and no summary\n";
         return 0;
     case ConvertOptions::Action::Version: std::cout << kVersionText << '\n'; return 0;
@@ -116,7 +125,7 @@ int main(int argc, char** argv)
         if (const TableNotice notice = table.TakeNotice(); !notice.text.empty())
             std::cerr << kProgramName << ": " << ErrorBoxMessage(notice.text) << '\n';
         if (options.action == ConvertOptions::Action::List) {
-            ListSongs(table);
+            ListSongs(table, options.ccliNumbers);
             return 0;
         }
         return Convert(env, options, table);

@@ -84,10 +84,16 @@ const std::vector<SongTableField>& SongTable::Fields() const
 
 int SongTable::FieldIndex(std::string_view name) const
 {
+    if (const std::optional<int> field = FindField(name)) return *field;
+    throw EDatabaseError(name_ + ": Field '" + std::string(name) + "' not found");
+}
+
+std::optional<int> SongTable::FindField(std::string_view name) const
+{
     const auto& fields = Fields();
     for (size_t i = 0; i < fields.size(); ++i)
         if (AnsiSameText(fields[i].name, name)) return static_cast<int>(i);
-    throw EDatabaseError(name_ + ": Field '" + std::string(name) + "' not found");
+    return std::nullopt;
 }
 
 void SongTable::First()

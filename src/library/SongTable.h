@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,6 +24,9 @@ inline constexpr const char* kTitleColumn = "Title";
 inline constexpr const char* kAuthorColumn = "Author";
 inline constexpr const char* kCopyrightColumn = "Copyright";
 inline constexpr const char* kWordsColumn = "Words";
+// The song number a church reports its use of the song by (CCLI); not every
+// library has it.
+inline constexpr const char* kSongNumberColumn = "Song Number";
 
 class SongTable {
 public:
@@ -45,6 +49,8 @@ public:
     // case. Throws EDatabaseError "<Name()>: Field '<name>' not found" when
     // there is no such column, as when the table is closed.
     int FieldIndex(std::string_view name) const;
+    // The same for a column that a table may lack: none when it does.
+    std::optional<int> FindField(std::string_view name) const;
 
     void First();
     void Next();

@@ -3,6 +3,7 @@
 
 #include "../MemoryTableSource.h"
 #include "../TempFolder.h"
+#include "../library/sqlite/EasyWorship6Library.h"
 #include "app/ImportSummary.h"
 #include "compat/SysUtils.h"
 #include "compat/System.h"
@@ -19,6 +20,8 @@
 #endif
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -279,4 +282,103 @@ TEST_F(ImportRun, AFileThatCannotBeCreatedStopsTheRun)
     EXPECT_THROW(ImportSongs(DefaultEnv(), folder.Path().string(), table, richText), EFCreateError);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"One.sng", "Two.sng"}));
     EXPECT_EQ(table.RecNo(), 1u);
+}
+
+namespace {
+
+// Every file of `folder` by name, with its bytes.
+std::map<std::string, std::string> FilesIn(const TempFolder& folder, const std::string& sub)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(FsPath(folder / sub)))
+        files[Utf8Text(entry.path().filename())] = ReadFileBytes(Utf8Text(entry.path()));
+    return files;
+}
+
+}  // namespace
+
+TEST_F(ImportRun, SongNumbersBecomeCcliLinesOnlyWhenAskedAndOnlyWhenTheyAreCcliNumbers)
+{
+    // The song number's column anywhere, in any letter case, as other columns.
+    const std::vector<MemoryTableSource::Record> rows = {
+        {"1", "Public domain", "a", "John Newton", "Amazing Grace", "CCLI 22025"},
+        {"2", "", "b", "", "Den Danske", "Den Danske"},
+        {"3", "", "c", "", "Empty", ""},
+        {"4", "", "d", "", "Accent", "Caf\xE9 7"},
+        {"5", "", "", "", "No lyrics", "4711"},
+    };
+    std::vector<MemoryTableSource::Record> withoutNumbers = rows;
+    for (auto& row : withoutNumbers) row.pop_back();
+    const std::vector<std::string> columns = {"RecID", "copyright", "Words", "AUTHOR", "Title"};
+    std::vector<std::string> numberedColumns = columns;
+    numberedColumns.push_back("song NUMBER");
+
+    struct Run {
+        std::string sub;
+        bool songNumbers;  // the table has the column
+        bool ccli;         // the option
+    };
+    const Run runs[] = {{"none", false, false}, {"off", true, false}, {"none-on", false, true}, {"on", true, true}};
+    std::map<std::string, std::vector<WrittenSong>> written;
+    for (const Run& run : runs) {
+        SongTable table =
+            MemoryTable(run.songNumbers ? numberedColumns : columns, run.songNumbers ? rows : withoutNumbers);
+        ImportSummary seen(run.ccli);
+        ImportOptions options;
+        options.ccliNumbers = run.ccli;
+        ImportSongs(DefaultEnv(), folder / run.sub, table, richText, &seen, options);
+        written[run.sub] = seen.WrittenFiles();
+    }
+    // Without the option, and without the column, the files are as they always were.
+    const auto plain = FilesIn(folder, "none");
+    EXPECT_EQ(FilesIn(folder, "off"), plain);
+    EXPECT_EQ(FilesIn(folder, "none-on"), plain);
+    // With both, the number goes right before "#Editor"; no other file changes.
+    auto expected = plain;
+    expected["Amazing Grace.sng"] =
+        "#Title=Amazing Grace\r\n#Author=John Newton\r\n#(c)=Public domain\r\n#CCLI=22025\r\n#Editor=Tessaline 1.0\r\n"
+        "---\r\na\r\n";
+    EXPECT_EQ(FilesIn(folder, "on"), expected);
+
+    // What the summary hears is the same with and without the option.
+    for (const char* sub : {"off", "on"}) {
+        const std::vector<WrittenSong>& songs = written[sub];
+        ASSERT_EQ(songs.size(), 4u) << sub;
+        const std::pair<std::string, std::string> numbers[] = {{"22025", ""},
+                                                               {"", "Den Danske"},
+                                                               {"", ""},
+                                                               {"", "Caf\xC3\xA9 7"}};  // the unusable one in UTF-8
+        for (size_t i = 0; i < songs.size(); ++i) {
+            EXPECT_EQ(songs[i].ccliNumber, numbers[i].first) << sub << " " << i;
+            EXPECT_EQ(songs[i].unusableCcli, numbers[i].second) << sub << " " << i;
+        }
+    }
+    for (const WrittenSong& song : written["none-on"])
+        EXPECT_TRUE(song.ccliNumber.empty() && song.unusableCcli.empty()) << song.title;
+}
+
+TEST_F(ImportRun, ASongNumberBeyondTheCodePageNeverMakesASongUtf8)
+{
+    // EasyWorship 6/7 hold Unicode: a song goes UTF-8 when a text the file
+    // carries needs it, and an unusable song number is never carried.
+    ew6::WriteLibrary(folder.Path().string(),
+                      {{1, "Amazing Grace", "", "", "{\\rtf1\\ansi Amazing grace\\par}", "\u0414\u0430 12"},
+                       {2, "Stille Nacht", "", "", "{\\rtf1\\ansi Stille Nacht\\par}", "#0815"}});
+    for (const bool ccli : {false, true}) {
+        SongLibrary table("Table1", DefaultEnv());
+        table.Open(folder / "Songs.db");
+        ImportOptions options;
+        options.ccliNumbers = ccli;
+        ImportSummary seen(ccli);
+        const std::string out = folder / (ccli ? "on" : "off");
+        ImportSongs(DefaultEnv(), out, table, richText, &seen, options);
+        EXPECT_TRUE(seen.Utf8Songs().empty());
+        EXPECT_EQ(ReadFileBytes(out + "/Amazing Grace.sng"),
+                  "#Title=Amazing Grace\r\n#Editor=Tessaline 1.0\r\n---\r\nAmazing grace\r\n");
+        EXPECT_EQ(ReadFileBytes(out + "/Stille Nacht.sng"), std::string("#Title=Stille Nacht\r\n") +
+                                                                (ccli ? "#CCLI=0815\r\n" : "") +
+                                                                "#Editor=Tessaline 1.0\r\n---\r\nStille Nacht\r\n");
+        ASSERT_EQ(seen.WrittenFiles().size(), 2u);
+        EXPECT_EQ(seen.WrittenFiles()[0].unusableCcli, "\u0414\u0430 12");
+    }
 }

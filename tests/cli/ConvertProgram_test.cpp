@@ -1,7 +1,9 @@
 // tessaline-convert from the outside: exit status, output and files.
 #include "../ChildProcess.h"
 #include "../GoldenFiles.h"
+#include "../library/paradox/UnicodeTable.h"
 #include "../library/sqlite/EasyWorship6Library.h"
+#include "../library/sqlite/UnicodeLibrary.h"
 #include "support/EasyWorshipSongs.h"
 #include "support/paradox/TableWriter.h"
 
@@ -286,12 +288,142 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
                                         "\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C.sng"}));
 }
 
+namespace {
+
+// One song file as a run with Windows-1252 writes it: `header` up to the
+// "#CCLI" line, which the file has only with --ccli and a usable number.
+struct ExpectedSong {
+    std::string name;
+    bool utf8;
+    std::string header;
+    std::string ccli;
+    std::string lines;
+};
+
+void ExpectSongFiles(const fs::path& folder, const std::vector<ExpectedSong>& songs, bool ccli, const std::string& what)
+{
+    std::vector<std::string> names;
+    for (const ExpectedSong& song : songs) names.push_back(song.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(SortedFileNames(folder), names) << what;
+    for (const ExpectedSong& song : songs) {
+        const std::string expected = (song.utf8 ? "\xEF\xBB\xBF" : "") + song.header +
+                                     (ccli && !song.ccli.empty() ? "#CCLI=" + song.ccli + "\r\n" : "") +
+                                     "#Editor=Tessaline 1.0\r\n---\r\n" + song.lines;
+        const fs::path file(std::u8string(song.name.begin(), song.name.end()));
+        EXPECT_EQ(ReadFileBytesAt(folder / file), expected) << what << ": " << song.name;
+    }
+}
+
+}  // namespace
+
+TEST(ConvertProgram, UnicodeLibrariesKeepTheirLettersAndWriteCcliNumbersOnlyWhenAsked)
+{
+    TempFolder scratch;
+    fs::create_directory(scratch / "ew6");
+    ew6::WriteLibrary(scratch / "ew6", ew6::UnicodeLibrary());
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", ew2009::UnicodeTable());
+    // EasyWorship 6/7 hold every text in Unicode: a song 1252 cannot hold
+    // is UTF-8 whole, its title and author too.
+    const std::vector<ExpectedSong> ew6Songs = {
+        {" .sng", true, "#Title=Тебе поём\r\n#Author=Дмитрий Бортнянский\r\n", "12345",
+         "Verse 1\r\nТебе поём,\r\nТебе благословим\r\n"},
+        {"  (2).sng", true, "#Title=Χριστός ανέστη\r\n#(c)=Παραδοσιακό\r\n", "0007654321",
+         "Chorus\r\nΧριστός ανέστη εκ νεκρών\r\n"},
+        {"Bg sie rodzi.sng", true, "#Title=Bóg się rodzi\r\n#Author=Franciszek Karpiński\r\n", "9876",
+         "Verse 1\r\nBóg się rodzi, moc truchleje\r\n"},
+        {"   .sng", true, "#Title=나 같은 죄인 살리신\r\n#Author=John Newton\r\n", "",
+         "Verse 1\r\n나 같은 죄인 살리신\r\n"},
+        {"Amazing Grace.sng", false, "#Title=Amazing Grace\r\n#Author=John Newton\r\n#(c)=Public Domain\r\n", "",
+         "Verse 1\r\nAmazing grace! How sweet the sound\r\nThat saved a wretch like me\r\n"},
+        {"Shalom Chaverim.sng", true, "#Title=Shalom Chaverim\r\n", "", "Verse 1\r\nShalom chaverim\r\nשלום חברים\r\n"},
+    };
+    // EasyWorship 2009 holds its short columns in the code page: they come
+    // over as 1252 reads them, in UTF-8 where the lyrics need it.
+    const std::vector<ExpectedSong> ew2009Songs = {
+        {"Amazing Grace.sng", false, "#Title=Amazing Grace\r\n#Author=John Newton\r\n#(c)=Public Domain\r\n", "12345",
+         "Amazing grace! How sweet the sound\r\nThat saved a wretch like me\r\n"},
+        {"Bg si rodzi.sng", true, "#Title=B\xC3\xB3g si\xC3\xAA rodzi\r\n#Author=Franciszek Karpi\xC3\xB1ski\r\n", "",
+         "Bóg się rodzi, moc truchleje\r\n"},
+        {"Christos anesti.sng", true, "#Title=Christos anesti\r\n", "9876", "Χριστός ανέστη εκ νεκρών\r\n"},
+        {"Na gateun joein.sng", true, "#Title=Na gateun joein\r\n#Author=John Newton\r\n", "",
+         "나 같은 죄인 살리신\r\n"},
+        {"Shalom Chaverim.sng", true, "#Title=Shalom Chaverim\r\n", "", "Shalom chaverim\r\nשלום חברים\r\n"},
+        {"Tebe poyom.sng", true, "#Title=Tebe poyom\r\n#Author=D. Bortnyansky\r\n", "00076543",
+         "Тебе поём,\r\nТебе благословим\r\n"},
+    };
+    struct Case {
+        std::string library;
+        const std::vector<ExpectedSong>& songs;
+    };
+    const Case cases[] = {{scratch / "ew6/Songs.db", ew6Songs}, {scratch / "Songs.DB", ew2009Songs}};
+    for (const Case& c : cases) {
+        for (const bool ccli : {false, true}) {
+            const std::string out = scratch / "out";
+            std::vector<std::string> args = {"--quiet", "--code-page", "1252", c.library, out};
+            if (ccli) args.insert(args.begin(), "--ccli");
+            const Result r = RunConvert(args);
+            EXPECT_EQ(r.status, 0) << r.err;
+            ExpectSongFiles(out, c.songs, ccli, c.library + (ccli ? " --ccli" : ""));
+            fs::remove_all(out);
+        }
+    }
+}
+
+TEST(ConvertProgram, SummarySaysWhatBecameOfTheSongNumbers)
+{
+    TempFolder scratch;
+    ew6::WriteLibrary(scratch.Path().string(), ew6::UnicodeLibrary());
+    const std::string out = scratch / "out";
+    const std::string written = "6 songs written.\n"
+                                "1 name got a number, because an earlier song of this run had the name:\n"
+                                "  record 2:   (2).sng\n"
+                                "5 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
+                                "  record 1: Тебе поём\n"
+                                "  record 2: Χριστός ανέστη\n"
+                                "  record 3: Bóg się rodzi\n"
+                                "  record 4: 나 같은 죄인 살리신\n"
+                                "  record 6: Shalom Chaverim\n";
+    const std::string unusable = "  record 4: 나 같은 죄인 살리신: \"Den Danske\"\n"
+                                 "  record 6: Shalom Chaverim: \"12345678901\"\n"
+                                 "Output folder: " +
+                                 out + "\n";
+    const Result plain = RunConvert({"--code-page", "1252", scratch / "Songs.db", out});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, written +
+                             "3 songs have a CCLI number; \"Keep CCLI Numbers\" (--ccli) writes them.\n"
+                             "2 song numbers are not CCLI numbers (1 to 10 digits) and would get no #CCLI line:\n" +
+                             unusable);
+    const Result ccli = RunConvert({"--ccli", "--code-page", "1252", scratch / "Songs.db", out});
+    EXPECT_EQ(ccli.status, 0) << ccli.err;
+    EXPECT_EQ(ccli.out, written +
+                            "3 CCLI numbers written.\n"
+                            "2 song numbers are not CCLI numbers (1 to 10 digits) and got no #CCLI line:\n" +
+                            unusable);
+
+    // --list shows the song number as the library holds it, with --ccli only.
+    const Result list = RunConvert({"--list", "--ccli", scratch / "Songs.db"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "Тебе поём\tДмитрий Бортнянский\t\t12345\n"
+                        "Χριστός ανέστη\t\tΠαραδοσιακό\t 0007654321 \n"
+                        "Bóg się rodzi\tFranciszek Karpiński\t\tCCLI 9876\n"
+                        "나 같은 죄인 살리신\tJohn Newton\t\tDen Danske\n"
+                        "Amazing Grace\tJohn Newton\tPublic Domain\t\n"
+                        "Shalom Chaverim\t\t\t12345678901\n");
+    const Result threeColumns = RunConvert({"--list", scratch / "Songs.db"});
+    EXPECT_EQ(threeColumns.out.substr(0, threeColumns.out.find('\n')), "Тебе поём\tДмитрий Бортнянский\t");
+}
+
 TEST(ConvertProgram, UsageHelpAndVersion)
 {
     const Result version = RunConvert({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "Tessaline 1.00\n");
-    EXPECT_EQ(RunConvert({"--help"}).status, 0);
+    const Result help = RunConvert({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("[--keep-letters] [--ccli] [--quiet] SONGS_DB"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--list [--ccli] SONGS_DB"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  --ccli           write each song's CCLI song number"), std::string::npos) << help.out;
     const std::vector<std::string> wrongUses[] = {{},
                                                   {"--code-page", "437", "a.db"},
                                                   {"--bogus", "a.db"},

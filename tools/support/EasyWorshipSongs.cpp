@@ -1,7 +1,9 @@
 #include "support/EasyWorshipSongs.h"
 
 #include "text/CodePage.h"
+#include "text/Utf8.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <random>
 
@@ -32,7 +34,37 @@ void AppendEscaped(std::string& rtf, const std::string& line)
     }
 }
 
+void AppendUnicodeEscape(std::string& rtf, char16_t unit)
+{
+    rtf += "\\u" + std::to_string(static_cast<int16_t>(unit)) + '?';
+}
+
 }  // namespace
+
+std::string RichTextUnicodeEscapes(const std::string& utf8)
+{
+    std::string rtf;
+    for (size_t pos = 0; pos < utf8.size();) {
+        const char32_t ch = DecodeUtf8(utf8, pos);
+        if (ch < 0x80) {
+            AppendEscaped(rtf, std::string(1, static_cast<char>(ch)));
+        } else if (ch < 0x10000) {
+            AppendUnicodeEscape(rtf, static_cast<char16_t>(ch));
+        } else {
+            AppendUnicodeEscape(rtf, static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10)));
+            AppendUnicodeEscape(rtf, static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF)));
+        }
+    }
+    return rtf;
+}
+
+std::string EasyWorshipUnicodeRichText(const std::vector<std::string>& utf8Lines)
+{
+    std::string rtf = kRichTextHead;
+    for (const std::string& line : utf8Lines) rtf += kParagraphHead + RichTextUnicodeEscapes(line) + "\\par\r\n";
+    rtf += "}";
+    return rtf;
+}
 
 std::string EasyWorshipRichText(const std::vector<std::string>& ansiLines)
 {
@@ -114,6 +146,7 @@ paradox::RecordValues EasyWorshipRecord(const Song& song, int recId)
     set("Author", song.author);
     set("Copyright", song.copyright);
     set("Words", song.words);
+    set("Song Number", song.songNumber);
     set("RecID", std::to_string(recId));
     set("Default Background", "True");
     set("Override Enabled", "False");

@@ -14,12 +14,23 @@ namespace sample {
 // words; non-ASCII bytes as \'hh escapes; an empty line is an empty paragraph.
 std::string EasyWorshipRichText(const std::vector<std::string>& ansiLines);
 
+// Text in UTF-8 as rich text writes it, every character beyond ASCII as a
+// \uN escape with "?" for readers without Unicode, as the rich edit control
+// writes a character its font's code page lacks: N is a signed 16-bit number
+// (Hangul comes out negative), and a character beyond U+FFFF is two, its
+// UTF-16 pair.
+std::string RichTextUnicodeEscapes(const std::string& utf8);
+
+// EasyWorshipRichText for lines in UTF-8, escaped by RichTextUnicodeEscapes.
+std::string EasyWorshipUnicodeRichText(const std::vector<std::string>& utf8Lines);
+
 // EasyWorship 2009's song table: its 45 fields, keyed on Title and Author.
 paradox::TableSpec EasyWorshipSongsSpec();
 
 struct Song {
     std::string title, author, copyright;  // ANSI
     std::string words;                     // as stored: rich text, plain text or empty
+    std::string songNumber = {};           // ANSI, at most 10 characters: the CCLI song number as typed
 };
 
 // The record of EasyWorship's 45-field table (EasyWorshipSongsSpec)

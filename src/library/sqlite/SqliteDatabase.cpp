@@ -114,6 +114,14 @@ bool Database::HasTable(std::string_view name) const
     return query.Step();
 }
 
+bool Database::HasColumn(std::string_view table, std::string_view column) const
+{
+    Statement query(*this, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE");
+    query.BindText(1, table);
+    query.BindText(2, column);
+    return query.Step();
+}
+
 uint64_t Database::FullScanSteps() const
 {
     uint64_t steps = 0;

@@ -30,6 +30,9 @@ public:
 
     // Whether the database has a table named `name` (its own letter case).
     bool HasTable(std::string_view name) const;
+    // Whether table `table` has a column named `column` (in any letter case,
+    // as SQLite's names compare).
+    bool HasColumn(std::string_view table, std::string_view column) const;
 
     // How many rows SQLite stepped over in full scans of tables and indexes,
     // by the statements open now: the work of reading, counted for tests.

@@ -16,7 +16,7 @@ constexpr std::string_view kSignature{"SQLite format 3\0", 16};
 
 constexpr const char* kWordsFileName = "SongWords.db";
 
-enum Column : size_t { kTitle, kAuthor, kCopyright, kWords };
+enum Column : size_t { kTitle, kAuthor, kCopyright, kWords, kSongNumber };
 
 }  // namespace
 
@@ -52,13 +52,19 @@ SqliteSongLibrary::SqliteSongLibrary(Env& env, const std::string& path)
                                     "SELECT song_id, rowid FROM word WHERE typeof(song_id) = 'integer' ORDER BY rowid");
     dataVersion_ = std::make_unique<Statement>(*words_, "PRAGMA data_version");
 
-    Statement all(songs, "SELECT rowid, title, author, copyright FROM song ORDER BY rowid");
+    // Libraries made before EasyWorship kept song numbers lack the column;
+    // they serve no "Song Number" rather than an empty one.
+    const bool songNumbers = songs.HasColumn("song", "reference_number");
+    Statement all(songs, songNumbers
+                             ? "SELECT rowid, title, author, copyright, reference_number FROM song ORDER BY rowid"
+                             : "SELECT rowid, title, author, copyright FROM song ORDER BY rowid");
     while (all.Step())
-        songs_.push_back(
-            {all.Int64(0), std::string(all.Bytes(1)), std::string(all.Bytes(2)), std::string(all.Bytes(3))});
+        songs_.push_back({all.Int64(0), std::string(all.Bytes(1)), std::string(all.Bytes(2)), std::string(all.Bytes(3)),
+                          songNumbers ? std::string(all.Bytes(4)) : std::string()});
 
     // No declared sizes: SQLite's text has no length limit.
     fields_ = {{kTitleColumn, 0}, {kAuthorColumn, 0}, {kCopyrightColumn, 0}, {kWordsColumn, 0}};
+    if (songNumbers) fields_.push_back({kSongNumberColumn, 0});
 }
 
 SqliteSongLibrary::~SqliteSongLibrary() = default;
@@ -72,6 +78,7 @@ std::string SqliteSongLibrary::UnicodeText(size_t row, size_t field) const
     case kTitle: return song.title;
     case kAuthor: return song.author;
     case kCopyright: return song.copyright;
+    case kSongNumber: return song.songNumber;
     default: return Words(row);
     }
 }

@@ -1,10 +1,12 @@
 // The song library of EasyWorship 6 and 7: "Songs.db" (table `song`) with
 // the lyrics in "SongWords.db" beside it (table `word`, one row per song by
 // `song_id`), both SQLite. Served as the columns Title, Author, Copyright
-// and Words in rowid order, in Unicode (UTF-8) as the library holds them;
-// Text gives their best fit in the system ANSI code page.
+// and Words in rowid order, and "Song Number" (`reference_number`, the CCLI
+// song number) where the `song` table has that column, in Unicode (UTF-8) as
+// the library holds them; Text gives their best fit in the system ANSI code
+// page.
 //
-// Only the record ids and the three short columns stay in memory; lyrics are
+// Only the record ids and the short columns stay in memory; lyrics are
 // read when asked for, so a library of thousands of songs opens quickly and
 // stays small. A song without a `word` row has empty lyrics.
 //
@@ -59,7 +61,7 @@ public:
 private:
     struct Song {
         int64_t id;
-        std::string title, author, copyright;  // UTF-8
+        std::string title, author, copyright, songNumber;  // UTF-8
     };
 
     std::string Words(size_t row) const;

@@ -103,14 +103,19 @@ void TdlImportAccess::BuildToolbar()
     openDatabaseButton->setStatusTip(kOpenDatabaseHint);
     connect(openDatabaseButton, &QAction::triggered, this, [this] { logic.OpenDatabaseClick(); });
 
-    // The command line's option for libraries in other scripts, in the
-    // toolbar's row so that no control of the window moves.
+    // The command line's options for libraries in other scripts and for
+    // CCLI numbers, in the toolbar's row so that no control of the window moves.
     keepLettersButton = toolbar->addAction(QString::fromUtf8(kKeepLettersCaption));
     keepLettersButton->setCheckable(true);
     keepLettersButton->setToolTip(QString::fromUtf8(kKeepLettersHint));
     keepLettersButton->setStatusTip(QString::fromUtf8(kKeepLettersHint));
     connect(keepLettersButton, &QAction::toggled, this,
             [this](bool keep) { logic.SetLetters(keep ? FileNameLetters::All : FileNameLetters::Basic); });
+    keepCcliButton = toolbar->addAction(QString::fromUtf8(kKeepCcliCaption));
+    keepCcliButton->setCheckable(true);
+    keepCcliButton->setToolTip(QString::fromUtf8(kKeepCcliHint));
+    keepCcliButton->setStatusTip(QString::fromUtf8(kKeepCcliHint));
+    connect(keepCcliButton, &QAction::toggled, this, [this](bool keep) { logic.SetCcliNumbers(keep); });
 
     // In the room the buttons leave in their row, so no control moves.
     runSummary = new QLabel(toolbar);

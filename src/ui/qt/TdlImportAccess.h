@@ -46,6 +46,8 @@ public:
     QAction* openDatabaseButton = nullptr;
     // Checked: file names keep every letter of the code page.
     QAction* keepLettersButton = nullptr;
+    // Checked: songs carry their CCLI numbers.
+    QAction* keepCcliButton = nullptr;
     // Beside the button: what the last run did, in one line, with a link to
     // its full report. Hidden until the first run.
     QLabel* runSummary = nullptr;

@@ -15,6 +15,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -105,6 +106,11 @@ const std::wstring& KeepAllLettersText()
     static const std::wstring text = Wide(kKeepLettersCaption);
     return text;
 }
+const std::wstring& KeepCcliText()
+{
+    static const std::wstring text = Wide(kKeepCcliCaption);
+    return text;
+}
 const std::wstring& OpenDatabaseHint()
 {
     static const std::wstring text = Wide(kOpenDatabaseHint);
@@ -113,6 +119,12 @@ const std::wstring& OpenDatabaseHint()
 const std::wstring& KeepAllLettersHint()
 {
     static const std::wstring text = Wide(kKeepLettersHint);
+    return text;
+}
+
+const std::wstring& KeepCcliHint()
+{
+    static const std::wstring text = Wide(kKeepCcliHint);
     return text;
 }
 
@@ -226,7 +238,7 @@ void TdlImportAccessWin32::CreateToolbar()
                               0, 0, 0, 0, handle_, IdOf(kToolbarId), instance, nullptr);
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     LoadGlyphs();
-    TBBUTTON buttons[2] = {};
+    TBBUTTON buttons[3] = {};
     buttons[0].iBitmap = ImageList_GetImageCount(glyphs_) > 0 ? 0 : I_IMAGENONE;
     buttons[0].idCommand = kOpenDatabaseCommand;
     buttons[0].fsState = TBSTATE_ENABLED;
@@ -237,7 +249,12 @@ void TdlImportAccessWin32::CreateToolbar()
     buttons[1].fsState = TBSTATE_ENABLED;
     buttons[1].fsStyle = BTNS_CHECK | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
     buttons[1].iString = reinterpret_cast<INT_PTR>(KeepAllLettersText().c_str());
-    SendMessageW(toolbar, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(buttons));
+    buttons[2].iBitmap = I_IMAGENONE;
+    buttons[2].idCommand = kKeepCcliCommand;
+    buttons[2].fsState = TBSTATE_ENABLED;
+    buttons[2].fsStyle = BTNS_CHECK | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
+    buttons[2].iString = reinterpret_cast<INT_PTR>(KeepCcliText().c_str());
+    SendMessageW(toolbar, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
 }
 
 void TdlImportAccessWin32::LoadGlyphs()
@@ -349,6 +366,9 @@ LRESULT TdlImportAccessWin32::Command(WORD id, WORD code)
         logic.SetLetters(checked ? FileNameLetters::All : FileNameLetters::Basic);
         break;
     }
+    case kKeepCcliCommand:
+        logic.SetCcliNumbers(SendMessageW(toolbar, TB_ISBUTTONCHECKED, kKeepCcliCommand, 0) != 0);
+        break;
     default: break;
     }
     return 0;
@@ -367,6 +387,7 @@ bool TdlImportAccessWin32::Notify(const NMHDR& header, LRESULT& result)
         auto& tip = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
         if (header.idFrom == kOpenDatabaseCommand) tip.lpszText = const_cast<wchar_t*>(OpenDatabaseHint().c_str());
         if (header.idFrom == kKeepAllLettersCommand) tip.lpszText = const_cast<wchar_t*>(KeepAllLettersHint().c_str());
+        if (header.idFrom == kKeepCcliCommand) tip.lpszText = const_cast<wchar_t*>(KeepCcliHint().c_str());
         result = 0;
         return true;
     }

@@ -40,6 +40,7 @@ public:
         kOverwriteWarningId,
         kOpenDatabaseCommand,
         kKeepAllLettersCommand,
+        kKeepCcliCommand,
     };
 
     // Creates the window (hidden) with the song table closed and the output
@@ -68,7 +69,7 @@ public:
     SongTable& songs;
     WindowDialogsWin32 dialogs;
     // The window's controls; they live as long as the window.
-    HWND toolbar = nullptr;     // "Custom 1": Open Database... and Keep All Letters
+    HWND toolbar = nullptr;     // "Custom 1": Open Database..., Keep All Letters and Keep CCLI Numbers
     HWND runSummary = nullptr;  // the last run in one line, with its link; hidden until the first run
     std::unique_ptr<SongListView> songGrid;
     HWND outputFolderLabel = nullptr;

@@ -17,8 +17,9 @@ namespace ew6 {
 
 struct Song {
     int64_t rowid;
-    std::string title, author, copyright;  // UTF-8
-    std::optional<std::string> words;      // none: no `word` row
+    std::string title, author, copyright;                  // UTF-8
+    std::optional<std::string> words;                      // none: no `word` row
+    std::optional<std::string> songNumber = std::nullopt;  // `reference_number`; none: NULL
 };
 
 inline int Collate(void*, int n1, const void* s1, int n2, const void* s2)
@@ -83,11 +84,13 @@ inline void WriteLibrary(const std::string& folder, const std::vector<Song>& son
 {
     std::vector<std::vector<std::optional<std::string>>> songRows, wordRows;
     for (const Song& s : songs) {
-        songRows.push_back({std::to_string(s.rowid), s.title, s.author, s.copyright});
+        songRows.push_back({std::to_string(s.rowid), s.title, s.author, s.copyright, s.songNumber});
         if (s.words) wordRows.push_back({std::to_string(s.rowid), *s.words});
     }
     WriteDatabase(folder + "/" + songsName, kSongSchema,
-                  "INSERT INTO song (rowid, title, author, copyright, vendor_id) VALUES (?1, ?2, ?3, ?4, 0)", songRows);
+                  "INSERT INTO song (rowid, title, author, copyright, reference_number, vendor_id)"
+                  " VALUES (?1, ?2, ?3, ?4, ?5, 0)",
+                  songRows);
     WriteDatabase(folder + "/" + wordsName, kWordSchema, "INSERT INTO word (song_id, words) VALUES (?1, ?2)", wordRows);
 }
 

@@ -8,6 +8,7 @@
 #include "../../PathSeparator.h"
 #include "../../TempFolder.h"
 #include "EasyWorship6Library.h"
+#include "UnicodeLibrary.h"
 #include "compat/SysUtils.h"
 #include "library/sqlite/SqliteSongLibrary.h"
 #include "support/EasyWorshipSongs.h"
@@ -484,9 +485,41 @@ TEST_F(SqliteLibrary, TheContentDecidesTheReaderNotTheName)
     ew6::WriteLibrary(folder / "sqlite", ew6::SampleLibrary(), "Songs.DB", "SONGWORDS.DB");
     SongLibrary sqlite("Table1", DefaultEnv());
     sqlite.Open(folder / "sqlite/Songs.DB");
-    EXPECT_EQ(sqlite.Fields().size(), 4u);
+    EXPECT_EQ(sqlite.Fields().size(), 5u);  // the four and its song numbers
     EXPECT_EQ(sqlite.RecordCount(), 4u);
     EXPECT_NE(sqlite.RecordText(0, 3).find("sdslidemarker"), std::string::npos);
 }
 
 }  // namespace
+
+TEST_F(SqliteLibrary, ServesTheSongNumberWhereTheLibraryHasTheColumn)
+{
+    TempFolder folder;
+    std::vector<ew6::Song> songs = ew6::UnicodeLibrary();
+    songs.push_back({9, "Never numbered", "", "", "x", std::nullopt});
+    ew6::WriteLibrary(folder.Path().string(), songs);
+    SongLibrary table("Table1", DefaultEnv());
+    table.Open(folder / "Songs.db");
+    ASSERT_EQ(table.FindField("song number"), 4);
+    std::vector<std::string> numbers;
+    for (table.First(); !table.Eof(); table.Next()) numbers.push_back(table.AsUnicodeText(4));
+    // As held, spaces and marks included: what becomes of them is the run's business.
+    EXPECT_EQ(numbers,
+              (std::vector<std::string>{"12345", " 0007654321 ", "CCLI 9876", "Den Danske", "", "12345678901", ""}));
+
+    // A library from before EasyWorship kept song numbers has no such column.
+    fs::create_directory(folder / "older");
+    ew6::WriteDatabase(folder / "older/Songs.db",
+                       "CREATE TABLE song (rowid INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL,"
+                       " author TEXT, copyright TEXT, vendor_id INTEGER)",
+                       "INSERT INTO song (rowid, title, author, copyright) VALUES (?1, ?2, ?3, ?4)",
+                       {{"1", "Old", "A", "C"}});
+    ew6::WriteDatabase(folder / "older/SongWords.db", ew6::kWordSchema,
+                       "INSERT INTO word (song_id, words) VALUES (?1, ?2)", {{"1", "old words"}});
+    SongLibrary older("Table1", DefaultEnv());
+    older.Open(folder / "older/Songs.db");
+    EXPECT_EQ(older.Fields().size(), 4u);
+    EXPECT_EQ(older.FindField(kSongNumberColumn), std::nullopt);
+    older.First();
+    EXPECT_EQ(older.AsUnicodeText(older.FieldIndex(kWordsColumn)), "old words");
+}

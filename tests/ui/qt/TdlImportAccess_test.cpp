@@ -1,6 +1,7 @@
 // The main window: its start-up state, its handlers, and what each failure
 // shows.
 #include "../../GoldenFiles.h"
+#include "../../library/paradox/UnicodeTable.h"
 #include "WindowFixture.h"
 #include "app/ImportRun.h"
 #include "app/ImportSummary.h"
@@ -43,12 +44,13 @@ TEST_F(WindowTest, StartsClosedWithTheDefaultFolderAndTheDesignedLayout)
     EXPECT_EQ(window->toolbar->windowTitle(), "Custom 1");
     EXPECT_TRUE(window->toolbar->isMovable());
     EXPECT_TRUE(window->toolbar->isFloatable());
-    // The button, the letters option; beside them the run summary, hidden
-    // until a run.
-    ASSERT_EQ(window->toolbar->actions().size(), 3);
+    // The button, the letters and the CCLI option; beside them the run
+    // summary, hidden until a run.
+    ASSERT_EQ(window->toolbar->actions().size(), 4);
     EXPECT_EQ(window->toolbar->actions()[0], window->openDatabaseButton);
     EXPECT_EQ(window->toolbar->actions()[1], window->keepLettersButton);
-    EXPECT_EQ(window->toolbar->widgetForAction(window->toolbar->actions()[2]), window->runSummary);
+    EXPECT_EQ(window->toolbar->actions()[2], window->keepCcliButton);
+    EXPECT_EQ(window->toolbar->widgetForAction(window->toolbar->actions()[3]), window->runSummary);
     EXPECT_FALSE(window->runSummary->isVisible());
     EXPECT_EQ(window->openDatabaseButton->text(), "Open Database...");
     EXPECT_EQ(window->openDatabaseButton->iconText(), "Open Database...");  // what the button shows
@@ -63,6 +65,17 @@ TEST_F(WindowTest, StartsClosedWithTheDefaultFolderAndTheDesignedLayout)
     EXPECT_EQ(window->logic.Letters(), FileNameLetters::All);
     window->keepLettersButton->trigger();
     EXPECT_EQ(window->logic.Letters(), FileNameLetters::Basic);
+    // So does the CCLI option, for the run's "#CCLI" lines.
+    EXPECT_EQ(window->keepCcliButton->text(), "Keep CCLI Numbers");
+    EXPECT_EQ(window->keepCcliButton->toolTip(),
+              "Songs keep the library's CCLI song number (#CCLI), for licence reports");
+    EXPECT_TRUE(window->keepCcliButton->isCheckable());
+    EXPECT_FALSE(window->keepCcliButton->isChecked());
+    EXPECT_FALSE(window->logic.CcliNumbers());
+    window->keepCcliButton->trigger();
+    EXPECT_TRUE(window->logic.CcliNumbers());
+    window->keepCcliButton->trigger();
+    EXPECT_FALSE(window->logic.CcliNumbers());
     EXPECT_TRUE(window->openDatabaseButton->icon().availableSizes().contains(QSize(16, 16)));
     const QRect grid = window->songGrid->geometry();
     const QRect panel = window->panel->geometry();
@@ -182,6 +195,29 @@ TEST_F(WindowTest, RunThroughTheWindowWritesTheFilesOfTheCommandLine)
     // The grid stands on the table's current record, the last one.
     EXPECT_EQ(window->songGrid->currentIndex().row(), 12);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WindowTest, KeepCcliNumbersWritesTheSongNumbersThatAreCcliNumbers)
+{
+    TempFolder scratch;
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", ew2009::UnicodeTable());
+    MakeWindow();
+    Open(scratch / "Songs.DB");
+    const auto run = [&](const std::string& out) {
+        window->outputFolderEdit->setText(QString::fromStdString(scratch / out));
+        QTest::mouseClick(window->goButton, Qt::LeftButton);
+        EXPECT_TRUE(boxes.empty());
+        return ReadFileBytes(scratch / out + "/Amazing Grace.sng");
+    };
+    const std::string plain = run("plain");
+    EXPECT_EQ(plain.find("#CCLI"), std::string::npos) << plain;
+    QTest::mouseClick(window->toolbar->widgetForAction(window->keepCcliButton), Qt::LeftButton);
+    ASSERT_TRUE(window->keepCcliButton->isChecked());
+    EXPECT_NE(run("ccli").find("#(c)=Public Domain\r\n#CCLI=12345\r\n#Editor="), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(scratch / "ccli/Bg si rodzi.sng").find("#CCLI"), std::string::npos) << "Den Danske";
+    // The report says it, as the command line does.
+    EXPECT_NE(window->logic.LastRunReport().find("3 CCLI numbers written.\n"), std::string::npos)
+        << window->logic.LastRunReport();
 }
 
 TEST_F(WindowTest, SortedViewLeavesTheRunInTableOrder)

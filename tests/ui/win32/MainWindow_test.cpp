@@ -9,6 +9,7 @@
 #include "../../GoldenFiles.h"
 #include "../../SampleLibrary.h"
 #include "../../TempFolder.h"
+#include "../../library/paradox/UnicodeTable.h"
 #include "WindowBoxes.h"
 #include "app/ErrorBox.h"
 #include "app/ExceptionHandler.h"
@@ -241,7 +242,7 @@ TEST_F(MainWindow, StartsClosedWithTheDesignedLayoutTextsAndTabOrder)
     ReleaseDC(window->overwriteWarning, dc);
 
     // The toolbar: Open Database... with its glyph and tip, then the option.
-    ASSERT_EQ(SendMessageW(window->toolbar, TB_BUTTONCOUNT, 0, 0), 2);
+    ASSERT_EQ(SendMessageW(window->toolbar, TB_BUTTONCOUNT, 0, 0), 3);
     const auto buttonText = [&](int command) {
         wchar_t text[128] = {};
         SendMessageW(window->toolbar, TB_GETBUTTONTEXTW, command, reinterpret_cast<LPARAM>(text));
@@ -249,6 +250,7 @@ TEST_F(MainWindow, StartsClosedWithTheDesignedLayoutTextsAndTabOrder)
     };
     EXPECT_EQ(buttonText(Window::kOpenDatabaseCommand), L"Open Database...");
     EXPECT_EQ(buttonText(Window::kKeepAllLettersCommand), L"Keep All Letters");
+    EXPECT_EQ(buttonText(Window::kKeepCcliCommand), L"Keep CCLI Numbers");
     EXPECT_EQ(SendMessageW(window->toolbar, TB_GETBITMAP, Window::kOpenDatabaseCommand, 0), 0) << "image 0";
     const auto tip = [&](int command) {
         NMTTDISPINFOW info = {};
@@ -261,6 +263,7 @@ TEST_F(MainWindow, StartsClosedWithTheDesignedLayoutTextsAndTabOrder)
     EXPECT_EQ(tip(Window::kOpenDatabaseCommand), L"Open Database");
     EXPECT_EQ(tip(Window::kKeepAllLettersCommand),
               L"File names keep every letter of the code page (for libraries in other scripts)");
+    EXPECT_EQ(tip(Window::kKeepCcliCommand), L"Songs keep the library's CCLI song number (#CCLI), for licence reports");
     EXPECT_FALSE(IsWindowVisible(window->runSummary)) << "no run yet";
 
     // Tab order goButton, outputFolderEdit, browseButton, then the grid; Enter presses goButton.
@@ -523,6 +526,34 @@ TEST_F(MainWindow, KeepAllLettersKeepsEveryLetterOfTheCodePageInFileNames)
     ClickGo();
     EXPECT_TRUE(fs::exists(FsPath(scratch / "all/Caf\xC3\xA9 Grace.sng")));
     EXPECT_FALSE(fs::exists(FsPath(scratch / "all/Caf Grace.sng")));
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+TEST_F(MainWindow, KeepCcliNumbersWritesTheSongNumbersThatAreCcliNumbers)
+{
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", ew2009::UnicodeTable());
+    WindowBoxes& boxes = *boxesOwner;
+    Open(scratch / "Songs.DB");
+    const auto run = [&](const std::string& out) {
+        TypeFolder(scratch / out);
+        ClickGo();
+        return ReadFileBytes(scratch / out + "/Amazing Grace.sng");
+    };
+    const std::string plain = run("plain");
+    EXPECT_EQ(plain.find("#CCLI"), std::string::npos) << plain;
+    EXPECT_FALSE(window->logic.CcliNumbers());
+
+    SendMessageW(window->toolbar, TB_CHECKBUTTON, Window::kKeepCcliCommand, TRUE);
+    SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(Window::kKeepCcliCommand, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(window->toolbar));
+    EXPECT_NE(run("ccli").find("#(c)=Public Domain\r\n#CCLI=12345\r\n#Editor="), std::string::npos);
+    EXPECT_NE(window->logic.LastRunReport().find("3 CCLI numbers written.\n"), std::string::npos)
+        << window->logic.LastRunReport();
+
+    SendMessageW(window->toolbar, TB_CHECKBUTTON, Window::kKeepCcliCommand, FALSE);
+    SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(Window::kKeepCcliCommand, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(window->toolbar));
+    EXPECT_EQ(run("again"), plain);
     EXPECT_TRUE(boxes.Seen().empty());
 }
 
