@@ -383,7 +383,12 @@ TEST(ConvertProgram, SummarySaysWhatBecameOfTheSongNumbers)
                                 "  record 2: Χριστός ανέστη\n"
                                 "  record 3: Bóg się rodzi\n"
                                 "  record 4: 나 같은 죄인 살리신\n"
-                                "  record 6: Shalom Chaverim\n";
+                                "  record 6: Shalom Chaverim\n"
+                                "3 file names lost every letter of the title; \"Keep All Letters\" (--keep-letters) "
+                                "keeps them:\n"
+                                "  record 1: Тебе поём ->  .sng\n"
+                                "  record 2: Χριστός ανέστη ->   (2).sng\n"
+                                "  record 4: 나 같은 죄인 살리신 ->    .sng\n";
     const std::string unusable = "  record 4: 나 같은 죄인 살리신: \"Den Danske\"\n"
                                  "  record 6: Shalom Chaverim: \"12345678901\"\n"
                                  "Output folder: " +

@@ -118,12 +118,11 @@ void TdlImportAccess::BuildToolbar()
     connect(keepCcliButton, &QAction::toggled, this, [this](bool keep) { logic.SetCcliNumbers(keep); });
 
     // In the room the buttons leave in their row, so no control moves.
-    runSummary = new QLabel(toolbar);
+    runSummary = new RunSummaryLabel(kRunSummaryLink, toolbar);
     runSummary->setObjectName(QStringLiteral("RunSummary"));
-    runSummary->setTextFormat(Qt::RichText);
+    runSummary->setToolTip(kRunSummaryHint);
     runSummary->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     runSummary->setContentsMargins(kRunSummaryIndent, 0, 0, 0);
-    runSummary->setToolTip(kRunSummaryHint);
     connect(runSummary, &QLabel::linkActivated, this, [this] { logic.RunSummaryLinkClick(); });
     runSummaryAction_ = toolbar->addWidget(runSummary);
     runSummaryAction_->setVisible(false);
@@ -220,8 +219,7 @@ void TdlImportAccess::SetBusy(bool busy)
 
 void TdlImportAccess::ShowRunSummary(const std::string& headline)
 {
-    runSummary->setText(QString::fromStdString(headline).toHtmlEscaped() +
-                        QStringLiteral(" <a href=\"details\">%1</a>").arg(kRunSummaryLink));
+    runSummary->SetHeadline(QString::fromStdString(headline));
     runSummaryAction_->setVisible(true);
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/MainWindowLogic.h"
 #include "app/Version.h"
+#include "ui/qt/RunSummaryLabel.h"
 #include "ui/qt/WindowDialogs.h"
 
 #include <QMainWindow>
@@ -50,7 +51,7 @@ public:
     QAction* keepCcliButton = nullptr;
     // Beside the button: what the last run did, in one line, with a link to
     // its full report. Hidden until the first run.
-    QLabel* runSummary = nullptr;
+    RunSummaryLabel* runSummary = nullptr;
     SongGridModel* songModel = nullptr;
     SongSortProxy* sortProxy = nullptr;
     SongGrid* songGrid = nullptr;

@@ -319,18 +319,23 @@ TEST_F(WindowTest, OpeningTheSameFileAgainChangesNothing)
 namespace {
 
 // Clicks the run summary's "Details..." link, which closes its text.
-void ClickDetailsLink(QLabel& summary)
-{
-    const int linkWidth = summary.fontMetrics().horizontalAdvance(QStringLiteral("Details..."));
-    QTest::mouseClick(&summary, Qt::LeftButton, {}, QPoint(summary.width() - linkWidth / 2, summary.height() / 2));
-}
-
 // The run summary as the user reads it, without its markup.
 QString ShownSummary(const QLabel& summary)
 {
     QTextDocument text;
     text.setHtml(summary.text());
     return text.toPlainText();
+}
+
+// Clicks the link where it stands: right after the headline, which the
+// label may have shortened.
+void ClickDetailsLink(QLabel& summary)
+{
+    const QString link = QStringLiteral("Details...");
+    const QFontMetrics metrics = summary.fontMetrics();
+    const int before = metrics.horizontalAdvance(ShownSummary(summary).chopped(link.size()));
+    const int x = summary.contentsRect().left() + before + metrics.horizontalAdvance(link) / 2;
+    QTest::mouseClick(&summary, Qt::LeftButton, {}, QPoint(x, summary.height() / 2));
 }
 
 }  // namespace
@@ -361,7 +366,12 @@ TEST_F(WindowTest, EveryRunEndsWithItsSummaryAndItsDetailsAreOneClickAway)
     EXPECT_TRUE(headline.startsWith("12 songs written")) << headline.toStdString();
     EXPECT_TRUE(headline.contains("1 record without lyrics skipped")) << headline.toStdString();
     EXPECT_TRUE(window->runSummary->isVisible());
-    EXPECT_EQ(ShownSummary(*window->runSummary), headline + " Details...");
+    // Longer than the room the buttons leave: shortened, the link kept.
+    EXPECT_EQ(window->runSummary->Headline(), headline);
+    const QString shown = ShownSummary(*window->runSummary);
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8("\u2026 Details..."))) << shown.toStdString();
+    EXPECT_TRUE(headline.startsWith(shown.chopped(QString::fromUtf8("\u2026 Details...").size())))
+        << shown.toStdString();
     // Beside the button, in the row it leaves free: no control moved.
     EXPECT_EQ(window->toolbar->geometry(), toolbar);
     EXPECT_EQ(window->songGrid->geometry(), grid);
@@ -387,7 +397,7 @@ TEST_F(WindowTest, AFailedRunShowsItsErrorAndWhatWasWrittenBeforeIt)
     QString summaryAtTheBox;
     SetErrorBoxHook([&](const QString& title, const QString& text) {
         boxes.push_back({title, text});
-        summaryAtTheBox = ShownSummary(*window->runSummary);
+        summaryAtTheBox = window->runSummary->Headline();
     });
     window->outputFolderEdit->setText(QString::fromStdString(scratch / "blocked"));
     window->logic.GoClick();
@@ -401,8 +411,8 @@ TEST_F(WindowTest, AFailedRunShowsItsErrorAndWhatWasWrittenBeforeIt)
     ASSERT_GT(written, 0u);
     const QString said = QString("Stopped by an error. Before it: %1 songs written").arg(written);
     EXPECT_TRUE(window->runSummary->isVisible());
-    EXPECT_TRUE(ShownSummary(*window->runSummary).startsWith(said)) << ShownSummary(*window->runSummary).toStdString();
-    EXPECT_EQ(summaryAtTheBox, ShownSummary(*window->runSummary));
+    EXPECT_TRUE(window->runSummary->Headline().startsWith(said)) << window->runSummary->Headline().toStdString();
+    EXPECT_EQ(summaryAtTheBox, window->runSummary->Headline());
     ClickDetailsLink(*window->runSummary);
     ASSERT_EQ(reportsShown.size(), 1u);
     EXPECT_TRUE(reportsShown[0].contains("The run stopped at an error; this was written before it.\n"))
