@@ -91,3 +91,13 @@ TEST(ImportSummary, HeadlineGivesTheCountsInOneLine)
         EXPECT_EQ(summary.Headline().find('\n'), std::string::npos);
     }
 }
+
+TEST(ImportSummary, HeadlineCountsTheSongsWrittenInUtf8)
+{
+    ImportSummary summary;
+    WrittenSong russian = Written(0, "/out/a.sng", false);
+    russian.utf8 = true;
+    summary.SongWritten(russian);
+    summary.SongWritten(Written(1, "/out/b.sng", true));
+    EXPECT_EQ(summary.Headline(), "2 songs written, 1 name got a number, 1 in UTF-8.");
+}
