@@ -88,6 +88,29 @@ SIZE TextExtent(HWND window, HFONT font, const std::wstring& text)
     return size;
 }
 
+// The run summary's text for a control `width` wide: the headline, shortened
+// with "\u2026" where it would push its "Details..." link out of sight (a
+// run that met much has a long one, and the toolbar's buttons take their share
+// of the row), then the link.
+std::wstring RunSummaryText(HWND control, HFONT font, const std::wstring& headline, int width)
+{
+    const std::wstring link = Wide(kRunSummaryLink);
+    const int room = width - TextExtent(control, font, L" " + link).cx;
+    std::wstring shown = headline;
+    if (TextExtent(control, font, shown).cx > room) {
+        size_t fits = 0, tooLong = headline.size();  // the longest prefix that fits, found by halving
+        while (tooLong - fits > 1) {
+            const size_t middle = (fits + tooLong) / 2;
+            if (TextExtent(control, font, headline.substr(0, middle) + L"\u2026").cx <= room)
+                fits = middle;
+            else
+                tooLong = middle;
+        }
+        shown = headline.substr(0, fits) + L"\u2026";
+    }
+    return shown + L" <a>" + link + L"</a>";
+}
+
 void DeleteFont(HFONT& font)
 {
     if (font) DeleteObject(font);
@@ -311,7 +334,10 @@ void TdlImportAccessWin32::Arrange()
     if (runSummary) {
         const int left = buttons.cx + Scale(kRunSummaryIndent);
         const int textHeight = TextExtent(runSummary, windowFont_, L"Ag").cy;
-        MoveWindow(runSummary, left, (rowHeight - textHeight) / 2, std::max(0, width - left), textHeight, TRUE);
+        const int summaryWidth = std::max(0, width - left);
+        MoveWindow(runSummary, left, (rowHeight - textHeight) / 2, summaryWidth, textHeight, TRUE);
+        if (!runHeadline_.empty())
+            SetWindowTextW(runSummary, RunSummaryText(runSummary, windowFont_, runHeadline_, summaryWidth).c_str());
     }
 
     const int panelTop = height - Scale(kPanelHeight);
@@ -489,9 +515,9 @@ void TdlImportAccessWin32::SetBusy(bool busy)
 void TdlImportAccessWin32::ShowRunSummary(const std::string& headline)
 {
     if (runSummary == nullptr) return;
-    SetWindowTextW(runSummary, (Wide(headline) + L" <a>" + Wide(kRunSummaryLink) + L"</a>").c_str());
+    runHeadline_ = Wide(headline);
     ShowWindow(runSummary, SW_SHOWNA);
-    Arrange();
+    Arrange();  // sets the text to fit the room
 }
 
 void TdlImportAccessWin32::ReloadGrid() { songGrid->Reload(); }

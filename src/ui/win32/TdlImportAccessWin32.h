@@ -120,6 +120,7 @@ private:
     HFONT windowFont_ = nullptr;   // MS Sans Serif, 11 pixels
     HFONT toolbarFont_ = nullptr;  // Tahoma, 11 pixels
     HFONT boldFont_ = nullptr;     // the overwrite warning's
+    std::wstring runHeadline_;     // the last run's summary line, whole; empty before the first run
     HIMAGELIST glyphs_ = nullptr;  // the Open Database glyph, at the window's DPI
     bool busy_ = false;
     bool quitWhenClosed_ = false;

@@ -373,12 +373,41 @@ TEST_F(MainWindow, RunWritesTheFilesOfTheCommandLineAndShowsItsReport)
         ImportSongs(DefaultEnv(), scratch / "again", table, richText, &expected);
     }
     EXPECT_TRUE(IsWindowVisible(window->runSummary));
-    const std::wstring summary = WindowText(window->runSummary);
-    EXPECT_EQ(summary.rfind(Wide(expected.Headline()), 0), 0u) << Utf8(summary);
-    EXPECT_NE(summary.find(L"Details..."), std::wstring::npos) << Utf8(summary);
     EXPECT_GE(ClientRectOf(window->runSummary, window->Handle()).left,
               ClientRectOf(window->toolbar, window->Handle()).right)
         << "beside the toolbar's buttons";
+    // The headline, shortened with an ellipsis where the row is too narrow
+    // for it, and always the whole link, within the control.
+    const auto expectHeadlineAndLinkFit = [&](size_t shortestShown) {
+        const std::wstring text = WindowText(window->runSummary);
+        const std::wstring link = L" <a>Details...</a>";
+        ASSERT_GT(text.size(), link.size()) << Utf8(text);
+        EXPECT_EQ(text.substr(text.size() - link.size()), link) << Utf8(text);
+        std::wstring shown = text.substr(0, text.size() - link.size());
+        if (!shown.empty() && shown.back() == L'\u2026') shown.pop_back();
+        EXPECT_GE(shown.size(), shortestShown) << Utf8(text);
+        EXPECT_EQ(Wide(expected.Headline()).rfind(shown, 0), 0u) << Utf8(text);
+        HDC dc = GetDC(window->runSummary);
+        const HGDIOBJ font =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window->runSummary, WM_GETFONT, 0, 0)));
+        const std::wstring visible = text.substr(0, text.size() - link.size()) + L" Details...";
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, visible.c_str(), static_cast<int>(visible.size()), &extent);
+        SelectObject(dc, font);
+        ReleaseDC(window->runSummary, dc);
+        const RECT control = ClientRectOf(window->runSummary, window->Handle());
+        EXPECT_LE(extent.cx, control.right - control.left) << Utf8(text);
+    };
+    expectHeadlineAndLinkFit(40);
+    const std::wstring atFullWidth = WindowText(window->runSummary);
+    RECT frame;
+    GetWindowRect(window->Handle(), &frame);
+    SetWindowPos(window->Handle(), nullptr, 0, 0, 560, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+    expectHeadlineAndLinkFit(5);
+    EXPECT_LT(WindowText(window->runSummary).size(), atFullWidth.size()) << "narrower, shorter";
+    SetWindowPos(window->Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(WindowText(window->runSummary), atFullWidth);
 
     NMLINK click = {};
     click.hdr.hwndFrom = window->runSummary;
