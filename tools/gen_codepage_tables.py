@@ -265,7 +265,7 @@ def page_source(page, candidates):
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    target = os.path.join(root, "src", "platform", "CodePageTables.inc")
+    target = os.path.join(root, "src", "text", "CodePageTables.inc")
     candidates = candidate_code_points()
 
     parts = [
