@@ -105,9 +105,6 @@ bool AppendAnsi(std::string& out, char32_t ch, const PageTables& page)
 // 0 while the locale decides.
 std::atomic<int> g_pinnedCodePage{0};
 
-bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 }  // namespace
 
 int ActiveCodePage()
@@ -148,12 +145,8 @@ std::optional<char32_t> FirstCharacterNotInCodePage(std::u16string_view utf16, i
 {
     const PageTables& page = Page(codePage);
     std::string scratch;
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        char32_t ch = utf16[i];
-        if (IsHighSurrogate(ch) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1]))
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (utf16[++i] - 0xDC00);
-        else if (IsHighSurrogate(ch) || IsLowSurrogate(ch))
-            ch = kReplacementCharacter;
+    for (std::size_t pos = 0; pos < utf16.size();) {
+        const char32_t ch = DecodeUtf16(utf16, pos);
         scratch.clear();
         if (!AppendAnsi(scratch, ch, page)) return ch;
     }
@@ -208,16 +201,7 @@ std::string Utf16ToAnsi(std::u16string_view utf16, int codePage)
     const PageTables& page = Page(codePage);
     std::string out;
     out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        char32_t ch = utf16[i];
-        if (IsHighSurrogate(ch) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1])) {
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            ++i;
-        } else if (IsHighSurrogate(ch) || IsLowSurrogate(ch)) {
-            ch = kReplacementCharacter;
-        }
-        AppendAnsi(out, ch, page);
-    }
+    for (std::size_t pos = 0; pos < utf16.size();) AppendAnsi(out, DecodeUtf16(utf16, pos), page);
     return out;
 }
 

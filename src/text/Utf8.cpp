@@ -92,19 +92,18 @@ std::u16string Utf8ToUtf16(std::string_view utf8)
     return out;
 }
 
+char32_t DecodeUtf16(std::u16string_view s, std::size_t& pos)
+{
+    const char32_t unit = s[pos++];
+    if (IsHighSurrogate(unit) && pos < s.size() && IsLowSurrogate(s[pos]))
+        return 0x10000 + ((unit - 0xD800) << 10) + (s[pos++] - 0xDC00);
+    return IsHighSurrogate(unit) || IsLowSurrogate(unit) ? kReplacementCharacter : unit;
+}
+
 std::string Utf16ToUtf8(std::u16string_view utf16)
 {
     std::string out;
     out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        char32_t ch = utf16[i];
-        if (IsHighSurrogate(ch) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1])) {
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            ++i;
-        } else if (IsHighSurrogate(ch) || IsLowSurrogate(ch)) {
-            ch = kReplacementCharacter;
-        }
-        AppendUtf8(out, ch);
-    }
+    for (std::size_t pos = 0; pos < utf16.size();) AppendUtf8(out, DecodeUtf16(utf16, pos));
     return out;
 }

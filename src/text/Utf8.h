@@ -22,6 +22,10 @@ void AppendUtf8(std::string& out, char32_t ch);
 // only; decoding resumes at the next byte, so every bad byte is one U+FFFD.
 char32_t DecodeUtf8(std::string_view s, std::size_t& pos);
 
+// Decodes the character of UTF-16 text starting at `pos` and advances past
+// it: a surrogate pair is one character, a lone surrogate U+FFFD.
+char32_t DecodeUtf16(std::u16string_view s, std::size_t& pos);
+
 // UTF-8 to UTF-16 and back; bad bytes and lone surrogates become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
