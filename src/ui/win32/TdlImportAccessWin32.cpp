@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -117,38 +118,12 @@ void DeleteFont(HFONT& font)
     font = nullptr;
 }
 
-// The texts the toolbar's buttons and tips point to; the toolbar keeps the
-// pointers, so they live as long as the program.
-const std::wstring& OpenDatabaseText()
+// A window text in UTF-16 that lives as long as the program: the toolbar
+// keeps the pointers its buttons and tips are given.
+wchar_t* LastingText(const char* utf8)
 {
-    static const std::wstring text = Wide(kOpenDatabaseCaption);
-    return text;
-}
-const std::wstring& KeepAllLettersText()
-{
-    static const std::wstring text = Wide(kKeepLettersCaption);
-    return text;
-}
-const std::wstring& KeepCcliText()
-{
-    static const std::wstring text = Wide(kKeepCcliCaption);
-    return text;
-}
-const std::wstring& OpenDatabaseHint()
-{
-    static const std::wstring text = Wide(kOpenDatabaseHint);
-    return text;
-}
-const std::wstring& KeepAllLettersHint()
-{
-    static const std::wstring text = Wide(kKeepLettersHint);
-    return text;
-}
-
-const std::wstring& KeepCcliHint()
-{
-    static const std::wstring text = Wide(kKeepCcliHint);
-    return text;
+    static std::map<const char*, std::wstring> texts;
+    return texts.try_emplace(utf8, Wide(utf8)).first->second.data();
 }
 
 void RegisterMainWindowClass(HINSTANCE instance, WNDPROC procedure)
@@ -266,17 +241,17 @@ void TdlImportAccessWin32::CreateToolbar()
     buttons[0].idCommand = kOpenDatabaseCommand;
     buttons[0].fsState = TBSTATE_ENABLED;
     buttons[0].fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
-    buttons[0].iString = reinterpret_cast<INT_PTR>(OpenDatabaseText().c_str());
+    buttons[0].iString = reinterpret_cast<INT_PTR>(LastingText(kOpenDatabaseCaption));
     buttons[1].iBitmap = I_IMAGENONE;
     buttons[1].idCommand = kKeepAllLettersCommand;
     buttons[1].fsState = TBSTATE_ENABLED;
     buttons[1].fsStyle = BTNS_CHECK | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
-    buttons[1].iString = reinterpret_cast<INT_PTR>(KeepAllLettersText().c_str());
+    buttons[1].iString = reinterpret_cast<INT_PTR>(LastingText(kKeepLettersCaption));
     buttons[2].iBitmap = I_IMAGENONE;
     buttons[2].idCommand = kKeepCcliCommand;
     buttons[2].fsState = TBSTATE_ENABLED;
     buttons[2].fsStyle = BTNS_CHECK | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
-    buttons[2].iString = reinterpret_cast<INT_PTR>(KeepCcliText().c_str());
+    buttons[2].iString = reinterpret_cast<INT_PTR>(LastingText(kKeepCcliCaption));
     SendMessageW(toolbar, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
 }
 
@@ -411,9 +386,9 @@ bool TdlImportAccessWin32::Notify(const NMHDR& header, LRESULT& result)
     }
     if (header.code == TTN_GETDISPINFOW) {
         auto& tip = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
-        if (header.idFrom == kOpenDatabaseCommand) tip.lpszText = const_cast<wchar_t*>(OpenDatabaseHint().c_str());
-        if (header.idFrom == kKeepAllLettersCommand) tip.lpszText = const_cast<wchar_t*>(KeepAllLettersHint().c_str());
-        if (header.idFrom == kKeepCcliCommand) tip.lpszText = const_cast<wchar_t*>(KeepCcliHint().c_str());
+        if (header.idFrom == kOpenDatabaseCommand) tip.lpszText = LastingText(kOpenDatabaseHint);
+        if (header.idFrom == kKeepAllLettersCommand) tip.lpszText = LastingText(kKeepLettersHint);
+        if (header.idFrom == kKeepCcliCommand) tip.lpszText = LastingText(kKeepCcliHint);
         result = 0;
         return true;
     }
