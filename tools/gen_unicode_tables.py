@@ -7,8 +7,9 @@ Run it by hand after a new Unicode version:
     python3 tools/gen_unicode_tables.py [folder, default /usr/share/unicode]
 
 The output is committed, so building never needs Python or the data. It
-reads UnicodeData.txt, DerivedNormalizationProps.txt and
-CompositionExclusions.txt; their Unicode version goes into the header of the
+reads UnicodeData.txt, DerivedNormalizationProps.txt,
+CompositionExclusions.txt, auxiliary/GraphemeBreakProperty.txt and
+emoji/emoji-data.txt; their Unicode version goes into the header of the
 generated file, so a diff after an upgrade is easy to explain.
 
 It writes, each as a sorted array that Unicode.cpp binary-searches:
@@ -19,6 +20,12 @@ It writes, each as a sorted array that Unicode.cpp binary-searches:
     ranges), the one-step canonical decompositions, and the canonical
     compositions (the two-character decompositions less the full composition
     exclusions). Hangul syllables are left to the algorithm in Unicode.cpp.
+  * what the extended grapheme clusters of UAX #29 need: the
+    Grapheme_Cluster_Break property of every character that has one other
+    than Other, and Extended_Pictographic (which no such character has), as
+    ranges of one table. The Hangul syllables' LV and LVT are left out: every
+    28th syllable from U+AC00 is LV, the others LVT, which Unicode.cpp
+    computes (the generator checks the file says so).
 
 The upper-case map approximates the table with which Windows' file systems
 compare names without regard to case (NTFS keeps it in each volume's $UpCase
@@ -54,6 +61,24 @@ BMP_END = 0x10000
 KIND_LETTER, KIND_MARK, KIND_DECIMAL_DIGIT = 1, 2, 3
 
 HANGUL_FIRST, HANGUL_LAST = 0xAC00, 0xD7A3
+HANGUL_T_COUNT = 28
+
+# Grapheme_Cluster_Break values and Extended_Pictographic, as Unicode.cpp's
+# GraphemeBreak names them.
+GRAPHEME_BREAK_NAMES = {
+    "CR": "kCr",
+    "LF": "kLf",
+    "Control": "kControl",
+    "Extend": "kExtend",
+    "ZWJ": "kZwj",
+    "Regional_Indicator": "kRegionalIndicator",
+    "Prepend": "kPrepend",
+    "SpacingMark": "kSpacingMark",
+    "L": "kHangulL",
+    "V": "kHangulV",
+    "T": "kHangulT",
+    "Extended_Pictographic": "kExtendedPictographic",
+}
 
 VERSION_LINE = re.compile(r"^# \w+-(\d+\.\d+\.\d+)\.txt")
 
@@ -105,6 +130,41 @@ def read_property_ranges(path, name):
             first, _, last = fields[0].partition("..")
             points.update(range(int(first, 16), int(last or first, 16) + 1))
     return points
+
+
+def read_property_values(path):
+    """Code point -> property value for every line of a property file."""
+    values = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            fields = [field.strip() for field in line.split(";")]
+            first, _, last = fields[0].partition("..")
+            for cp in range(int(first, 16), int(last or first, 16) + 1):
+                values[cp] = fields[1]
+    return values
+
+
+def grapheme_break_values(break_path, emoji_path):
+    """Sorted (code point, GraphemeBreak name): the break property, LV and LVT left out, and Extended_Pictographic."""
+    values = read_property_values(break_path)
+    for cp in range(HANGUL_FIRST, HANGUL_LAST + 1):
+        expected = "LV" if (cp - HANGUL_FIRST) % HANGUL_T_COUNT == 0 else "LVT"
+        if values.pop(cp, None) != expected:
+            sys.exit("U+%04X: not %s in %s, as Unicode.cpp computes it" % (cp, expected, break_path))
+    unknown = set(values.values()) - set(GRAPHEME_BREAK_NAMES)
+    if unknown:
+        sys.exit("%s: values Unicode.cpp does not know: %s" % (break_path, sorted(unknown)))
+    pictographic = read_property_ranges(emoji_path, "Extended_Pictographic")
+    both = sorted(cp for cp in pictographic if cp in values)
+    if both:
+        sys.exit("Extended_Pictographic characters with a grapheme break value: %s"
+                 % ["U+%04X" % cp for cp in both])
+    for cp in pictographic:
+        values[cp] = "Extended_Pictographic"
+    return [(cp, GRAPHEME_BREAK_NAMES[values[cp]]) for cp in sorted(values)]
 
 
 def read_exclusion_list(path):
@@ -206,12 +266,16 @@ def main():
     unicode_data = os.path.join(folder, "UnicodeData.txt")
     normalization_props = os.path.join(folder, "DerivedNormalizationProps.txt")
     exclusions_file = os.path.join(folder, "CompositionExclusions.txt")
-    for path in (unicode_data, normalization_props, exclusions_file):
+    break_file = os.path.join(folder, "auxiliary", "GraphemeBreakProperty.txt")
+    emoji_file = os.path.join(folder, "emoji", "emoji-data.txt")
+    for path in (unicode_data, normalization_props, exclusions_file, break_file, emoji_file):
         if not os.path.exists(path):
             sys.exit("%s is missing: apt-get install unicode-data, or name the folder that holds it" % path)
     version = data_version(normalization_props)
     if data_version(exclusions_file) != version:
         sys.exit("%s and %s are of different Unicode versions" % (normalization_props, exclusions_file))
+    if data_version(break_file) != version:
+        sys.exit("%s and %s are of different Unicode versions" % (normalization_props, break_file))
 
     chars = read_unicode_data(unicode_data)
     decompositions = canonical_decompositions(chars)
@@ -231,11 +295,13 @@ def main():
                           if len(parts) == 2 and cp not in full_exclusions)
     decomposition_rows = sorted((cp, parts[0], parts[1] if len(parts) == 2 else 0)
                                 for cp, parts in decompositions.items())
+    grapheme_breaks = value_ranges(grapheme_break_values(break_file, emoji_file))
 
     parts = [
         "// Generated by tools/gen_unicode_tables.py -- do not edit by hand.",
         "// Source: Unicode %s (UnicodeData.txt, DerivedNormalizationProps.txt," % version,
-        "// CompositionExclusions.txt: Debian's unicode-data).",
+        "// CompositionExclusions.txt, GraphemeBreakProperty.txt, emoji-data.txt:",
+        "// Debian's unicode-data).",
         "// Included by Unicode.cpp inside its anonymous namespace; the generator",
         "// tells where the upper-case map may differ from Windows' own table.",
         "",
@@ -267,15 +333,21 @@ def main():
         rows(compositions, 4, "{0x%04X, 0x%04X, 0x%04X},"),
         "};",
         "",
+        "// Grapheme cluster break values other than Other (Hangul LV and LVT",
+        "// left out) and Extended_Pictographic: {first, last, value}.",
+        "constexpr GraphemeBreakRange kGraphemeBreakRanges[] = {",
+        rows(grapheme_breaks, 2, "{0x%04X, 0x%04X, %s},"),
+        "};",
+        "",
     ]
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     target = os.path.join(root, "src", "text", "UnicodeTables.inc")
     with open(target, "w", encoding="ascii", newline="\n") as f:
         f.write("\n".join(parts))
     print("wrote %s: Unicode %s, %d upper-case runs, %d kind ranges, %d combining class ranges,"
-          " %d decompositions, %d compositions" % (
+          " %d decompositions, %d compositions, %d grapheme break ranges" % (
               os.path.relpath(target, root), version, len(upper_runs), len(kinds), len(classes),
-              len(decomposition_rows), len(compositions)))
+              len(decomposition_rows), len(compositions), len(grapheme_breaks)))
 
 
 if __name__ == "__main__":

@@ -148,7 +148,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
     // One pass from the first record to the last: another program's change
     // waits until it is over, so the songs are those of one state of the table.
     const SongTable::ReadPass pass(table);
-    RunFileNames names(options.letters);
+    RunFileNames names(options.letters, ActiveCodePage());
     RecordTexts texts;
     size_t record = 0;
     for (table.First(); !table.Eof(); table.Next(), ++record) {

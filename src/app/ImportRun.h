@@ -35,8 +35,8 @@ struct WrittenSong {
     // Written whole in UTF-8 (with a byte-order mark), because the code page
     // in force could not hold every character of it exactly.
     bool utf8 = false;
-    // The title (or first line) had letters and the file name kept none of
-    // them: "Keep All Letters" would have kept them.
+    // The file name lost letters of the title (or first line) that "Keep All
+    // Letters" would have kept ("Bóg się rodzi" as "Bg sie rodzi").
     bool nameLostLetters = false;
     // The record's CCLI song number as the song file carries it (or would,
     // with ImportOptions::ccliNumbers); empty when it has none.

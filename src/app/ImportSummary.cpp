@@ -40,6 +40,11 @@ std::vector<ImportSummary::WrittenFile> ImportSummary::Utf8Songs() const
     return Files([](const WrittenFile& file) { return file.utf8; });
 }
 
+std::vector<ImportSummary::WrittenFile> ImportSummary::NamesThatLostLetters() const
+{
+    return Files([](const WrittenFile& file) { return file.nameLostLetters; });
+}
+
 std::string ImportSummary::Report() const
 {
     std::ostringstream out;
@@ -71,10 +76,10 @@ std::string ImportSummary::Report() const
             << " cannot hold all of " << (utf8.size() == 1 ? "its" : "their") << " letters:\n";
         listTitles(utf8);
     }
-    const auto lostLetters = Files([](const WrittenFile& file) { return file.nameLostLetters; });
-    if (!lostLetters.empty()) {
-        out << Counted(lostLetters.size(), "file name", "file names")
-            << " lost every letter of the title; \"Keep All Letters\" (--keep-letters) keeps them:\n";
+    if (const std::vector<WrittenFile> lostLetters = NamesThatLostLetters(); !lostLetters.empty()) {
+        out << Counted(lostLetters.size(), "file name", "file names") << " lost letters of "
+            << (lostLetters.size() == 1 ? "its title" : "their titles")
+            << "; \"Keep All Letters\" (--keep-letters) keeps them:\n";
         for (const WrittenFile& file : lostLetters)
             out << "  record " << file.record + 1 << ": " << file.title << " -> " << FileNameOfPath(file.path) << '\n';
     }
@@ -101,5 +106,7 @@ std::string ImportSummary::Headline() const
     if (const size_t numbered = NumberedNames().size(); numbered > 0)
         line += ", " + Counted(numbered, "name", "names") + " got a number";
     if (const size_t utf8 = Utf8Songs().size(); utf8 > 0) line += ", " + std::to_string(utf8) + " in UTF-8";
+    if (const size_t lost = NamesThatLostLetters().size(); lost > 0)
+        line += ", " + Counted(lost, "name", "names") + " lost letters";
     return line + '.';
 }

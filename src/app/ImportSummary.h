@@ -39,15 +39,18 @@ public:
     std::vector<WrittenFile> NumberedNames() const;
     // The files written in UTF-8, in table order.
     std::vector<WrittenFile> Utf8Songs() const;
+    // The files whose names lost letters of their titles, in table order.
+    std::vector<WrittenFile> NamesThatLostLetters() const;
 
     // The whole summary as text lines for a person to read: how many songs,
     // then every record without lyrics, every name that got a number, every
-    // song written in UTF-8, every name that lost all its letters, and what
-    // became of the CCLI numbers.
+    // song written in UTF-8, every name that lost letters of its title, and
+    // what became of the CCLI numbers.
     std::string Report() const;
 
     // The counts of Report() in one line, for a glance after the run:
-    // "5 songs written, 1 record without lyrics skipped, 1 name got a number."
+    // "5 songs written, 1 record without lyrics skipped, 1 name got a number,
+    // 2 names lost letters."
     std::string Headline() const;
 
 private:

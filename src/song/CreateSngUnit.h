@@ -71,8 +71,10 @@ public:
     // Writes the song into `folder` (created when missing) under a name made
     // from its title, or from its first line when it has none. Returns the
     // path written; empty, and nothing written, when the song has no lines.
-    // With `runNames`, the name follows that run's letters and gets a number
-    // when the run gave it already (see RunFileNames); without, a song of the
+    // The name is MakeSongFileName's, "Unbenannt N" when that is empty. With
+    // `runNames`, the name follows that run's letters and code page and gets a
+    // number when the run gave it already (see RunFileNames); without, it
+    // keeps the basic letters of the code page in force, and a song of the
     // same name as one saved before replaces its file.
     std::string SaveToFolder(const std::string& folder, RunFileNames* runNames = nullptr);
     // The same through `env` (the unit's form goes through the system's).
@@ -107,21 +109,46 @@ enum class FileNameLetters {
     All,
 };
 
-// The file name (without ".sng") that the bytes of a title or first line give:
-// only space, digits and the letters `letters` names are kept, then the first
-// 50 bytes. Empty when nothing is kept. Punctuation, control characters and
-// everything a Windows file name cannot hold (\ / : * ? " < > |) never are;
-// trailing spaces are harmless, because ".sng" follows.
-std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letters = FileNameLetters::Basic);
+// The file name (without ".sng") that the bytes of a title or first line in
+// `codePage` give: only space, digits and the letters `letters` names are
+// kept, then the first 50 bytes. Empty when nothing is kept. Punctuation,
+// control characters and everything a Windows file name cannot hold
+// (\ / : * ? " < > |) never are; trailing spaces are harmless, because ".sng"
+// follows.
+std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letters, int codePage);
 
 // The file name (UTF-8, without ".sng") that a UTF-8 title or first line gives
 // when every letter is kept: the text in normalization form C, so that a
 // letter typed decomposed names the same file as the precomposed one; of it
-// only the letters (Unicode category L), marks (M), decimal digits (Nd) and
-// the space, then as many whole characters as fit in 50 bytes. Empty when
-// nothing is kept. As SongFileNameFromText, it keeps no punctuation and
-// nothing a Windows file name cannot hold.
+// only the letters (Unicode category L), marks (M), decimal digits (Nd), the
+// space, and the zero-width non-joiner and joiner where a letter follows
+// them; no space at either end; then as many characters as a reader sees
+// (UserPerceivedCharacters, text/Unicode.h: a vowel sign, virama or accent
+// stays with its letter) as fit in 50 such characters, 120 UTF-16 units and
+// 200 bytes, and no joiner or space at the end of what is left. A title of
+// spaces alone gives its spaces. Empty when nothing is kept. As
+// SongFileNameFromText, it keeps no punctuation and nothing a Windows file
+// name cannot hold.
 std::string SongFileNameFromUtf8(std::string_view utf8);
+
+// The name a song's file gets from its title (or first line) `text`.
+struct SongFileName {
+    // UTF-8, as it will stand on disk, without ".sng"; empty when the title
+    // keeps nothing (the song is then "Unbenannt N").
+    std::string name;
+    // The name lost letters of the title that "Keep All Letters" would keep
+    // ("Bóg się rodzi" as "Bg sie rodzi").
+    bool lostLetters = false;
+};
+
+// The name of a song whose title (or first line) is `text`, UTF-8 when `utf8`
+// says so, else in `codePage`. A UTF-8 song keeping all letters is named by
+// SongFileNameFromUtf8; any other by SongFileNameFromText over its code page
+// form (a UTF-8 title in the page's look-alikes), each kept byte the page
+// leaves undefined a "_". A title with letters of which the name keeps none is
+// named as if all letters were kept, so that a song in another script never
+// gets a name without one.
+SongFileName MakeSongFileName(const std::string& text, bool utf8, FileNameLetters letters, int codePage);
 
 // The names one run gives its song files in one folder, so that no song of
 // the run replaces another. Names are compared as Windows' file systems
@@ -134,28 +161,30 @@ std::string SongFileNameFromUtf8(std::string_view utf8);
 // ("Con "), which Windows drops before it looks for a device.
 class RunFileNames {
 public:
-    explicit RunFileNames(FileNameLetters letters = FileNameLetters::Basic);
+    // Names keep the letters `letters` names, of `codePage` for a song in it.
+    RunFileNames(FileNameLetters letters, int codePage);
 
     FileNameLetters Letters() const { return letters_; }
+    int CodePage() const { return codePage_; }
 
     // The name (UTF-8 as it stands on disk, without ".sng") under which a
     // song whose name is `name` is saved, now given: `name` itself when the
     // run has not given it yet, else `name` followed by " (2)", " (3)"... with
     // the least number not given. The title filter drops brackets, so a
-    // numbered name never equals a title's name. `lostLetters`: the title (or
-    // first line) the name was made from had letters and the name kept none
-    // of them (see LastLostLetters).
+    // numbered name never equals a title's name. `lostLetters`: the name lost
+    // letters of the title (or first line) it was made from (see
+    // SongFileName::lostLetters and LastLostLetters).
     std::string Give(const std::string& name, bool lostLetters = false);
 
     // Whether the name Give returned last got a number.
     bool LastGotNumber() const { return lastGotNumber_; }
-    // Whether the name Give returned last lost every letter of its title: a
-    // Russian title in Windows-1252 without "Keep All Letters" gives " " or
-    // "Unbenannt N".
+    // Whether the name Give returned last lost letters of its title: without
+    // "Keep All Letters", "Bóg się rodzi" in Windows-1252 gives "Bg sie rodzi".
     bool LastLostLetters() const { return lastLostLetters_; }
 
 private:
     FileNameLetters letters_;
+    int codePage_;
     std::unordered_set<std::string> given_;               // upper-cased
     std::unordered_map<std::string, size_t> nextNumber_;  // upper-cased name -> number to try
     bool lastGotNumber_ = false;

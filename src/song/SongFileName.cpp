@@ -7,23 +7,37 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace {
 
-constexpr size_t kMaxFileNameBytes = 50;
+// A name made in a code page: at most 50 bytes of it.
+constexpr size_t kMaxAnsiNameBytes = 50;
 
-// The longest name a run can give: the cut name, every byte of it a character
-// of three bytes in UTF-8 (all our code pages lie in the BMP; a UTF-8 name is
-// cut at 50 bytes itself, and has no more UTF-16 units than bytes), the
-// largest number a run could reach, and the extension. It must stay within
-// the 255 bytes (Linux) and 255 UTF-16 units (Windows) a file name may have.
+// A name that keeps the letters of every script: at most 50 characters as a
+// reader counts them, and no more UTF-16 units (Windows) or UTF-8 bytes
+// (Linux) than fit beside " (N)" and ".sng". Sinhala or Tamil takes some 15
+// bytes and 5 units for one such character, which 50 bytes cut to three.
+constexpr size_t kMaxUtf8NameCharacters = 50;
+constexpr size_t kMaxUtf8NameUtf16Units = 120;
+constexpr size_t kMaxUtf8NameBytes = 200;
+
+// The longest name a run can give must stay within the 255 bytes (Linux) and
+// 255 UTF-16 units (Windows) a file name may have: the cut name, the largest
+// number a run could reach, and the extension (both ASCII, one byte and one
+// unit a character). A code-page name is every byte of it a character of the
+// BMP: up to three UTF-8 bytes and one UTF-16 unit.
 constexpr size_t kMaxUtf8BytesPerAnsiByte = 3;
-constexpr size_t kMaxNumberSuffixBytes = sizeof(" ()") - 1 + std::numeric_limits<size_t>::digits10 + 1;
-constexpr size_t kExtensionBytes = sizeof(".sng") - 1;
+constexpr size_t kMaxNumberSuffix = sizeof(" ()") - 1 + std::numeric_limits<size_t>::digits10 + 1;
+constexpr size_t kExtension = sizeof(".sng") - 1;
 constexpr size_t kFileNameLimit = 255;
-static_assert(kMaxFileNameBytes * kMaxUtf8BytesPerAnsiByte + kMaxNumberSuffixBytes + kExtensionBytes <= kFileNameLimit,
-              "a numbered song file name must fit the file systems' name limit");
+static_assert(kMaxAnsiNameBytes * kMaxUtf8BytesPerAnsiByte + kMaxNumberSuffix + kExtension <= kFileNameLimit,
+              "a numbered code-page name must fit the file systems' name limit");
+static_assert(kMaxUtf8NameBytes + kMaxNumberSuffix + kExtension <= kFileNameLimit,
+              "a numbered UTF-8 name must fit Linux's limit of 255 bytes");
+static_assert(kMaxUtf8NameUtf16Units + kMaxNumberSuffix + kExtension <= kFileNameLimit,
+              "a numbered UTF-8 name must fit Windows' limit of 255 UTF-16 units");
 
 // The first number a name that is already given gets: the plain name is the
 // first of its kind.
@@ -61,7 +75,85 @@ bool IsFileNameByte(unsigned char b, FileNameLetters letters, int codePage)
     return b == ' ' || IsAnsiLetterOrDigit(b, codePage);
 }
 
-bool IsUtf8FileNameCharacter(char32_t ch) { return ch == U' ' || IsLetterMarkOrDecimalDigit(ch); }
+// What a name that keeps every letter keeps of a UTF-8 title; of the
+// joiner controls only those a letter follows stay (see KeepJoinersBeforeLetters).
+bool IsUtf8FileNameCharacter(char32_t ch)
+{
+    return ch == U' ' || IsLetterMarkOrDecimalDigit(ch) || IsJoinerControl(ch);
+}
+
+// Drops each zero-width joiner or non-joiner that no letter follows (other
+// joiners between them aside): it joins nothing there.
+void KeepJoinersBeforeLetters(std::u32string& name)
+{
+    bool letterFollows = false;
+    for (size_t i = name.size(); i-- > 0;) {
+        if (!IsJoinerControl(name[i])) {
+            letterFollows = IsLetter(name[i]);
+        } else if (!letterFollows) {
+            name.erase(i, 1);
+        }
+    }
+}
+
+size_t Utf16Units(std::string_view utf8)
+{
+    size_t units = 0;
+    for (size_t pos = 0; pos < utf8.size();) units += DecodeUtf8(utf8, pos) > 0xFFFF ? 2 : 1;
+    return units;
+}
+
+// The user-perceived characters of `name` from its start, as many as fit
+// every limit of a UTF-8 name.
+std::string CutToUtf8Limits(std::string_view name)
+{
+    size_t characters = 0, units = 0, bytes = 0;
+    for (const std::string_view character : UserPerceivedCharacters(name)) {
+        const size_t characterUnits = Utf16Units(character);
+        if (characters + 1 > kMaxUtf8NameCharacters || units + characterUnits > kMaxUtf8NameUtf16Units ||
+            bytes + character.size() > kMaxUtf8NameBytes)
+            break;
+        ++characters;
+        units += characterUnits;
+        bytes += character.size();
+    }
+    return std::string(name.substr(0, bytes));
+}
+
+bool EndsInJoinerOrSpace(std::string_view utf8)
+{
+    if (utf8.empty()) return false;
+    if (utf8.back() == ' ') return true;
+    // Both joiners are three bytes: E2 80 8C and E2 80 8D.
+    return utf8.size() >= 3 && (utf8.substr(utf8.size() - 3) == "\u200C" || utf8.substr(utf8.size() - 3) == "\u200D");
+}
+
+// The bytes of the title that `letters` keeps in the code page, uncut.
+std::string KeptBytes(std::string_view ansi, FileNameLetters letters, int codePage)
+{
+    std::string kept;
+    for (unsigned char b : ansi)
+        if (IsFileNameByte(b, letters, codePage)) kept += static_cast<char>(b);
+    return kept;
+}
+
+// A kept name byte that the code page leaves undefined has no character to
+// stand for in a file name, so it becomes "_". The result is the name as it
+// will stand on disk.
+std::string OnDisk(const std::string& ansiName, int codePage)
+{
+    std::string name = ansiName;
+    for (char& byte : name)
+        if (AnsiByteToUnicode(static_cast<unsigned char>(byte), codePage) == kReplacementCharacter) byte = '_';
+    return AnsiToUtf8(name, codePage);
+}
+
+size_t CountLetters(std::string_view utf8)
+{
+    size_t letters = 0;
+    for (size_t pos = 0; pos < utf8.size();) letters += IsLetter(DecodeUtf8(utf8, pos)) ? 1 : 0;
+    return letters;
+}
 
 // The form in which names equal without regard to case are equal: each
 // character upper-cased as Windows' file systems do it.
@@ -80,33 +172,55 @@ std::string Numbered(const std::string& name, size_t number) { return name + " (
 
 }  // namespace
 
-std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letters)
+std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letters, int codePage)
 {
-    const int codePage = ActiveCodePage();
-    std::string name;
-    for (unsigned char b : ansi) {
-        if (name.size() == kMaxFileNameBytes) break;
-        if (IsFileNameByte(b, letters, codePage)) name += static_cast<char>(b);
-    }
-    return name;
+    return KeptBytes(ansi, letters, codePage).substr(0, kMaxAnsiNameBytes);
 }
 
 std::string SongFileNameFromUtf8(std::string_view utf8)
 {
     const std::string text = ToNfc(utf8);
+    std::u32string kept;
+    for (size_t pos = 0; pos < text.size();)
+        if (const char32_t ch = DecodeUtf8(text, pos); IsUtf8FileNameCharacter(ch)) kept += ch;
+    KeepJoinersBeforeLetters(kept);
+
     std::string name;
-    for (size_t pos = 0; pos < text.size();) {
-        const char32_t ch = DecodeUtf8(text, pos);
-        if (!IsUtf8FileNameCharacter(ch)) continue;
-        std::string character;
-        AppendUtf8(character, ch);
-        if (name.size() + character.size() > kMaxFileNameBytes) break;
-        name += character;
-    }
+    for (const char32_t ch : kept) AppendUtf8(name, ch);
+    // A title of spaces alone is a name of spaces, as in every other name.
+    if (!text.empty() && text.find_first_not_of(' ') == std::string::npos) return CutToUtf8Limits(text);
+    const size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    name = CutToUtf8Limits(std::string_view(name).substr(first));
+    // A cut may end the name in a space, or a non-joiner that now joins
+    // nothing (a joiner the cut keeps with its next letter).
+    while (EndsInJoinerOrSpace(name)) name.resize(name.size() - (name.back() == ' ' ? 1 : 3));
     return name;
 }
 
-RunFileNames::RunFileNames(FileNameLetters letters) : letters_(letters) {}
+SongFileName MakeSongFileName(const std::string& text, bool utf8, FileNameLetters letters, int codePage)
+{
+    const auto named = [&](FileNameLetters rule) {
+        if (utf8 && rule == FileNameLetters::All) return SongFileNameFromUtf8(text);
+        const std::string ansi = utf8 ? Utf8ToAnsi(text, codePage) : text;
+        return OnDisk(SongFileNameFromText(ansi, rule, codePage), codePage);
+    };
+    SongFileName result{named(letters), false};
+    if (letters == FileNameLetters::All) return result;
+
+    const size_t titleLetters = CountLetters(utf8 ? text : AnsiToUtf8(text, codePage));
+    if (titleLetters > 0 && CountLetters(result.name) == 0) {
+        // A name of no letter ("Псалом 23" as " 23") tells nothing of its
+        // song: it keeps the letters every other rule would drop.
+        result.name = named(FileNameLetters::All);
+        return result;
+    }
+    const std::string ansi = utf8 ? Utf8ToAnsi(text, codePage) : text;
+    result.lostLetters = CountLetters(OnDisk(KeptBytes(ansi, letters, codePage), codePage)) < titleLetters;
+    return result;
+}
+
+RunFileNames::RunFileNames(FileNameLetters letters, int codePage) : letters_(letters), codePage_(codePage) {}
 
 std::string RunFileNames::Give(const std::string& name, bool lostLetters)
 {

@@ -5,7 +5,6 @@
 #include "os/Path.h"
 #include "song/SlideForm.h"
 #include "text/CodePage.h"
-#include "text/Unicode.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -46,18 +45,6 @@ std::string OnOneLine(const std::string& value)
         line += c == '\r' || c == '\n' ? ' ' : c;
     }
     return line;
-}
-
-// A kept name byte that the code page leaves undefined has no character to
-// stand for in a file name, so it becomes "_". The result is the name as it
-// will stand on disk, still in ANSI bytes.
-std::string WithUndefinedBytesReplaced(const std::string& ansiName)
-{
-    std::string name = ansiName;
-    const int codePage = ActiveCodePage();
-    for (char& byte : name)
-        if (AnsiByteToUnicode(static_cast<unsigned char>(byte), codePage) == U'\uFFFD') byte = '_';
-    return name;
 }
 
 }  // namespace
@@ -137,18 +124,8 @@ std::string TSimpleSNG::SaveToFolder(Env& env, const std::string& folder, RunFil
     if (Lines.empty()) return {};
     if (text.empty()) text = Lines.front();
     const FileNameLetters letters = runNames ? runNames->Letters() : FileNameLetters::Basic;
-    // The name as it will stand on disk, in UTF-8. A UTF-8 song keeps the
-    // letters of every script when all are kept; otherwise its name is made
-    // as any other's, from its code page form.
-    std::string name;
-    if (Encoding == TextEncoding::Utf8 && letters == FileNameLetters::All) {
-        name = SongFileNameFromUtf8(text);
-    } else {
-        const std::string ansi = Encoding == TextEncoding::Utf8 ? Utf8ToAnsi(text) : text;
-        name = AnsiToUtf8(WithUndefinedBytesReplaced(SongFileNameFromText(ansi, letters)));
-    }
-    const bool lostLetters =
-        !ContainsLetter(name) && ContainsLetter(Encoding == TextEncoding::Utf8 ? text : AnsiToUtf8(text));
+    const int codePage = runNames ? runNames->CodePage() : ActiveCodePage();
+    auto [name, lostLetters] = MakeSongFileName(text, Encoding == TextEncoding::Utf8, letters, codePage);
     if (name.empty()) name = kUntitledPrefix + std::to_string(Random(kUntitledNumberRange));
     if (runNames) name = runNames->Give(name, lostLetters);
 

@@ -37,6 +37,31 @@ struct Composition {
     char32_t first, second, composite;
 };
 
+// The Grapheme_Cluster_Break values of UAX #29 that tell a boundary, and
+// Extended_Pictographic, which no character with another value has.
+enum GraphemeBreak : std::uint8_t {
+    kOther,
+    kCr,
+    kLf,
+    kControl,
+    kExtend,
+    kZwj,
+    kRegionalIndicator,
+    kPrepend,
+    kSpacingMark,
+    kHangulL,
+    kHangulV,
+    kHangulT,
+    kHangulLv,
+    kHangulLvt,
+    kExtendedPictographic,
+};
+
+struct GraphemeBreakRange {
+    char32_t first, last;
+    GraphemeBreak value;
+};
+
 #include "UnicodeTables.inc"
 
 // The lookups binary-search the tables, so a hand edit that breaks their
@@ -58,6 +83,7 @@ static_assert(StrictlySorted(kUpperCaseRuns,
               "regenerate UnicodeTables.inc");
 static_assert(StrictlySorted(kKindRanges, kRangesInOrder), "regenerate UnicodeTables.inc");
 static_assert(StrictlySorted(kCombiningClassRanges, kRangesInOrder), "regenerate UnicodeTables.inc");
+static_assert(StrictlySorted(kGraphemeBreakRanges, kRangesInOrder), "regenerate UnicodeTables.inc");
 static_assert(StrictlySorted(kDecompositions,
                              [](const Decomposition& a, const Decomposition& b) { return a.character < b.character; }),
               "regenerate UnicodeTables.inc");
@@ -137,6 +163,74 @@ char32_t Composed(char32_t first, char32_t second)
                              return c.first < key.first || (c.first == key.first && c.second < key.second);
                          });
     return found != end && found->first == first && found->second == second ? found->composite : 0;
+}
+
+// The virama (or a sign like it) that makes a consonant one letter with the
+// next; its canonical combining class is 9 in every script.
+constexpr std::uint8_t kViramaCombiningClass = 9;
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+
+GraphemeBreak GraphemeBreakOf(char32_t ch)
+{
+    if (IsHangulSyllable(ch)) return (ch - kHangulSBase) % kHangulTCount == 0 ? kHangulLv : kHangulLvt;
+    const GraphemeBreakRange* range = FindRange(kGraphemeBreakRanges, ch);
+    return range ? range->value : kOther;
+}
+
+bool IsControlOrLineBreak(GraphemeBreak b) { return b == kControl || b == kCr || b == kLf; }
+
+// The text cut at the boundaries of UAX #29's rules GB3 to GB999; with
+// `joinConjuncts`, never after a virama or a zero-width joiner either.
+std::vector<std::string_view> Clusters(std::string_view utf8, bool joinConjuncts)
+{
+    std::vector<std::string_view> clusters;
+    if (utf8.empty()) return clusters;
+    std::size_t pos = 0, clusterStart = 0;
+    char32_t previous = DecodeUtf8(utf8, pos);
+    GraphemeBreak before = GraphemeBreakOf(previous);
+    bool pictographicRun = before == kExtendedPictographic;  // the text so far ends in ExtPict Extend*
+    bool zwjAfterPictographic = false;                      // ... in ExtPict Extend* ZWJ
+    std::size_t regionalIndicators = before == kRegionalIndicator ? 1 : 0;  // ending the text so far
+    while (pos < utf8.size()) {
+        const std::size_t start = pos;
+        const char32_t ch = DecodeUtf8(utf8, pos);
+        const GraphemeBreak after = GraphemeBreakOf(ch);
+        bool boundary;
+        if (before == kCr && after == kLf) {
+            boundary = false;  // GB3
+        } else if (IsControlOrLineBreak(before) || IsControlOrLineBreak(after)) {
+            boundary = true;  // GB4, GB5
+        } else if (joinConjuncts &&
+                   (previous == kZeroWidthJoiner || CombiningClass(previous) == kViramaCombiningClass)) {
+            boundary = false;
+        } else if (before == kHangulL &&
+                   (after == kHangulL || after == kHangulV || after == kHangulLv || after == kHangulLvt)) {
+            boundary = false;  // GB6
+        } else if ((before == kHangulLv || before == kHangulV) && (after == kHangulV || after == kHangulT)) {
+            boundary = false;  // GB7
+        } else if ((before == kHangulLvt || before == kHangulT) && after == kHangulT) {
+            boundary = false;  // GB8
+        } else if (after == kExtend || after == kZwj || after == kSpacingMark || before == kPrepend) {
+            boundary = false;  // GB9, GB9a, GB9b
+        } else if (zwjAfterPictographic && after == kExtendedPictographic) {
+            boundary = false;  // GB11
+        } else if (before == kRegionalIndicator && after == kRegionalIndicator) {
+            boundary = regionalIndicators % 2 == 0;  // GB12, GB13: flags are pairs
+        } else {
+            boundary = true;  // GB999
+        }
+        if (boundary) {
+            clusters.push_back(utf8.substr(clusterStart, start - clusterStart));
+            clusterStart = start;
+        }
+        zwjAfterPictographic = after == kZwj && pictographicRun;
+        pictographicRun = after == kExtendedPictographic || (after == kExtend && pictographicRun);
+        regionalIndicators = after == kRegionalIndicator ? regionalIndicators + 1 : 0;
+        previous = ch;
+        before = after;
+    }
+    clusters.push_back(utf8.substr(clusterStart));
+    return clusters;
 }
 
 }  // namespace
@@ -231,3 +325,9 @@ std::string ToNfc(std::string_view utf8)
     for (const char32_t ch : composed) AppendUtf8(out, ch);
     return out;
 }
+
+bool IsJoinerControl(char32_t ch) { return ch == 0x200C || ch == kZeroWidthJoiner; }
+
+std::vector<std::string_view> GraphemeClusters(std::string_view utf8) { return Clusters(utf8, false); }
+
+std::vector<std::string_view> UserPerceivedCharacters(std::string_view utf8) { return Clusters(utf8, true); }

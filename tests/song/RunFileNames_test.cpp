@@ -28,7 +28,7 @@ protected:
     std::vector<std::string> SaveRun(const std::vector<Song>& songs, FileNameLetters letters = FileNameLetters::Basic)
     {
         const std::string into = folder / ("run" + std::to_string(++runs));
-        RunFileNames names(letters);
+        RunFileNames names(letters, ActiveCodePage());
         std::vector<std::string> written;
         lostLetters.clear();
         for (const Song& s : songs) {
@@ -127,7 +127,7 @@ TEST_F(RunFileNamesTest, ADeviceNameFollowedBySpacesOrDotsIsStillADevice)
         {"Console ", "Console "}, {"COM10 ", "COM10 "}, {" . ", " . "},
     };
     for (const Case& c : cases) {
-        RunFileNames names;
+        RunFileNames names(FileNameLetters::Basic, 1252);
         EXPECT_EQ(names.Give(c.name), c.given) << '"' << c.name << '"';
         EXPECT_EQ(names.LastGotNumber(), c.given != c.name) << '"' << c.name << '"';
     }
@@ -141,7 +141,9 @@ TEST_F(RunFileNamesTest, KeepingAllLettersKeepsThoseOfTheCodePageAndStillDropsWh
         std::string basicName, allLettersName;
     };
     const Case cases[] = {
-        {1251, "\xD1\xEB\xE0\xE2\xE0 \xC1\xEE\xE3\xF3!", " .sng", "Слава Богу.sng"},
+        // no letter kept by the basic rule: all are kept
+        {1251, "\xD1\xEB\xE0\xE2\xE0 \xC1\xEE\xE3\xF3!", "Слава Богу.sng", "Слава Богу.sng"},
+        // the bytes of "Ä" and "ü" are letters in Windows-1253 too
         {1253, "\xC4\xFC\xEE\xE1 \xF3\xF4\xEF\xED \xC8\xE5\xFC", "Δό  ό.sng", "Δόξα στον Θεό.sng"},
         {1250,
          "B\xF3g si\xEA rodzi, \xA3\xF3"
@@ -161,7 +163,7 @@ TEST_F(RunFileNamesTest, KeepingAllLettersKeepsThoseOfTheCodePageAndStillDropsWh
     }
     // The 50-byte cut holds for every letter too.
     SetActiveCodePage(1251);
-    EXPECT_EQ(SongFileNameFromText(std::string(60, '\xE0'), FileNameLetters::All), std::string(50, '\xE0'));
+    EXPECT_EQ(SongFileNameFromText(std::string(60, '\xE0'), FileNameLetters::All, 1251), std::string(50, '\xE0'));
 }
 
 TEST_F(RunFileNamesTest, ARunStillReplacesFilesFromBeforeIt)
@@ -171,7 +173,7 @@ TEST_F(RunFileNamesTest, ARunStillReplacesFilesFromBeforeIt)
     fs::create_directory(into);
     const std::string same = into + kNativeSeparator + "Same.sng";
     WriteFileBytes(same, "old");
-    RunFileNames names;
+    RunFileNames names(FileNameLetters::Basic, 1252);
     TSimpleSNG song;
     song.SetTitle("Same");
     song.Lines = {"new"};
@@ -189,26 +191,28 @@ TEST_F(RunFileNamesTest, AUtf8SongKeepsTheLettersOfEveryScriptWhenAllAreKept)
         std::string title, basicName, allLettersName;
     };
     const std::string fiftyBytes(50, 'x');
-    std::string twelveBoldAs;
-    for (int i = 0; i < 12; ++i) twelveBoldAs += "\U0001D400";  // mathematical bold capital A, a letter
-    const std::string thirteenBoldAs = twelveBoldAs + "\U0001D400";
+    std::string thirteenBoldAs;
+    for (int i = 0; i < 13; ++i) thirteenBoldAs += "\U0001D400";  // mathematical bold capital A, a letter
     const Case cases[] = {
-        {"Слава Богу!", " .sng", "Слава Богу.sng"},
+        // without, a title none of whose letters the basic rule keeps keeps them all
+        {"Слава Богу!", "Слава Богу.sng", "Слава Богу.sng"},
         {"Bóg się rodzi", "Bg sie rodzi.sng", "Bóg się rodzi.sng"},  // without: the look-alikes of 1252, as always
-        {"Δόξα, στον Θεό", "  .sng", "Δόξα στον Θεό.sng"},
-        {"¿Qué? «Ça» — 1½ €5, ² ½", "Qu a  1 5  .sng", "Qué Ça  1 5  .sng"},
+        {"Δόξα, στον Θεό", "Δόξα στον Θεό.sng", "Δόξα στον Θεό.sng"},
+        {"¿Qué? «Ça» — 1½ €5, ² ½", "Qu a  1 5  .sng", "Qué Ça  1 5.sng"},  // no space at the end
         {"a\\b/c:d*e?f\"g<h>i|j\tk.l\u00A0m", "abcdefghijklm.sng", "abcdefghijklm.sng"},
         // marks (Thai vowels and tones, Devanagari signs) and decimal digits of every script stay
-        {"สวัสดี ๒๕", " .sng", "สวัสดี ๒๕.sng"},
-        {"नमस्ते ३", " .sng", "नमस्ते ३.sng"},
+        {"สวัสดี ๒๕", "สวัสดี ๒๕.sng", "สวัสดี ๒๕.sng"},
+        {"नमस्ते ३", "नमस्ते ३.sng", "नमस्ते ३.sng"},
         // Hebrew points in canonical order: qamats (class 18) before the shin dot (24)
-        {"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD", "Unbenannt 0.sng",
+        {"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD", "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD.sng",
          "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD.sng"},
-        {"主の祈り 😀", " .sng", "主の祈り .sng"},
-        // the cut comes between whole characters: 16 Korean syllables are 48 bytes, a 17th would be 51
-        {"하나님의사랑이온세상에가득하네아멘할렐루야", "Unbenannt 0.sng", "하나님의사랑이온세상에가득하네아.sng"},
-        {"x한글" + fiftyBytes, "x" + std::string(49, 'x') + ".sng", "x한글" + std::string(43, 'x') + ".sng"},
-        {thirteenBoldAs, "Unbenannt 0.sng", twelveBoldAs + ".sng"},  // four bytes each, beyond the BMP
+        {"主の祈り 😀", "主の祈り.sng", "主の祈り.sng"},
+        // 21 Korean syllables are 63 bytes: far from 200 bytes, 120 UTF-16 units or 50 characters
+        {"하나님의사랑이온세상에가득하네아멘할렐루야", "하나님의사랑이온세상에가득하네아멘할렐루야.sng",
+         "하나님의사랑이온세상에가득하네아멘할렐루야.sng"},
+        // the basic rule counts 50 bytes, the other 50 characters
+        {"x한글" + fiftyBytes, "x" + std::string(49, 'x') + ".sng", "x한글" + std::string(47, 'x') + ".sng"},
+        {thirteenBoldAs, thirteenBoldAs + ".sng", thirteenBoldAs + ".sng"},  // four bytes each, beyond the BMP
         {"!?", "Unbenannt 0.sng", "Unbenannt 0.sng"},
     };
     for (const Case& c : cases) {
@@ -248,7 +252,7 @@ TEST_F(RunFileNamesTest, UnicodeNamesCompareAsWindowsComparesThem)
          {"Äpfel.sng", "äPFEL (2).sng"}},
         {"device names in Cyrillic company stay reserved",
          {{"Con", "a", true}, {"cON. ", "b", true}, {"Con Слава", "c", true}},
-         {"Con (2).sng", "cON  (2).sng", "Con Слава.sng"}},
+         {"Con (2).sng", "cON (3).sng", "Con Слава.sng"}},
     };
     for (const Case& c : cases) EXPECT_EQ(SaveRun(c.songs, FileNameLetters::All), c.names) << c.what;
 
@@ -277,7 +281,7 @@ TEST_F(RunFileNamesTest, TheSystemFindsAUtf8NameByItsLettersAndInAnyCase)
 }
 #endif
 
-TEST_F(RunFileNamesTest, ANameThatKeptNoneOfItsTitlesLettersIsTold)
+TEST_F(RunFileNamesTest, ANameThatLostLettersOfItsTitleIsTold)
 {
     struct Case {
         int codePage;
@@ -287,15 +291,17 @@ TEST_F(RunFileNamesTest, ANameThatKeptNoneOfItsTitlesLettersIsTold)
         std::string name;
     };
     const Case cases[] = {
-        {1252, {"Слава Богу!", "x", true}, FileNameLetters::Basic, true, " .sng"},
-        {1252, {"Слава Богу!", "x", true}, FileNameLetters::All, false, "Слава Богу.sng"},
-        {1252, {"Слава!", "x", true}, FileNameLetters::Basic, true, "Unbenannt 0.sng"},
-        {1252, {"12 Слава", "x", true}, FileNameLetters::Basic, true, "12 .sng"},  // digits are no letters
-        {1251, {"\xD1\xEB\xE0\xE2\xE0", "x"}, FileNameLetters::Basic, true, "Unbenannt 0.sng"},
-        {1251, {"\xD1\xEB\xE0\xE2\xE0", "x"}, FileNameLetters::All, false, "Слава.sng"},
-        {1252, {"Caf\xE9", "x"}, FileNameLetters::Basic, false, "Caf.sng"},                 // one letter kept is enough
-        {1252, {"?!", "x"}, FileNameLetters::Basic, false, "Unbenannt 0.sng"},              // nothing to lose
-        {1252, {"", "Слава\r\nx", true}, FileNameLetters::Basic, true, "Unbenannt 0.sng"},  // the first line counts too
+        {1252, {"Bóg się rodzi", "x", true}, FileNameLetters::Basic, true, "Bg sie rodzi.sng"},
+        {1252, {"Bóg się rodzi", "x", true}, FileNameLetters::All, false, "Bóg się rodzi.sng"},
+        {1252, {"Caf\xE9", "x"}, FileNameLetters::Basic, true, "Caf.sng"},
+        {1252, {"Caf\xE9", "x"}, FileNameLetters::All, false, "Café.sng"},
+        {1252, {"Amazing Grace", "x"}, FileNameLetters::Basic, false, "Amazing Grace.sng"},
+        {1252, {"?!", "x"}, FileNameLetters::Basic, false, "Unbenannt 0.sng"},  // nothing to lose
+        // a name that would keep none of its letters keeps them all
+        {1252, {"Слава!", "x", true}, FileNameLetters::Basic, false, "Слава.sng"},
+        {1252, {"12 Слава", "x", true}, FileNameLetters::Basic, false, "12 Слава.sng"},  // digits are no letters
+        {1251, {"\xD1\xEB\xE0\xE2\xE0", "x"}, FileNameLetters::Basic, false, "Слава.sng"},
+        {1252, {"", "Слава Bóg\r\nx", true}, FileNameLetters::Basic, true, " Bg.sng"},  // the first line counts too
     };
     for (const Case& c : cases) {
         SetActiveCodePage(c.codePage);

@@ -60,7 +60,7 @@ TEST_F(SaveToFolder, UntitledAfterFilteringDrawsTheNextGeneratorNumber)
     RandSeed = 0;
     EXPECT_EQ(Save("?!...", "lyrics", folder.Path().string()), folder / "Unbenannt 0.sng");
     // The title was not empty, so the lyrics are not used instead.
-    EXPECT_EQ(Save("\xE9\xE8", "lyrics", folder.Path().string()), folder / "Unbenannt 31379.sng");
+    EXPECT_EQ(Save("\xAB\xBB", "lyrics", folder.Path().string()), folder / "Unbenannt 31379.sng");
 }
 
 TEST_F(SaveToFolder, KeptBytesAreNamedInTheSystemCodePage)

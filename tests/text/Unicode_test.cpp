@@ -152,3 +152,63 @@ TEST(Unicode, NfcComposesWhatCanonicallyEqualsOneCharacter)
     EXPECT_EQ(ToNfc("e\xCC"), "e\xEF\xBF\xBD");  // a bad byte is U+FFFD
     EXPECT_EQ(UnicodeDataVersion().empty(), false);
 }
+
+TEST(Unicode, GraphemeClustersAndUserPerceivedCharacters)
+{
+    // Each case: the text as its pieces, "|" between them, with UAX #29's
+    // rules alone, then with the conjuncts joined.
+    struct Case {
+        const char* what;
+        std::u32string clusters, userPerceived;
+    };
+    const Case cases[] = {
+        {"plain letters and a space", U"a|b| |c", U"a|b| |c"},
+        {"CR LF is one, other controls stand alone", U"a|\r\n|\t|b|\n|\r", U"a|\r\n|\t|b|\n|\r"},
+        {"combining marks stay with their base", U"e\u0301\u0327|x", U"e\u0301\u0327|x"},
+        {"Sinhala: a vowel sign stays; after a virama (al-lakuna) Unicode 15.0 breaks",
+         U"\u0D9A\u0DCF|\u0D9A\u0DCA|\u0DC2", U"\u0D9A\u0DCF|\u0D9A\u0DCA\u0DC2"},
+        {"Sinhala: virama and joiner, the joined form of ya (yansaya)", U"\u0D9A\u0DCA\u200D|\u0DBA",
+         U"\u0D9A\u0DCA\u200D\u0DBA"},
+        {"the non-joiner is an extension, and nothing joins after it", U"\u0D9A\u0DCA\u200C|\u0DC2",
+         U"\u0D9A\u0DCA\u200C|\u0DC2"},
+        {"Devanagari: a conjunct of three consonants, then a spacing vowel sign",
+         U"\u0938\u094D|\u0924\u094D|\u0930\u0940|\u0915", U"\u0938\u094D\u0924\u094D\u0930\u0940|\u0915"},
+        {"a virama before a line break stays alone", U"\u0915\u094D|\n|\u0915", U"\u0915\u094D|\n|\u0915"},
+        {"Thai: a prepended vowel and a tone mark", U"\u0E40|\u0E01\u0E48|\u0E32", U"\u0E40|\u0E01\u0E48|\u0E32"},
+        {"Hangul jamo and syllables", U"\u1100\u1161\u11A8|\uAC00\u11A8|\uAC01|\u1100",
+         U"\u1100\u1161\u11A8|\uAC00\u11A8|\uAC01|\u1100"},
+        {"an emoji ZWJ sequence with a skin tone", U"\U0001F469\U0001F3FD\u200D\U0001F4BB|a",
+         U"\U0001F469\U0001F3FD\u200D\U0001F4BB|a"},
+        {"flags are pairs of regional indicators", U"\U0001F1E9\U0001F1EA|\U0001F1EB\U0001F1F7|\U0001F1EC",
+         U"\U0001F1E9\U0001F1EA|\U0001F1EB\U0001F1F7|\U0001F1EC"},
+        {"a prepended concession mark (Arabic number sign) joins what follows", U"\u0600\u0661|a",
+         U"\u0600\u0661|a"},
+        {"a mark with no base is a cluster of its own", U"\u0301|a", U"\u0301|a"},
+    };
+    const auto pieces = [](const std::u32string& joined) {
+        std::vector<std::string> out(1);
+        for (char32_t ch : joined) {
+            if (ch == U'|') {
+                out.emplace_back();
+            } else {
+                AppendUtf8(out.back(), ch);
+            }
+        }
+        return out;
+    };
+    const auto strings = [](const std::vector<std::string_view>& views) {
+        return std::vector<std::string>(views.begin(), views.end());
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const std::string& piece : pieces(c.clusters)) text += piece;
+        EXPECT_EQ(strings(GraphemeClusters(text)), pieces(c.clusters)) << c.what;
+        EXPECT_EQ(strings(UserPerceivedCharacters(text)), pieces(c.userPerceived)) << c.what;
+    }
+    EXPECT_TRUE(GraphemeClusters("").empty());
+    // A bad byte is a character of its own and never swallows its neighbours.
+    EXPECT_EQ(strings(UserPerceivedCharacters("a\xFF\xE0\xA4\x95")),
+              (std::vector<std::string>{"a", "\xFF", "\xE0\xA4\x95"}));
+    EXPECT_TRUE(IsJoinerControl(U'\u200C') && IsJoinerControl(U'\u200D'));
+    EXPECT_FALSE(IsJoinerControl(U'\u200B') || IsJoinerControl(U'\u2060'));
+}
