@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -168,29 +169,39 @@ TEST_F(ImportRun, ALibraryOfEqualTitlesKeepsEverySong)
     EXPECT_EQ(summary.Skipped(), kRecords - withLyrics);
 }
 
-TEST_F(ImportRun, TheSummaryNamesTheFilesThatLostEveryLetterOfTheirTitle)
+TEST_F(ImportRun, EverySongNamedWithLettersAndTheSummaryNamesTheFilesThatLostSome)
 {
     SetActiveCodePage(1251);
     const std::string slava = "\xD1\xEB\xE0\xE2\xE0";  // "Слава" in Windows-1251
     const auto run = [&](FileNameLetters letters) {
         auto table = Songs({
-            {"1", "", "x", "", slava},
-            {"2", "", "x", "", "Amen " + slava},  // its other letters are kept
-            {"3", "", "x", "", "?!"},             // it had none to lose
-            {"4", "", "x", "", "12 " + slava + "!"},
+            {"1", "", "x", "", slava},                            // no letter of it kept: all are
+            {"2", "", "x", "", "Amen " + slava},                  // it keeps some
+            {"3", "", "x", "", "?!"},                             // it had none to lose
+            {"4", "", "x", "", "12 " + slava + "!"},              // digits are no letters
+            {"5", "", "x", "", "Hallelujah \xC0\xEC\xE8\xED\xFC"},  // "Аминь": the byte of "ü" is "ь" here
         });
         ImportSummary runSummary;
         RandSeed = 0;
         TempFolder into;
         ImportSongs(DefaultEnv(), into.Path().string(), table, richText, &runSummary, ImportOptions{letters, false});
-        return runSummary.Report();
+        std::vector<std::string> names = into.Names();
+        std::sort(names.begin(), names.end());
+        return std::make_pair(runSummary, names);
     };
-    EXPECT_EQ(run(FileNameLetters::Basic),
-              "4 songs written.\n"
-              "2 file names lost every letter of the title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
-              "  record 1: \u0421\u043B\u0430\u0432\u0430 -> Unbenannt 0.sng\n"
-              "  record 4: 12 \u0421\u043B\u0430\u0432\u0430! -> 12 .sng\n");
-    EXPECT_EQ(run(FileNameLetters::All), "4 songs written.\n");
+    const auto [basic, basicNames] = run(FileNameLetters::Basic);
+    EXPECT_EQ(basicNames, (std::vector<std::string>{"12 Слава.sng", "Amen .sng", "Hallelujah ь.sng",
+                                                    "Unbenannt 0.sng", "Слава.sng"}));
+    EXPECT_EQ(basic.Report(),
+              "5 songs written.\n"
+              "2 file names lost letters of their titles; \"Keep All Letters\" (--keep-letters) keeps them:\n"
+              "  record 2: Amen \u0421\u043B\u0430\u0432\u0430 -> Amen .sng\n"
+              "  record 5: Hallelujah \u0410\u043C\u0438\u043D\u044C -> Hallelujah \u044C.sng\n");
+    EXPECT_EQ(basic.Headline(), "5 songs written, 2 names lost letters.");
+    const auto [all, allNames] = run(FileNameLetters::All);
+    EXPECT_EQ(allNames, (std::vector<std::string>{"12 Слава.sng", "Amen Слава.sng", "Hallelujah Аминь.sng",
+                                                  "Unbenannt 0.sng", "Слава.sng"}));
+    EXPECT_EQ(all.Report(), "5 songs written.\n");
 }
 
 namespace {

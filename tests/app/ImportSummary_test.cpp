@@ -92,7 +92,7 @@ TEST(ImportSummary, HeadlineGivesTheCountsInOneLine)
     }
 }
 
-TEST(ImportSummary, HeadlineCountsTheSongsWrittenInUtf8)
+TEST(ImportSummary, HeadlineCountsTheSongsWrittenInUtf8AndTheNamesThatLostLetters)
 {
     ImportSummary summary;
     WrittenSong russian = Written(0, "/out/a.sng", false);
@@ -100,4 +100,10 @@ TEST(ImportSummary, HeadlineCountsTheSongsWrittenInUtf8)
     summary.SongWritten(russian);
     summary.SongWritten(Written(1, "/out/b.sng", true));
     EXPECT_EQ(summary.Headline(), "2 songs written, 1 name got a number, 1 in UTF-8.");
+    WrittenSong polish = Written(2, "/out/Bg sie rodzi.sng", false);
+    polish.nameLostLetters = true;
+    summary.SongWritten(polish);
+    EXPECT_EQ(summary.Headline(), "3 songs written, 1 name got a number, 1 in UTF-8, 1 name lost letters.");
+    summary.SongWritten(polish);
+    EXPECT_EQ(summary.Headline(), "4 songs written, 1 name got a number, 1 in UTF-8, 2 names lost letters.");
 }
