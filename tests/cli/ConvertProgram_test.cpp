@@ -137,7 +137,8 @@ TEST(ConvertProgram, KeepLettersNamesFilesInTheLibrarysScript)
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {{"--code-page", "1251"}, {"Unbenannt 0.sng", "Unbenannt 31379.sng"}},  // no letter is kept by default
+        // no letter is kept by the basic rule, so all are
+        {{"--code-page", "1251"}, {"Слава (2).sng", "Слава.sng"}},
         {{"--code-page", "1251", "--keep-letters"}, {"Слава (2).sng", "Слава.sng"}},
     };
     for (const Case& c : cases) {
@@ -263,12 +264,13 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
                      "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
                      "  record 2: B\u00F3g si\u0119 rodzi\n"
                      "  record 3: \u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C\n"
-                     "1 file name lost every letter of the title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
-                     "  record 3: \u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C ->  .sng\n"
+                     "1 file name lost letters of its title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
+                     "  record 2: B\u00F3g si\u0119 rodzi -> Bg sie rodzi.sng\n"
                      "Output folder: " +
                          out + "\n");
     // The Polish and the Russian song are UTF-8 files; the German one, which
-    // 1252 holds, is as it always was.
+    // 1252 holds, is as it always was. The Russian title keeps its letters,
+    // none of which the basic rule keeps.
     ExpectSameFiles(out, TESSALINE_SOURCE "/tests/golden/ew6");
 
     // The list shows the library's own letters, not the code page's.
@@ -317,6 +319,117 @@ void ExpectSongFiles(const fs::path& folder, const std::vector<ExpectedSong>& so
 
 }  // namespace
 
+// A Sinhala title of 52 letters, 293 bytes: vowel signs, viramas (al-lakuna),
+// the zero-width joiner of "shri", "kristus" and "prashansa", and commas.
+const std::string kSinhalaTitle =
+    "\u0DC1\u0DCA\u200D\u0DBB\u0DD3 "                                  // shri
+    "\u0DBA\u0DDA\u0DC3\u0DD4\u0DC3\u0DCA "                            // yesus
+    "\u0D9A\u0DCA\u200D\u0DBB\u0DD2\u0DC3\u0DCA\u0DAD\u0DD4\u0DC3\u0DCA "  // kristus
+    "\u0DC0\u0DC4\u0DB1\u0DCA\u0DC3\u0DDA "                            // wahanse
+    "\u0D85\u0DB4\u0D9C\u0DDA "                                        // apage
+    "\u0D9C\u0DD0\u0DBD\u0DC0\u0DD4\u0DB8\u0DCA\u0D9A\u0DBB\u0DD4 "    // galawumkaru
+    "\u0DC0\u0DB1 \u0DC3\u0DDA\u0D9A, "                                // wana seka,
+    "\u0DAF\u0DD9\u0DC0\u0DD2\u0DBA\u0DB1\u0DCA "                      // dewiyan
+    "\u0DC0\u0DC4\u0DB1\u0DCA\u0DC3\u0DDA\u0DA7 "                      // wahanseta
+    "\u0DB4\u0DCA\u200D\u0DBB\u0DC1\u0D82\u0DC3\u0DCF "                // prashansa
+    "\u0DC0\u0DDA\u0DC0\u0DCF, \u0DC3\u0DCA\u0DAD\u0DD4\u0DAD\u0DD2 \u0DC0\u0DDA\u0DC0\u0DCF, "  // wewa, stuti wewa,
+    "\u0DC4\u0DBD\u0DCA\u0DBD\u0DD9\u0DBD\u0DD6\u0DBA\u0DCF";          // hallelujah
+
+TEST(ConvertProgram, ASinhalaTitleNamesItsFileInWholeLetters)
+{
+    TempFolder scratch;
+    const auto lyrics = [](const std::string& line) {
+        return ew6::Ew6RichText({{"Verse 1", {sample::RichTextUnicodeEscapes(line)}}});
+    };
+    ew6::WriteLibrary(scratch.Path().string(), {{1, kSinhalaTitle, "", "", lyrics("\u0DC1\u0DCA\u200D\u0DBB\u0DD3")},
+                                                {2, kSinhalaTitle, "", "", lyrics("\u0DC0\u0DDA\u0DC0\u0DCF")}});
+    // Forty characters as a reader counts them, 192 bytes; the space after
+    // them goes. The next, "pra" (pa, al-lakuna, joiner, ra), would make
+    // 205 bytes; cut by bytes alone, "pa" and its al-lakuna would stay.
+    const std::string name =
+        "\u0DC1\u0DCA\u200D\u0DBB\u0DD3 \u0DBA\u0DDA\u0DC3\u0DD4\u0DC3\u0DCA "
+        "\u0D9A\u0DCA\u200D\u0DBB\u0DD2\u0DC3\u0DCA\u0DAD\u0DD4\u0DC3\u0DCA \u0DC0\u0DC4\u0DB1\u0DCA\u0DC3\u0DDA "
+        "\u0D85\u0DB4\u0D9C\u0DDA \u0D9C\u0DD0\u0DBD\u0DC0\u0DD4\u0DB8\u0DCA\u0D9A\u0DBB\u0DD4 \u0DC0\u0DB1 "
+        "\u0DC3\u0DDA\u0D9A \u0DAF\u0DD9\u0DC0\u0DD2\u0DBA\u0DB1\u0DCA \u0DC0\u0DC4\u0DB1\u0DCA\u0DC3\u0DDA\u0DA7";
+    ASSERT_EQ(name.size(), 192u);
+    for (const char* keep : {"", "--keep-letters"}) {
+        const std::string out = scratch / "out";
+        std::vector<std::string> args = {"--code-page", "1252", scratch / "Songs.db", out};
+        if (*keep != '\0') args.insert(args.begin(), keep);
+        const Result r = RunConvert(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "2 songs written.\n"
+                         "1 name got a number, because an earlier song of this run had the name:\n"
+                         "  record 2: " + name + " (2).sng\n"
+                         "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
+                         "  record 1: " + kSinhalaTitle + "\n"
+                         "  record 2: " + kSinhalaTitle + "\n"
+                         "Output folder: " + out + "\n")
+            << keep;
+        ExpectSongFiles(out,
+                        {{name + ".sng", true, "#Title=" + kSinhalaTitle + "\r\n", "",
+                          "Verse 1\r\n\u0DC1\u0DCA\u200D\u0DBB\u0DD3\r\n"},
+                         {name + " (2).sng", true, "#Title=" + kSinhalaTitle + "\r\n", "",
+                          "Verse 1\r\n\u0DC0\u0DDA\u0DC0\u0DCF\r\n"}},
+                        false, keep);
+        fs::remove_all(out);
+    }
+}
+
+TEST(ConvertProgram, GreekAndCyrillicLibrariesNameEverySongWithItsLetters)
+{
+    TempFolder scratch;
+    // EasyWorship 2009 in Windows-1251: every title in the code page, in key order.
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", {
+                                                            {"?!", "", "", "d"},
+                                                            {"\xC0\xEB\xEB\xE8\xEB\xF3\xE8\xFF, Amen", "", "", "c"},
+                                                            {"\xCF\xF1\xE0\xEB\xEE\xEC 23", "", "", "a"},  // Псалом 23
+                                                            {"\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC", "", "", "b"},
+                                                        });
+    const std::string cyrillicOut = scratch / "cyrillic";
+    const Result cyrillic = RunConvert({"--code-page", "1251", scratch / "Songs.DB", cyrillicOut});
+    EXPECT_EQ(cyrillic.status, 0) << cyrillic.err;
+    EXPECT_EQ(cyrillic.out, "4 songs written.\n"
+                            "1 file name lost letters of its title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
+                            "  record 2: Аллилуия, Amen ->  Amen.sng\n"
+                            "Output folder: " + cyrillicOut + "\n");
+    ExpectSongFiles(cyrillicOut,
+                    {{"Псалом 23.sng", false, "#Title=\xCF\xF1\xE0\xEB\xEE\xEC 23\r\n", "", "a\r\n"},
+                     {"Тебе поём.sng", false, "#Title=\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC\r\n", "", "b\r\n"},
+                     {" Amen.sng", false, "#Title=\xC0\xEB\xEB\xE8\xEB\xF3\xE8\xFF, Amen\r\n", "", "c\r\n"},
+                     {"Unbenannt 0.sng", false, "#Title=?!\r\n", "", "d\r\n"}},
+                    false, "Windows-1251");
+
+    // EasyWorship 6 read in Windows-1253: the Greek songs are written in the
+    // code page, the Russian one in UTF-8.
+    const auto lyrics = [](const std::string& line) {
+        return ew6::Ew6RichText({{"Verse 1", {sample::RichTextUnicodeEscapes(line)}}});
+    };
+    fs::create_directory(scratch / "ew6");
+    ew6::WriteLibrary(scratch / "ew6", {{1, "Κύριε ελέησον", "", "", lyrics("Κύριε")},
+                                                   {2, "Χριστός ανέστη", "", "", lyrics("Χριστός")},
+                                                   {3, "Псалом 23", "", "", lyrics("Господь")}});
+    const std::string greekOut = scratch / "greek";
+    const Result greek = RunConvert({"--code-page", "1253", scratch / "ew6/Songs.db", greekOut});
+    EXPECT_EQ(greek.status, 0) << greek.err;
+    // The bytes the basic rule keeps are those of "Ä Ö Ü ß ä ö ü" in
+    // Windows-1252; in Windows-1253 that of "ü" is "ό", so "Χριστός ανέστη"
+    // keeps a letter and is named by the basic rule.
+    EXPECT_EQ(greek.out, "3 songs written.\n"
+                         "1 song written in UTF-8, because Windows-1253 cannot hold all of its letters:\n"
+                         "  record 3: Псалом 23\n"
+                         "1 file name lost letters of its title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
+                         "  record 2: Χριστός ανέστη -> ό .sng\n"
+                         "Output folder: " + greekOut + "\n");
+    ExpectSongFiles(greekOut,
+                    {{"Κύριε ελέησον.sng", false, "#Title=\xCA\xFD\xF1\xE9\xE5 \xE5\xEB\xDD\xE7\xF3\xEF\xED\r\n", "",
+                      "Verse 1\r\n\xCA\xFD\xF1\xE9\xE5\r\n"},
+                     {"ό .sng", false, "#Title=\xD7\xF1\xE9\xF3\xF4\xFC\xF2 \xE1\xED\xDD\xF3\xF4\xE7\r\n", "",
+                      "Verse 1\r\n\xD7\xF1\xE9\xF3\xF4\xFC\xF2\r\n"},
+                     {"Псалом 23.sng", true, "#Title=Псалом 23\r\n", "", "Verse 1\r\nГосподь\r\n"}},
+                    false, "Windows-1253");
+}
+
 TEST(ConvertProgram, UnicodeLibrariesKeepTheirLettersAndWriteCcliNumbersOnlyWhenAsked)
 {
     TempFolder scratch;
@@ -326,13 +439,13 @@ TEST(ConvertProgram, UnicodeLibrariesKeepTheirLettersAndWriteCcliNumbersOnlyWhen
     // EasyWorship 6/7 hold every text in Unicode: a song 1252 cannot hold
     // is UTF-8 whole, its title and author too.
     const std::vector<ExpectedSong> ew6Songs = {
-        {" .sng", true, "#Title=Тебе поём\r\n#Author=Дмитрий Бортнянский\r\n", "12345",
+        {"Тебе поём.sng", true, "#Title=Тебе поём\r\n#Author=Дмитрий Бортнянский\r\n", "12345",
          "Verse 1\r\nТебе поём,\r\nТебе благословим\r\n"},
-        {"  (2).sng", true, "#Title=Χριστός ανέστη\r\n#(c)=Παραδοσιακό\r\n", "0007654321",
+        {"Χριστός ανέστη.sng", true, "#Title=Χριστός ανέστη\r\n#(c)=Παραδοσιακό\r\n", "0007654321",
          "Chorus\r\nΧριστός ανέστη εκ νεκρών\r\n"},
         {"Bg sie rodzi.sng", true, "#Title=Bóg się rodzi\r\n#Author=Franciszek Karpiński\r\n", "9876",
          "Verse 1\r\nBóg się rodzi, moc truchleje\r\n"},
-        {"   .sng", true, "#Title=나 같은 죄인 살리신\r\n#Author=John Newton\r\n", "",
+        {"나 같은 죄인 살리신.sng", true, "#Title=나 같은 죄인 살리신\r\n#Author=John Newton\r\n", "",
          "Verse 1\r\n나 같은 죄인 살리신\r\n"},
         {"Amazing Grace.sng", false, "#Title=Amazing Grace\r\n#Author=John Newton\r\n#(c)=Public Domain\r\n", "",
          "Verse 1\r\nAmazing grace! How sweet the sound\r\nThat saved a wretch like me\r\n"},
@@ -376,19 +489,15 @@ TEST(ConvertProgram, SummarySaysWhatBecameOfTheSongNumbers)
     ew6::WriteLibrary(scratch.Path().string(), ew6::UnicodeLibrary());
     const std::string out = scratch / "out";
     const std::string written = "6 songs written.\n"
-                                "1 name got a number, because an earlier song of this run had the name:\n"
-                                "  record 2:   (2).sng\n"
                                 "5 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
                                 "  record 1: Тебе поём\n"
                                 "  record 2: Χριστός ανέστη\n"
                                 "  record 3: Bóg się rodzi\n"
                                 "  record 4: 나 같은 죄인 살리신\n"
                                 "  record 6: Shalom Chaverim\n"
-                                "3 file names lost every letter of the title; \"Keep All Letters\" (--keep-letters) "
+                                "1 file name lost letters of its title; \"Keep All Letters\" (--keep-letters) "
                                 "keeps them:\n"
-                                "  record 1: Тебе поём ->  .sng\n"
-                                "  record 2: Χριστός ανέστη ->   (2).sng\n"
-                                "  record 4: 나 같은 죄인 살리신 ->    .sng\n";
+                                "  record 3: Bóg się rodzi -> Bg sie rodzi.sng\n";
     const std::string unusable = "  record 4: 나 같은 죄인 살리신: \"Den Danske\"\n"
                                  "  record 6: Shalom Chaverim: \"12345678901\"\n"
                                  "Output folder: " +
