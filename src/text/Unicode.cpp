@@ -188,8 +188,8 @@ std::vector<std::string_view> Clusters(std::string_view utf8, bool joinConjuncts
     std::size_t pos = 0, clusterStart = 0;
     char32_t previous = DecodeUtf8(utf8, pos);
     GraphemeBreak before = GraphemeBreakOf(previous);
-    bool pictographicRun = before == kExtendedPictographic;  // the text so far ends in ExtPict Extend*
-    bool zwjAfterPictographic = false;                      // ... in ExtPict Extend* ZWJ
+    bool pictographicRun = before == kExtendedPictographic;                 // the text so far ends in ExtPict Extend*
+    bool zwjAfterPictographic = false;                                      // ... in ExtPict Extend* ZWJ
     std::size_t regionalIndicators = before == kRegionalIndicator ? 1 : 0;  // ending the text so far
     while (pos < utf8.size()) {
         const std::size_t start = pos;

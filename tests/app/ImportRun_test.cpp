@@ -175,10 +175,10 @@ TEST_F(ImportRun, EverySongNamedWithLettersAndTheSummaryNamesTheFilesThatLostSom
     const std::string slava = "\xD1\xEB\xE0\xE2\xE0";  // "Слава" in Windows-1251
     const auto run = [&](FileNameLetters letters) {
         auto table = Songs({
-            {"1", "", "x", "", slava},                            // no letter of it kept: all are
-            {"2", "", "x", "", "Amen " + slava},                  // it keeps some
-            {"3", "", "x", "", "?!"},                             // it had none to lose
-            {"4", "", "x", "", "12 " + slava + "!"},              // digits are no letters
+            {"1", "", "x", "", slava},                              // no letter of it kept: all are
+            {"2", "", "x", "", "Amen " + slava},                    // it keeps some
+            {"3", "", "x", "", "?!"},                               // it had none to lose
+            {"4", "", "x", "", "12 " + slava + "!"},                // digits are no letters
             {"5", "", "x", "", "Hallelujah \xC0\xEC\xE8\xED\xFC"},  // "Аминь": the byte of "ü" is "ь" here
         });
         ImportSummary runSummary;
@@ -190,8 +190,8 @@ TEST_F(ImportRun, EverySongNamedWithLettersAndTheSummaryNamesTheFilesThatLostSom
         return std::make_pair(runSummary, names);
     };
     const auto [basic, basicNames] = run(FileNameLetters::Basic);
-    EXPECT_EQ(basicNames, (std::vector<std::string>{"12 Слава.sng", "Amen .sng", "Hallelujah ь.sng",
-                                                    "Unbenannt 0.sng", "Слава.sng"}));
+    EXPECT_EQ(basicNames, (std::vector<std::string>{"12 Слава.sng", "Amen .sng", "Hallelujah ь.sng", "Unbenannt 0.sng",
+                                                    "Слава.sng"}));
     EXPECT_EQ(basic.Report(),
               "5 songs written.\n"
               "2 file names lost letters of their titles; \"Keep All Letters\" (--keep-letters) keeps them:\n"

@@ -322,18 +322,18 @@ void ExpectSongFiles(const fs::path& folder, const std::vector<ExpectedSong>& so
 // A Sinhala title of 52 letters, 293 bytes: vowel signs, viramas (al-lakuna),
 // the zero-width joiner of "shri", "kristus" and "prashansa", and commas.
 const std::string kSinhalaTitle =
-    "\u0DC1\u0DCA\u200D\u0DBB\u0DD3 "                                  // shri
-    "\u0DBA\u0DDA\u0DC3\u0DD4\u0DC3\u0DCA "                            // yesus
-    "\u0D9A\u0DCA\u200D\u0DBB\u0DD2\u0DC3\u0DCA\u0DAD\u0DD4\u0DC3\u0DCA "  // kristus
-    "\u0DC0\u0DC4\u0DB1\u0DCA\u0DC3\u0DDA "                            // wahanse
-    "\u0D85\u0DB4\u0D9C\u0DDA "                                        // apage
-    "\u0D9C\u0DD0\u0DBD\u0DC0\u0DD4\u0DB8\u0DCA\u0D9A\u0DBB\u0DD4 "    // galawumkaru
-    "\u0DC0\u0DB1 \u0DC3\u0DDA\u0D9A, "                                // wana seka,
-    "\u0DAF\u0DD9\u0DC0\u0DD2\u0DBA\u0DB1\u0DCA "                      // dewiyan
-    "\u0DC0\u0DC4\u0DB1\u0DCA\u0DC3\u0DDA\u0DA7 "                      // wahanseta
-    "\u0DB4\u0DCA\u200D\u0DBB\u0DC1\u0D82\u0DC3\u0DCF "                // prashansa
+    "\u0DC1\u0DCA\u200D\u0DBB\u0DD3 "                                                            // shri
+    "\u0DBA\u0DDA\u0DC3\u0DD4\u0DC3\u0DCA "                                                      // yesus
+    "\u0D9A\u0DCA\u200D\u0DBB\u0DD2\u0DC3\u0DCA\u0DAD\u0DD4\u0DC3\u0DCA "                        // kristus
+    "\u0DC0\u0DC4\u0DB1\u0DCA\u0DC3\u0DDA "                                                      // wahanse
+    "\u0D85\u0DB4\u0D9C\u0DDA "                                                                  // apage
+    "\u0D9C\u0DD0\u0DBD\u0DC0\u0DD4\u0DB8\u0DCA\u0D9A\u0DBB\u0DD4 "                              // galawumkaru
+    "\u0DC0\u0DB1 \u0DC3\u0DDA\u0D9A, "                                                          // wana seka,
+    "\u0DAF\u0DD9\u0DC0\u0DD2\u0DBA\u0DB1\u0DCA "                                                // dewiyan
+    "\u0DC0\u0DC4\u0DB1\u0DCA\u0DC3\u0DDA\u0DA7 "                                                // wahanseta
+    "\u0DB4\u0DCA\u200D\u0DBB\u0DC1\u0D82\u0DC3\u0DCF "                                          // prashansa
     "\u0DC0\u0DDA\u0DC0\u0DCF, \u0DC3\u0DCA\u0DAD\u0DD4\u0DAD\u0DD2 \u0DC0\u0DDA\u0DC0\u0DCF, "  // wewa, stuti wewa,
-    "\u0DC4\u0DBD\u0DCA\u0DBD\u0DD9\u0DBD\u0DD6\u0DBA\u0DCF";          // hallelujah
+    "\u0DC4\u0DBD\u0DCA\u0DBD\u0DD9\u0DBD\u0DD6\u0DBA\u0DCF";                                    // hallelujah
 
 TEST(ConvertProgram, ASinhalaTitleNamesItsFileInWholeLetters)
 {
@@ -358,14 +358,14 @@ TEST(ConvertProgram, ASinhalaTitleNamesItsFileInWholeLetters)
         if (*keep != '\0') args.insert(args.begin(), keep);
         const Result r = RunConvert(args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "2 songs written.\n"
-                         "1 name got a number, because an earlier song of this run had the name:\n"
-                         "  record 2: " + name + " (2).sng\n"
-                         "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
-                         "  record 1: " + kSinhalaTitle + "\n"
-                         "  record 2: " + kSinhalaTitle + "\n"
-                         "Output folder: " + out + "\n")
-            << keep;
+        std::string summary = "2 songs written.\n";
+        summary += "1 name got a number, because an earlier song of this run had the name:\n";
+        summary += "  record 2: " + name + " (2).sng\n";
+        summary += "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n";
+        summary += "  record 1: " + kSinhalaTitle + "\n";
+        summary += "  record 2: " + kSinhalaTitle + "\n";
+        summary += "Output folder: " + out + "\n";
+        EXPECT_EQ(r.out, summary) << keep;
         ExpectSongFiles(out,
                         {{name + ".sng", true, "#Title=" + kSinhalaTitle + "\r\n", "",
                           "Verse 1\r\n\u0DC1\u0DCA\u200D\u0DBB\u0DD3\r\n"},
@@ -392,7 +392,8 @@ TEST(ConvertProgram, GreekAndCyrillicLibrariesNameEverySongWithItsLetters)
     EXPECT_EQ(cyrillic.out, "4 songs written.\n"
                             "1 file name lost letters of its title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
                             "  record 2: Аллилуия, Amen ->  Amen.sng\n"
-                            "Output folder: " + cyrillicOut + "\n");
+                            "Output folder: " +
+                                cyrillicOut + "\n");
     ExpectSongFiles(cyrillicOut,
                     {{"Псалом 23.sng", false, "#Title=\xCF\xF1\xE0\xEB\xEE\xEC 23\r\n", "", "a\r\n"},
                      {"Тебе поём.sng", false, "#Title=\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC\r\n", "", "b\r\n"},
@@ -407,8 +408,8 @@ TEST(ConvertProgram, GreekAndCyrillicLibrariesNameEverySongWithItsLetters)
     };
     fs::create_directory(scratch / "ew6");
     ew6::WriteLibrary(scratch / "ew6", {{1, "Κύριε ελέησον", "", "", lyrics("Κύριε")},
-                                                   {2, "Χριστός ανέστη", "", "", lyrics("Χριστός")},
-                                                   {3, "Псалом 23", "", "", lyrics("Господь")}});
+                                        {2, "Χριστός ανέστη", "", "", lyrics("Χριστός")},
+                                        {3, "Псалом 23", "", "", lyrics("Господь")}});
     const std::string greekOut = scratch / "greek";
     const Result greek = RunConvert({"--code-page", "1253", scratch / "ew6/Songs.db", greekOut});
     EXPECT_EQ(greek.status, 0) << greek.err;
@@ -420,7 +421,8 @@ TEST(ConvertProgram, GreekAndCyrillicLibrariesNameEverySongWithItsLetters)
                          "  record 3: Псалом 23\n"
                          "1 file name lost letters of its title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
                          "  record 2: Χριστός ανέστη -> ό .sng\n"
-                         "Output folder: " + greekOut + "\n");
+                         "Output folder: " +
+                             greekOut + "\n");
     ExpectSongFiles(greekOut,
                     {{"Κύριε ελέησον.sng", false, "#Title=\xCA\xFD\xF1\xE9\xE5 \xE5\xEB\xDD\xE7\xF3\xEF\xED\r\n", "",
                       "Verse 1\r\n\xCA\xFD\xF1\xE9\xE5\r\n"},

@@ -82,8 +82,8 @@ TEST(SongFileName, NamesKeepTheirLettersAndAreCutBetweenWholeCharacters)
 
         // The limits of a UTF-8 name: 50 characters as a reader counts them, 120 UTF-16 units, 200 bytes.
         {"50 characters", Repeated("\u0D9A", 60), true, 1252, kAll, Repeated("\u0D9A", 50), false},
-        {"50 characters, each a letter with its decomposed accent composed", Repeated("e\u0301", 60), true, 1252,
-         kAll, Repeated("é", 50), false},
+        {"50 characters, each a letter with its decomposed accent composed", Repeated("e\u0301", 60), true, 1252, kAll,
+         Repeated("é", 50), false},
         {"200 bytes: 33 letters with a vowel sign", Repeated(kKaa, 40), true, 1252, kAll, Repeated(kKaa, 33), false},
         {"120 UTF-16 units", Repeated(kQDotDot, 21) + Repeated(kQDot, 29), true, 1252, kAll,
          Repeated(kQDotDot, 21) + Repeated(kQDot, 28), false},
@@ -92,8 +92,8 @@ TEST(SongFileName, NamesKeepTheirLettersAndAreCutBetweenWholeCharacters)
         {"no cut after a virama: the conjunct goes whole", Repeated(kKaa, 32) + kKssa, true, 1252, kAll,
          Repeated(kKaa, 32), false},
         {"no cut after a joiner", Repeated(kKaa, 31) + kShri, true, 1252, kAll, Repeated(kKaa, 31), false},
-        {"the conjunct that fits stays whole", Repeated(kKaa, 31) + kKssa, true, 1252, kAll,
-         Repeated(kKaa, 31) + kKssa, false},
+        {"the conjunct that fits stays whole", Repeated(kKaa, 31) + kKssa, true, 1252, kAll, Repeated(kKaa, 31) + kKssa,
+         false},
         {"a cut leaves no non-joiner at the end", Repeated("\u0D9A", 49) + "\u0D9A\u200C\u0D9A", true, 1252, kAll,
          Repeated("\u0D9A", 50), false},
         {"a cut leaves no space at the end", Repeated("x", 49) + " yy", true, 1252, kAll, Repeated("x", 49), false},

@@ -181,8 +181,7 @@ TEST(Unicode, GraphemeClustersAndUserPerceivedCharacters)
          U"\U0001F469\U0001F3FD\u200D\U0001F4BB|a"},
         {"flags are pairs of regional indicators", U"\U0001F1E9\U0001F1EA|\U0001F1EB\U0001F1F7|\U0001F1EC",
          U"\U0001F1E9\U0001F1EA|\U0001F1EB\U0001F1F7|\U0001F1EC"},
-        {"a prepended concession mark (Arabic number sign) joins what follows", U"\u0600\u0661|a",
-         U"\u0600\u0661|a"},
+        {"a prepended concession mark (Arabic number sign) joins what follows", U"\u0600\u0661|a", U"\u0600\u0661|a"},
         {"a mark with no base is a cluster of its own", U"\u0301|a", U"\u0301|a"},
     };
     const auto pieces = [](const std::u32string& joined) {
