@@ -102,7 +102,7 @@ enum class FileNameLetters {
     // ASCII letters and the German umlauts and ß of Windows-1252: what every
     // file system and every Lumacant version accepts.
     Basic,
-    // Every letter: of the code page in force for a song written in it
+    // Every letter: of the run's code page for a song written in it
     // (Cyrillic, Greek, Polish, French accents...), of every script for a
     // song written in UTF-8 (SongFileNameFromUtf8), for libraries in other
     // scripts ("Keep All Letters", --keep-letters).
@@ -126,7 +126,9 @@ std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letter
 // (UserPerceivedCharacters, text/Unicode.h: a vowel sign, virama or accent
 // stays with its letter) as fit in 50 such characters, 120 UTF-16 units and
 // 200 bytes, and no joiner or space at the end of what is left. A title of
-// spaces alone gives its spaces. Empty when nothing is kept. As
+// spaces alone gives its spaces. Empty when nothing is kept, or when the
+// first character alone is beyond a limit (a letter under hundreds of
+// marks). As
 // SongFileNameFromText, it keeps no punctuation and nothing a Windows file
 // name cannot hold.
 std::string SongFileNameFromUtf8(std::string_view utf8);

@@ -76,24 +76,28 @@ bool IsFileNameByte(unsigned char b, FileNameLetters letters, int codePage)
 }
 
 // What a name that keeps every letter keeps of a UTF-8 title; of the
-// joiner controls only those a letter follows stay (see KeepJoinersBeforeLetters).
+// joiner controls only those a letter follows stay (WithJoinersBeforeLettersOnly).
 bool IsUtf8FileNameCharacter(char32_t ch)
 {
     return ch == U' ' || IsLetterMarkOrDecimalDigit(ch) || IsJoinerControl(ch);
 }
 
-// Drops each zero-width joiner or non-joiner that no letter follows (other
-// joiners between them aside): it joins nothing there.
-void KeepJoinersBeforeLetters(std::u32string& name)
+// `name` without each zero-width joiner or non-joiner that no letter follows
+// (other joiners between them aside): it joins nothing there.
+std::u32string WithJoinersBeforeLettersOnly(std::u32string_view name)
 {
+    std::u32string kept(name.size(), U'\0');
+    size_t start = kept.size();  // kept is filled from its end
     bool letterFollows = false;
     for (size_t i = name.size(); i-- > 0;) {
         if (!IsJoinerControl(name[i])) {
             letterFollows = IsLetter(name[i]);
         } else if (!letterFollows) {
-            name.erase(i, 1);
+            continue;
         }
+        kept[--start] = name[i];
     }
+    return kept.substr(start);
 }
 
 size_t Utf16Units(std::string_view utf8)
@@ -120,12 +124,22 @@ std::string CutToUtf8Limits(std::string_view name)
     return std::string(name.substr(0, bytes));
 }
 
-bool EndsInJoinerOrSpace(std::string_view utf8)
+// Drops the spaces and joiner controls that end a cut name: a space ends no
+// name that keeps every letter, and a non-joiner there joins nothing. (A
+// joiner before a letter is one character with it and is never cut off.)
+void DropTrailingSpacesAndJoiners(std::string& utf8)
 {
-    if (utf8.empty()) return false;
-    if (utf8.back() == ' ') return true;
-    // Both joiners are three bytes: E2 80 8C and E2 80 8D.
-    return utf8.size() >= 3 && (utf8.substr(utf8.size() - 3) == "\u200C" || utf8.substr(utf8.size() - 3) == "\u200D");
+    constexpr std::string_view kNonJoiner = "\xE2\x80\x8C", kJoiner = "\xE2\x80\x8D";  // U+200C, U+200D
+    for (;;) {
+        const std::string_view name = utf8;
+        if (name.ends_with(' ')) {
+            utf8.pop_back();
+        } else if (name.ends_with(kNonJoiner) || name.ends_with(kJoiner)) {
+            utf8.resize(utf8.size() - kJoiner.size());
+        } else {
+            return;
+        }
+    }
 }
 
 // The bytes of the title that `letters` keeps in the code page, uncut.
@@ -183,18 +197,15 @@ std::string SongFileNameFromUtf8(std::string_view utf8)
     std::u32string kept;
     for (size_t pos = 0; pos < text.size();)
         if (const char32_t ch = DecodeUtf8(text, pos); IsUtf8FileNameCharacter(ch)) kept += ch;
-    KeepJoinersBeforeLetters(kept);
 
     std::string name;
-    for (const char32_t ch : kept) AppendUtf8(name, ch);
+    for (const char32_t ch : WithJoinersBeforeLettersOnly(kept)) AppendUtf8(name, ch);
     // A title of spaces alone is a name of spaces, as in every other name.
     if (!text.empty() && text.find_first_not_of(' ') == std::string::npos) return CutToUtf8Limits(text);
     const size_t first = name.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     name = CutToUtf8Limits(std::string_view(name).substr(first));
-    // A cut may end the name in a space, or a non-joiner that now joins
-    // nothing (a joiner the cut keeps with its next letter).
-    while (EndsInJoinerOrSpace(name)) name.resize(name.size() - (name.back() == ' ' ? 1 : 3));
+    DropTrailingSpacesAndJoiners(name);
     return name;
 }
 
