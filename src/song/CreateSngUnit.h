@@ -128,9 +128,8 @@ std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letter
 // 200 bytes, and no joiner or space at the end of what is left. A title of
 // spaces alone gives its spaces. Empty when nothing is kept, or when the
 // first character alone is beyond a limit (a letter under hundreds of
-// marks). As
-// SongFileNameFromText, it keeps no punctuation and nothing a Windows file
-// name cannot hold.
+// marks). As SongFileNameFromText, it keeps no punctuation and nothing a
+// Windows file name cannot hold.
 std::string SongFileNameFromUtf8(std::string_view utf8);
 
 // The name a song's file gets from its title (or first line) `text`.
