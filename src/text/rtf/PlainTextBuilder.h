@@ -1,6 +1,9 @@
 // Assembles the plain text: characters in the system code page (or in
 // UTF-8), lines separated by CR LF. Takes bytes in the rich text's code page
 // of the moment, UTF-8 text and Unicode characters, and converts them all.
+// Control characters follow text/ControlCharacters.h, whatever way they come:
+// those that end a line end it, the dropped ones leave no trace; CR and LF
+// pass (plain text's own line breaks).
 #pragma once
 
 #include "text/rtf/CharacterSets.h"
