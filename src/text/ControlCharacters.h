@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -59,15 +60,17 @@ constexpr CharacterRole RoleOfCharacter(char32_t ch)
 
 namespace control_characters_detail {
 
-// Per byte: whether it may begin a character that is not Kept. In a code
-// page only the ASCII controls and DEL; in UTF-8 also the lead bytes of the
-// C1 controls (C2), of U+2028 and U+2029 (E2) and of U+FEFF (EF), which the
-// scan then checks whole, since most characters they begin are letters.
-enum : uint8_t { kKept = 0, kStops = 1, kUtf8Lead = 2 };
+// Per byte: a kept ASCII character; an ASCII byte that is not kept; a byte
+// above 0x7F (a code page's letter); or one of those that in UTF-8 may begin
+// a character that is not kept: the lead bytes of the C1 controls (C2), of
+// U+2028 and U+2029 (E2) and of U+FEFF (EF), which the scan then checks
+// whole, since most characters they begin are letters.
+enum : uint8_t { kKeptAscii = 0, kStops = 1, kHigh = 2, kUtf8Lead = 3 };
 constexpr std::array<uint8_t, 256> kByteClasses = [] {
     std::array<uint8_t, 256> table{};
     for (int b = 0; b < 0x80; ++b)
         if (RoleOfCharacter(static_cast<char32_t>(b)) != CharacterRole::Kept) table[b] = kStops;
+    for (int b = 0x80; b < 0x100; ++b) table[b] = kHigh;
     for (const int lead : {0xC2, 0xE2, 0xEF}) table[lead] = kUtf8Lead;
     return table;
 }();
@@ -83,10 +86,17 @@ constexpr bool Utf8SequenceStops(const unsigned char* p, std::size_t left)
 
 }  // namespace control_characters_detail
 
-// Whether an ASCII byte is Kept: true for tab and 0x20 to 0x7E.
+// Whether a byte is an ASCII character that is Kept: tab and 0x20 to 0x7E.
 constexpr bool IsKeptAscii(unsigned char byte)
 {
-    return byte < 0x80 && control_characters_detail::kByteClasses[byte] == control_characters_detail::kKept;
+    return control_characters_detail::kByteClasses[byte] == control_characters_detail::kKeptAscii;
+}
+
+// Whether a byte of code page text is a Kept character: all but the ASCII
+// controls and DEL.
+constexpr bool IsKeptCodePageByte(unsigned char byte)
+{
+    return control_characters_detail::kByteClasses[byte] != control_characters_detail::kStops;
 }
 
 // The length of the run at the start of `text` in which every character is
@@ -98,18 +108,34 @@ inline std::size_t KeptRunLength(std::string_view text, TextForm form)
     using namespace control_characters_detail;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const uint8_t cls = kByteClasses[bytes[i]];
-        if (cls == kKept) continue;
-        if (cls == kStops) return i;
-        if (form == TextForm::Utf8 && Utf8SequenceStops(bytes + i, size - i)) return i;
+    if (form == TextForm::Utf8) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const uint8_t cls = kByteClasses[bytes[i]];
+            if (cls == kStops) return i;
+            if (cls == kUtf8Lead && Utf8SequenceStops(bytes + i, size - i)) return i;
+        }
+        return size;
     }
+    // Eight bytes at a time while none is below 0x20 or DEL (a tab, rare in
+    // lyrics, sends its word to the byte loop).
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        const uint64_t del = word ^ (kOnes * 0x7F);
+        if ((((word - kOnes * 0x20) & ~word) | ((del - kOnes) & ~del)) & kHighBits) break;
+    }
+    for (; i < size; ++i)
+        if (kByteClasses[bytes[i]] == kStops) return i;
     return size;
 }
 
 // Walks `text` up to its first NUL: `onKept(run)` for each run of Kept
 // characters, `onLineEnd()` for each line end (LineBreak or EndsLine; CR LF
-// is one). Dropped characters are skipped as if absent.
+// is one). Dropped characters are skipped as if absent. The runs joined
+// hold no character that is not Kept.
 template <typename OnKept, typename OnLineEnd>
 void ForEachLinePiece(std::string_view text, TextForm form, OnKept&& onKept, OnLineEnd&& onLineEnd)
 {
@@ -130,6 +156,12 @@ void ForEachLinePiece(std::string_view text, TextForm form, OnKept&& onKept, OnL
             break;
         case CharacterRole::EndsLine: onLineEnd(); break;
         case CharacterRole::Dropped:
+            // Bytes that continue no character (in text that is no
+            // well-formed UTF-8) go too: joined to a cut-off sequence before
+            // the dropped character they could make a new one, even U+2028.
+            if (form == TextForm::Utf8)
+                while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
+            break;
         case CharacterRole::Kept: break;  // never stops a run
         }
     }

@@ -72,6 +72,8 @@ TEST(ControlCharacters, ALineEndInAValueIsASpaceAndADroppedCharacterNothing)
         {"a\0b"s, TextForm::CodePage, "a"},
         {"\u00A9 a\u2028b\u2029c\u0085d\uFEFFe\u0096f\x07g", TextForm::Utf8, "\u00A9 a b c def" "g"},
         {"a\0b"s, TextForm::Utf8, "a"},
+        // Broken UTF-8 around a dropped character never joins into a new one.
+        {"\xE2\x80\x07\xA8x\xC2\x01\x85\x80y\xE2\x80\xA8", TextForm::Utf8, "\xE2\x80x\xC2y "},
     };
     for (const auto& c : cases) EXPECT_EQ(OnOneLine(c.text, c.form), c.line) << ::testing::PrintToString(c.text);
 }

@@ -33,24 +33,27 @@ void PlainTextBuilder::SetSourceEncoding(SourceEncoding encoding) { source_ = en
 
 void PlainTextBuilder::AppendBytes(std::string_view bytes)
 {
-    if (bytes.empty()) return;
-    if (highSurrogate_ != 0) SettlePending();
-    const bool copy = source_.meaning == ByteMeaning::Unchanged && !utf8Output_;
     for (;;) {
         const std::size_t run = KeptRunLength(bytes, TextForm::CodePage);
-        if (run > 0) {
-            endsWithBreak_ = false;
-            if (copy && !leadBytePending_)
-                out_.append(bytes.substr(0, run));
-            else
-                for (const char c : bytes.substr(0, run)) AppendByteSlow(static_cast<unsigned char>(c));
-        }
+        AppendKeptBytes(bytes.substr(0, run));
         if (run == bytes.size()) return;
         // An ASCII control, the same in every page; never a trail byte.
         SettlePending();
         Emit(static_cast<unsigned char>(bytes[run]));
         bytes.remove_prefix(run + 1);
     }
+}
+
+void PlainTextBuilder::AppendKeptBytes(std::string_view bytes)
+{
+    if (bytes.empty()) return;
+    endsWithBreak_ = false;
+    if (highSurrogate_ != 0) SettlePending();
+    if (source_.meaning == ByteMeaning::Unchanged && !leadBytePending_ && !utf8Output_) {
+        out_.append(bytes);
+        return;
+    }
+    for (const char c : bytes) AppendByteSlow(static_cast<unsigned char>(c));
 }
 
 void PlainTextBuilder::AppendByteSlow(unsigned char byte)

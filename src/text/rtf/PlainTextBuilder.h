@@ -25,6 +25,9 @@ public:
 
     // Text bytes in the source encoding.
     void AppendBytes(std::string_view bytes);
+    // The same for bytes known to hold only kept characters (a run of text
+    // RichTextReader gave), taken without a look at each.
+    void AppendKeptBytes(std::string_view bytes);
 
     // Text that is UTF-8 whatever the code page of the moment: the raw
     // text of a rich text that EasyWorship 6/7 kept in Unicode.
