@@ -2,6 +2,7 @@
 // by other programs and by damaged files: whatever bytes arrive, the
 // converter must end, in time linear in the input, without reading out of
 // bounds, and keep its promises about the text it gives.
+#include "../tests/SongFileCharacters.h"
 #include "text/CodePage.h"
 #include "text/Utf8.h"
 #include "text/rtf/RichText.h"
@@ -32,10 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string first = converter.Convert(input, codePage);
     if (converter.Convert(input, codePage) != first) std::abort();
 
-    // Never a NUL in the plain text; other text comes back unchanged up to its NUL.
-    if (first.find('\0') != std::string::npos) std::abort();
+    // Never a control character a song file must not hold (NUL among them);
+    // other text without one comes back unchanged up to its NUL.
+    if (FirstForbiddenCharacter(first)) std::abort();
     const std::string_view beforeNul = input.substr(0, std::min(input.find('\0'), input.size()));
-    if (!beforeNul.starts_with("{\\rtf") && first != beforeNul) std::abort();
+    if (!beforeNul.starts_with("{\\rtf") && !FirstForbiddenCharacter(beforeNul) && first != beforeNul) std::abort();
 
     // From rich text, CR and LF come only as the pair that ends a line.
     if (beforeNul.starts_with("{\\rtf")) {
@@ -46,13 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    // The UTF-8 form is well formed, has no NUL, and where the code page
+    // The UTF-8 form is well formed, holds no character a UTF-8 song file
+    // must not (no NUL, no C1 control, no line separator...), and where the code page
     // form was exact it is the same text: a song never reads differently
     // for being written in UTF-8.
     const bool exact = converter.Convert(input, codePage) == first && converter.LastWasExact();
     for (const auto bytes : {RichTextConverter::TextBytes::SystemCodePage, RichTextConverter::TextBytes::Utf8}) {
         const std::string utf8 = converter.ConvertToUtf8(input, bytes, codePage);
-        if (utf8.find('\0') != std::string::npos) std::abort();
+        if (FirstForbiddenCharacter(std::string(kUtf8ByteOrderMark) + utf8)) std::abort();
         std::string again;
         for (size_t pos = 0; pos < utf8.size();) AppendUtf8(again, DecodeUtf8(utf8, pos));
         if (again != utf8) std::abort();

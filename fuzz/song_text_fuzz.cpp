@@ -1,6 +1,7 @@
 // Lyrics and header values come from the song table, written by other
 // programs: whatever bytes arrive, splitting, tidying, key conversion and
 // file naming must hold.
+#include "../tests/SongFileCharacters.h"
 #include "song/CreateSngUnit.h"
 #include "text/CodePage.h"
 #include "text/Unicode.h"
@@ -15,6 +16,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool pinned = (SetActiveCodePage(1252), true);
     (void)pinned;
     const std::string text(reinterpret_cast<const char*>(data), size);
+
+    // In either encoding no line or header value holds a line break or a
+    // character a song file must not hold.
+    for (const auto encoding : {TSimpleSNG::TextEncoding::Ansi, TSimpleSNG::TextEncoding::Utf8}) {
+        TSimpleSNG song;
+        song.Encoding = encoding;
+        song.SetLinesText(text);
+        song.SetTitle(text);
+        std::string file = encoding == TSimpleSNG::TextEncoding::Utf8 ? std::string(kUtf8ByteOrderMark) : "";
+        for (const auto* lines : {&song.Header, &song.Lines})
+            for (const std::string& line : *lines) {
+                if (line.find_first_of("\r\n") != std::string::npos) std::abort();
+                file += line + "\r\n";
+            }
+        if (FirstForbiddenCharacter(file)) std::abort();
+    }
 
     TSimpleSNG song;
     song.SetLinesText(text);

@@ -6,6 +6,7 @@
 #include "song/CcliNumber.h"
 #include "song/CreateSngUnit.h"
 #include "text/CodePage.h"
+#include "text/ControlCharacters.h"
 #include "text/rtf/RichText.h"
 #include "util/DUtil.h"
 
@@ -86,12 +87,14 @@ void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size(
         return;
     }
     // EasyWorship 6/7 hold Unicode: the song goes in the code page only
-    // when every text converts exactly.
+    // when every text converts exactly. A value is first put on one line, as
+    // the song writer would: a line separator or control character in it
+    // (no letter the code page lacks) must not make the song UTF-8.
     std::array<std::string, kColumnSlots.size()> unicode;
     bool fits = true;
     for (size_t i = 0; i < positions.size(); ++i) {
         if (!ReadsText(positions, i)) continue;
-        unicode[i] = table.AsUnicodeText(positions[i]);
+        unicode[i] = OnOneLine(table.AsUnicodeText(positions[i]), TextForm::Utf8);
         std::optional<std::string> exact = fits ? Utf8ToAnsiExact(unicode[i]) : std::nullopt;
         if (exact)
             texts.columns[i] = std::move(*exact);

@@ -33,8 +33,12 @@ public:
     // Keeps at most one line per key (keys match without regard to case):
     // a non-empty value replaces the key's line in place or is appended; an
     // empty value removes the key's line. A value stays on its line: each
-    // line break in it (CR LF, lone CR, lone LF) becomes one space, so the
-    // title a file is named after has those spaces too.
+    // line end in it (CR LF, lone CR, lone LF and the others
+    // text/ControlCharacters.h names) becomes one space, so the title a file
+    // is named after has those spaces too; the control characters that rule
+    // drops are dropped, and the value ends at its first NUL; a value left
+    // empty then removes the line. Set Encoding first: it says how the
+    // value's bytes are read.
     void SetHeaderValue(const std::string& key, const std::string& value);
 
     // The value of the first line whose key matches; empty when none does.
@@ -56,8 +60,10 @@ public:
     void SetEditor(const std::string& value);        // "#Editor"
 
     // Replaces Lines with the lines of `text`, cut at CR LF, lone CR and lone
-    // LF (LF CR is two breaks); a final break adds no empty line; the text
-    // ends at its first NUL.
+    // LF (LF CR is two breaks) and the other line ends of
+    // text/ControlCharacters.h; a final break adds no empty line; the
+    // control characters that rule drops are dropped; the text ends at its
+    // first NUL. Read in Encoding, so set that first.
     void SetLinesText(const std::string& text);
 
     // "#Title", else the old spelling "#Titel", which is then moved to a

@@ -5,10 +5,11 @@
 #include "os/Path.h"
 #include "song/SlideForm.h"
 #include "text/CodePage.h"
+#include "text/ControlCharacters.h"
+#include "text/Unicode.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -31,32 +32,26 @@ auto FindKey(Lines& header, const std::string& key)
     return std::find_if(header.begin(), header.end(), [&](const std::string& line) { return HasKey(line, key); });
 }
 
-// A header line ends at the first line break, so a break inside a value
-// (EasyWorship 6/7's copyright box is multi-line) would leave a line without
-// a key, or a "---" that ends the header early. Each break, CR LF counted
-// once, becomes a space.
-std::string OnOneLine(const std::string& value)
+// The form of a song's text, for the control-character rule.
+TextForm FormOf(TSimpleSNG::TextEncoding encoding)
 {
-    std::string line;
-    line.reserve(value.size());
-    for (size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
-        line += c == '\r' || c == '\n' ? ' ' : c;
-    }
-    return line;
+    return encoding == TSimpleSNG::TextEncoding::Utf8 ? TextForm::Utf8 : TextForm::CodePage;
 }
 
 }  // namespace
 
 void TSimpleSNG::SetHeaderValue(const std::string& key, const std::string& value)
 {
+    // A header line ends at the first line break, so a break inside a value
+    // (EasyWorship 6/7's copyright box is multi-line) would leave a line
+    // without a key, or a "---" that ends the header early.
+    const std::string oneLine = OnOneLine(value, FormOf(Encoding));
     const auto line = FindKey(Header, key);
-    if (value.empty()) {
+    if (oneLine.empty()) {
         if (line != Header.end()) Header.erase(line);
         return;
     }
-    std::string entry = key + "=" + OnOneLine(value);
+    std::string entry = key + "=" + oneLine;
     if (line != Header.end())
         *line = std::move(entry);
     else
@@ -87,15 +82,20 @@ void TSimpleSNG::SetEditor(const std::string& value) { SetHeaderValue("#Editor",
 void TSimpleSNG::SetLinesText(const std::string& text)
 {
     Lines.clear();
-    const char* p = text.data();
-    const char* const end = p + std::strlen(text.c_str());  // the text ends at its first NUL
-    while (p < end) {
-        const char* start = p;
-        while (p < end && *p != '\r' && *p != '\n') ++p;
-        Lines.emplace_back(start, p);
-        if (p < end && *p == '\r') ++p;
-        if (p < end && *p == '\n') ++p;
-    }
+    bool lineOpen = false;  // Lines.back() is the line being read
+    ForEachLinePiece(
+        text, FormOf(Encoding),
+        [&](std::string_view run) {
+            if (lineOpen)
+                Lines.back().append(run);
+            else
+                Lines.emplace_back(run);
+            lineOpen = true;
+        },
+        [&] {
+            if (!lineOpen) Lines.emplace_back();
+            lineOpen = false;
+        });
 }
 
 std::string TSimpleSNG::GetTitle()

@@ -1,6 +1,7 @@
 // tessaline-convert from the outside: exit status, output and files.
 #include "../ChildProcess.h"
 #include "../GoldenFiles.h"
+#include "../SongFileCharacters.h"
 #include "../library/paradox/UnicodeTable.h"
 #include "../library/sqlite/EasyWorship6Library.h"
 #include "../library/sqlite/UnicodeLibrary.h"
@@ -482,6 +483,83 @@ TEST(ConvertProgram, UnicodeLibrariesKeepTheirLettersAndWriteCcliNumbersOnlyWhen
             ExpectSongFiles(out, c.songs, ccli, c.library + (ccli ? " --ccli" : ""));
             fs::remove_all(out);
         }
+    }
+}
+
+// EasyWorship's soft line break (Shift+Enter, \u11? in its rich text, U+000B
+// in its text) and the other characters that end a line give lines of their
+// own; no other control character reaches a song file, from the lyrics or
+// from a header value, in either library. A song 1252 holds but for a line
+// separator or control character stays a 1252 song.
+TEST(ConvertProgram, SoftLineBreaksAreLinesAndNoControlCharacterReachesASongFile)
+{
+    TempFolder scratch;
+    fs::create_directory(scratch / "ew6");
+    const std::string label =
+        "{\\pard\\sdparawysiwghidden\\qc\\plain\\sdewtemplatestyle101\\fs146{\\*\\sdfsreal 72.9}\\sdfsauto Verse 1\\par}";
+    ew6::WriteLibrary(
+        scratch / "ew6",
+        {
+            // As EasyWorship writes them: \uN escapes in ASCII rich text.
+            {1, "Soft\u2028breaks\u0007", "Ann\u0085Bob", "\uFEFF\u00A9 2020",
+             ew6::Ew6RichText({{"Verse 1",
+                                {"One\\u11?two", "Three\\line four\\u8232?five", "Six\\u12?seven\\u7?\\u27?",
+                                 "Eight\\u133?nine\\u65279?"}}})},
+            // Raw UTF-8 of a song pasted in: 1252 holds every letter.
+            {2, "Gr\u00FC\u00DF\u2029Gott", "", "",
+             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n" + label +
+                 "\\pard Gr\u00FC\u00DF\u2028Gott\u0085mit\\par Euch\u000Calle\u0007\u001B\uFEFF\u0096\\par}"},
+            // Letters beyond 1252: a UTF-8 song, its header values too.
+            {3, "Tebe\u2028poyom", "\u0414\u043C\u0438\u0442\u0440\u0438\u0439\u0085\u0411\u043E\u0440\u0442\u007F",
+             "\u0096\uFEFF",
+             ew6::Ew6RichText({{"Chorus",
+                                {"\\u1058?\\u1077?\\u1073?\\u1077?\\u11?\\u1087?\\u1086?\\u1105?\\u1084?"
+                                 "\\u133?x\\u65279?\\u150?\\u8233?y"}}})},
+        });
+    sample::WriteEasyWorshipTable(
+        scratch / "Songs.DB",
+        {
+            // Plain text, as other programs wrote the memo.
+            {"Plain", "", "", "Plain\x0Blyrics\x07\r\nend\x0C"},
+            // Raw, \'hh and \uN forms; 1252's own 0x85 is "...", a letter.
+            {"Soft\x0B"
+             "breaks\x07",
+             "Ann\x85", "\x1B\xA9 2020",
+             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tahoma;}}\r\n\\pard One\\'0btwo\\par Three\x0B"
+             "four\\line five\\u8232?six\\par Seven\\'0c\\'07\x1B"
+             "eight\\u133?nine\\u65279?\\'85\\par}"},
+            // Letters beyond 1252: in UTF-8, that 0x85 is U+2026.
+            {"Tebe\x0Bpoyom", "D.\x85", "",
+             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tahoma;}}\\pard "
+             "\\u1058?\\u1077?\\u1073?\\u1077?\\u11?\\'85\\u8232?x\\'07\\u150?\\par}"},
+        });
+    const std::vector<ExpectedSong> ew6Songs = {
+        {"Soft breaks.sng", false, "#Title=Soft breaks\r\n#Author=Ann Bob\r\n#(c)=\xA9 2020\r\n", "",
+         "Verse 1\r\nOne\r\ntwo\r\nThree\r\nfour\r\nfive\r\nSix\r\nseven\r\nEight\r\nnine\r\n"},
+        {"Gr\u00FC\u00DF Gott.sng", false, "#Title=Gr\xFC\xDF Gott\r\n", "",
+         "Verse 1\r\nGr\xFC\xDF\r\nGott\r\nmit\r\nEuch\r\nalle\r\n"},
+        {"Tebe poyom.sng", true, "#Title=Tebe poyom\r\n#Author=Дмитрий Борт\r\n", "",
+         "Chorus\r\nТебе\r\nпоём\r\nx\r\ny\r\n"},
+    };
+    const std::vector<ExpectedSong> ew2009Songs = {
+        {"Plain.sng", false, "#Title=Plain\r\n", "", "Plain\r\nlyrics\r\nend\r\n"},
+        {"Soft breaks.sng", false, "#Title=Soft breaks\r\n#Author=Ann\x85\r\n#(c)=\xA9 2020\r\n", "",
+         "One\r\ntwo\r\nThree\r\nfour\r\nfive\r\nsix\r\nSeven\r\neight\r\nnine\x85\r\n"},
+        {"Tebe poyom.sng", true, "#Title=Tebe poyom\r\n#Author=D.\u2026\r\n", "", "Тебе\r\n\u2026\r\nx\r\n"},
+    };
+    struct Case {
+        std::string library;
+        const std::vector<ExpectedSong>& songs;
+    };
+    const Case cases[] = {{scratch / "ew6/Songs.db", ew6Songs}, {scratch / "Songs.DB", ew2009Songs}};
+    for (const Case& c : cases) {
+        const std::string out = scratch / "out";
+        const Result r = RunConvert({"--quiet", "--code-page", "1252", c.library, out});
+        EXPECT_EQ(r.status, 0) << r.err;
+        ExpectSongFiles(out, c.songs, false, c.library);
+        for (const auto& written : fs::directory_iterator(out))
+            EXPECT_EQ(FirstForbiddenCharacter(ReadFileBytesAt(written.path())), std::nullopt) << c.library;
+        fs::remove_all(out);
     }
 }
 

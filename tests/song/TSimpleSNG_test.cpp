@@ -241,6 +241,44 @@ TEST_F(SongWriter, LineBreaksInAValueBecomeSpacesSoTheValueStaysOnItsLine)
     }
 }
 
+// The writer's own guard: whatever path a text took, the characters that end
+// a line end it (a space in a header value) and the other control
+// characters never reach the file. A code page's bytes 0x80-0x9F are its
+// letters; in UTF-8 the same numbers are C1 controls.
+TEST_F(SongWriter, ControlCharactersEndLinesOrGoInBothEncodings)
+{
+    using namespace std::string_literals;
+    using Encoding = TSimpleSNG::TextEncoding;
+    struct Case {
+        Encoding encoding;
+        std::string text;
+        Lines lines;
+        std::string value;
+    };
+    const Case cases[] = {
+        {Encoding::Ansi, "a\x0B" "b\x0C" "c\x07" "d\x1B" "e\x7F" "f\tg\x85\x80\x9F", {"a", "b", "cdef\tg\x85\x80\x9F"},
+         "a b cdef\tg\x85\x80\x9F"},
+        {Encoding::Ansi, "a\r\n\x01\r\nb\x0B", {"a", "", "b"}, "a  b "},  // a dropped character leaves its line empty
+        {Encoding::Ansi, "\xC2\x85\xE2\x80\xA8", {"\xC2\x85\xE2\x80\xA8"}, "\xC2\x85\xE2\x80\xA8"},
+        {Encoding::Ansi, "a\x0B\0b"s, {"a"}, "a "},
+        {Encoding::Utf8, "Gr\u00FC\u00DF\u2028" "b\u2029" "c\u0085" "d\uFEFF" "e\u0096" "f\x07g\u201Ch\u00A0",
+         {"Gr\u00FC\u00DF", "b", "c", "defg\u201Ch\u00A0"}, "Gr\u00FC\u00DF b c defg\u201Ch\u00A0"},
+        {Encoding::Utf8, "\u2028\u2028x\r\n", {"", "", "x"}, "  x "},
+        {Encoding::Utf8, "\u0080\u009F\x7F\uFEFF", {}, ""},
+    };
+    for (const Case& c : cases) {
+        TSimpleSNG song;
+        song.Encoding = c.encoding;
+        song.SetLinesText(c.text);
+        EXPECT_EQ(song.Lines, c.lines) << ::testing::PrintToString(c.text);
+        song.SetTitle(c.text);
+        song.SetCopyright("old");
+        song.SetCopyright(c.text);
+        const Lines header = c.value.empty() ? Lines{} : Lines{"#Title=" + c.value, "#(c)=" + c.value};
+        EXPECT_EQ(song.Header, header) << ::testing::PrintToString(c.text);
+    }
+}
+
 TEST_F(SongWriter, GetTitleFallsBackToTheOldSpellingAndMovesIt)
 {
     TSimpleSNG song;

@@ -1,6 +1,7 @@
 #include "text/rtf/PlainTextBuilder.h"
 
 #include "text/CodePage.h"
+#include "text/ControlCharacters.h"
 #include "text/Utf8.h"
 
 namespace rtf {
@@ -31,6 +32,19 @@ void PlainTextBuilder::Begin(int systemCodePage, bool utf8Output)
 void PlainTextBuilder::SetSourceEncoding(SourceEncoding encoding) { source_ = encoding; }
 
 void PlainTextBuilder::AppendBytes(std::string_view bytes)
+{
+    for (;;) {
+        const std::size_t run = KeptRunLength(bytes, TextForm::CodePage);
+        AppendKeptBytes(bytes.substr(0, run));
+        if (run == bytes.size()) return;
+        // An ASCII control, the same in every page; never a trail byte.
+        SettlePending();
+        Emit(static_cast<unsigned char>(bytes[run]));
+        bytes.remove_prefix(run + 1);
+    }
+}
+
+void PlainTextBuilder::AppendKeptBytes(std::string_view bytes)
 {
     if (bytes.empty()) return;
     endsWithBreak_ = false;
@@ -76,7 +90,6 @@ void PlainTextBuilder::AppendByteSlow(unsigned char byte)
 
 void PlainTextBuilder::AppendCharacter(char32_t ch)
 {
-    endsWithBreak_ = false;
     if (leadBytePending_) SettlePending();
     if (highSurrogate_ != 0) {
         if (IsLowSurrogate(ch)) {
@@ -100,7 +113,7 @@ void PlainTextBuilder::AppendUtf8(std::string_view utf8)
     if (utf8.empty()) return;
     for (std::size_t pos = 0; pos < utf8.size();) {
         std::size_t ascii = pos;
-        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+        while (ascii < utf8.size() && IsKeptAscii(static_cast<unsigned char>(utf8[ascii]))) ++ascii;
         if (ascii > pos && !leadBytePending_ && highSurrogate_ == 0) {
             endsWithBreak_ = false;
             out_.append(utf8.substr(pos, ascii - pos));
@@ -113,6 +126,14 @@ void PlainTextBuilder::AppendUtf8(std::string_view utf8)
 
 void PlainTextBuilder::Emit(char32_t ch)
 {
+    switch (RoleOfCharacter(ch)) {
+    case CharacterRole::EndsLine: EndLine(); return;
+    case CharacterRole::Dropped:
+    case CharacterRole::EndsText: return;  // as if it were not there
+    case CharacterRole::Kept:
+    case CharacterRole::LineBreak: break;  // CR and LF of plain text pass
+    }
+    endsWithBreak_ = false;
     if (utf8Output_) {
         ::AppendUtf8(out_, ch);
         return;

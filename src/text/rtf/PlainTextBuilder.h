@@ -1,6 +1,9 @@
 // Assembles the plain text: characters in the system code page (or in
 // UTF-8), lines separated by CR LF. Takes bytes in the rich text's code page
 // of the moment, UTF-8 text and Unicode characters, and converts them all.
+// Control characters follow text/ControlCharacters.h, whatever way they come:
+// those that end a line end it, the dropped ones leave no trace; CR and LF
+// pass (plain text's own line breaks).
 #pragma once
 
 #include "text/rtf/CharacterSets.h"
@@ -22,6 +25,9 @@ public:
 
     // Text bytes in the source encoding.
     void AppendBytes(std::string_view bytes);
+    // The same for bytes known to hold only kept characters (a run of text
+    // RichTextReader gave), taken without a look at each.
+    void AppendKeptBytes(std::string_view bytes);
 
     // Text that is UTF-8 whatever the code page of the moment: the raw
     // text of a rich text that EasyWorship 6/7 kept in Unicode.

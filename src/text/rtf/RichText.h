@@ -2,7 +2,8 @@
 // window text once the lyrics had been put into it.
 //
 // The input is ANSI text up to its first NUL. Text that begins with "{\rtf"
-// is read as rich text; any other text comes back unchanged. The plain text
+// is read as rich text; any other text comes back unchanged but for its
+// control characters (below). The plain text
 // is in the system ANSI code page, one line per paragraph, lines separated by
 // CR LF; the final paragraph mark adds no line break of its own
 // ("a\par b\par" gives "a\r\nb", "a\par\par" gives "a\r\n").
@@ -26,7 +27,12 @@
 // Choices made for song lyrics, where each line becomes a line on a slide and
 // an empty line separates slides:
 // - \line (a manual line break) ends the line like \par: on the screen it
-//   started a new line, and the song should show it the same way.
+//   started a new line, and the song should show it the same way. So do the
+//   characters text/ControlCharacters.h says end a line, however written
+//   (EasyWorship's soft break \u11?, U+2028, a raw or \'0b byte...); the
+//   other control characters, DEL, C1 controls and U+FEFF are dropped, and
+//   neither makes the text less exact. In a code page the bytes 0x80-0x9F
+//   are its letters and stay.
 // - Table cells and rows (\cell, \row and their nested forms) and page and
 //   column breaks end the line unless it is still empty, so each cell's text
 //   is a line of its own and empty cells add no empty line (which would

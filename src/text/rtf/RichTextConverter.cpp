@@ -1,5 +1,6 @@
 #include "text/rtf/RichText.h"
 
+#include "text/ControlCharacters.h"
 #include "text/Utf8.h"
 #include "text/rtf/CharacterSets.h"
 #include "text/rtf/ControlWords.h"
@@ -64,7 +65,7 @@ struct RichTextConverter::Impl {
     void OnFormattingWord(const ControlWordMeaning& meaning, const Token& token, GroupState& state);
     void OnControlSymbol(char symbol);
     void OnFontTableWord(Keyword keyword, const Token& token);
-    void OnTextBytes(std::string_view bytes);
+    void OnTextBytes(std::string_view bytes, bool kept);
     void OnRawText(std::string_view text);
     void EnterDestination(Destination destination);
     bool TextShown() const
@@ -122,7 +123,8 @@ void RichTextConverter::Impl::Read(std::string_view richText)
             break;
         case TokenKind::HexByte:
             if (!SkipFallback() && !IsNoCharacter(token.byte)) {
-                OnTextBytes(std::string_view(reinterpret_cast<const char*>(&token.byte), 1));
+                OnTextBytes(std::string_view(reinterpret_cast<const char*>(&token.byte), 1),
+                            IsKeptCodePageByte(token.byte));
             }
             break;
         case TokenKind::Text: OnRawText(token.text); break;
@@ -157,13 +159,15 @@ void RichTextConverter::Impl::OnRawText(std::string_view text)
     }
     text.remove_prefix(skipped);
     if (!utf8Input) {
-        OnTextBytes(text);
+        // The reader gives a control byte as a run of its own.
+        OnTextBytes(text, !text.empty() && IsKeptCodePageByte(static_cast<unsigned char>(text[0])));
     } else if (!text.empty() && TextShown()) {
         output.AppendUtf8(text);
     }
 }
 
-void RichTextConverter::Impl::OnTextBytes(std::string_view bytes)
+// `kept`: the bytes hold only kept characters.
+void RichTextConverter::Impl::OnTextBytes(std::string_view bytes, bool kept)
 {
     if (bytes.empty() || !TextShown()) return;
     if (encodingStale) {
@@ -173,7 +177,10 @@ void RichTextConverter::Impl::OnTextBytes(std::string_view bytes)
         output.SetSourceEncoding(EncodingForCodePage(codePage, systemCodePage));
         encodingStale = false;
     }
-    output.AppendBytes(bytes);
+    if (kept)
+        output.AppendKeptBytes(bytes);
+    else
+        output.AppendBytes(bytes);
 }
 
 void RichTextConverter::Impl::EnterDestination(Destination destination)

@@ -1,5 +1,7 @@
 #include "text/rtf/RichTextReader.h"
 
+#include "text/ControlCharacters.h"
+
 #include <array>
 
 namespace rtf {
@@ -11,15 +13,20 @@ enum CharClass : uint8_t {
     kLetter = 1,
     kDigit = 2,
     kEndsText = 4,  // ends a run of plain text
+    kControl = 8,   // a run of plain text of its own
 };
 
 // CR and LF end a text run too: they are no text in rich text, writers break
-// long lines wherever they like.
+// long lines wherever they like. Every other byte that is no kept character
+// (text/ControlCharacters.h) is a run of one, so the runs a reader of text
+// copies hold none, and it need not look at their bytes again.
 constexpr std::array<uint8_t, 256> kClasses = [] {
     std::array<uint8_t, 256> table{};
     for (int c = 'a'; c <= 'z'; ++c) table[c] = kLetter;
     for (int c = 'A'; c <= 'Z'; ++c) table[c] = kLetter;
     for (int c = '0'; c <= '9'; ++c) table[c] = kDigit;
+    for (int c = 0; c < 0x80; ++c)
+        if (RoleOfCharacter(static_cast<char32_t>(c)) != CharacterRole::Kept) table[c] = kControl;
     for (const char c : {'\\', '{', '}', '\r', '\n'}) table[static_cast<unsigned char>(c)] = kEndsText;
     return table;
 }();
@@ -54,8 +61,9 @@ void RichTextReader::Next(Token& token)
         case '\r':
         case '\n': ++pos_; continue;
         default: {
-            const char* start = pos_;
-            while (pos_ < end_ && ClassOf(*pos_) != kEndsText) ++pos_;
+            const char* start = pos_++;
+            if (ClassOf(*start) != kControl)
+                while (pos_ < end_ && (ClassOf(*pos_) & (kEndsText | kControl)) == 0) ++pos_;
             token.kind = TokenKind::Text;
             token.text = std::string_view(start, static_cast<std::size_t>(pos_ - start));
             return;

@@ -17,7 +17,9 @@ enum class TokenKind {
     ControlWord,    // \name or \nameN; name holds the letters
     ControlSymbol,  // \ and one character that is no letter; symbol holds it
     HexByte,        // \'hh; byte holds the value
-    Text,           // plain bytes; text holds a run without CR or LF
+    Text,           // plain bytes; text holds a run without CR or LF, in which
+                    // either every byte is kept text (text/ControlCharacters.h)
+                    // or the one byte is a control character
     Binary,         // the data after \binN; text holds it
 };
 

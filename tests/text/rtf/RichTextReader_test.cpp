@@ -60,6 +60,8 @@ TEST(RichTextReader, SplitsControlWordsParametersAndDelimiters)
         {"\\\\\\{\\}\\~\\*", "sym(\\) sym({) sym(}) sym(~) sym(*)"},
         {"\\'e4\\'C6x", "hex(e4) hex(c6) text(x)"},
         {"a\r\nb\rc\n", "text(a) text(b) text(c)"},  // CR and LF are no text
+        // Any other control byte is a run of its own; tab and bytes above 0x7F are text.
+        {"a\x0B\x0B" "b\x7F\tc\x85\x01", "text(a) text(\x0B) text(\x0B) text(b) text(\x7F) text(\tc\x85) text(\x01)"},
         {"\\\r\n", "sym(\r)"},
         {"a\\", "text(a)"},  // a lone backslash at the end
     };

@@ -237,6 +237,59 @@ TEST(RichTextToPlain, MakesLyricLinesOfBreaksTablesFieldsAndHiddenText)
     });
 }
 
+// EasyWorship's soft line break (Shift+Enter) is \u11?; text pasted from
+// elsewhere brings form feeds, NEL and the Unicode separators. Each ends a
+// line; other control characters never reach a song, and neither kind makes
+// the text less exact, so a song that fits its page stays in it.
+TEST(RichTextConverter, EndsLinesAtLineCharactersAndDropsControlCharacters)
+{
+    using Bytes = RichTextConverter::TextBytes;
+    const struct {
+        std::string_view text;
+        Bytes bytes;
+        std::string_view plain;  // Convert in 1252; for UTF-8 bytes, the import run's way to the page
+        std::string_view utf8;   // ConvertToUtf8
+    } cases[] = {
+        // Escaped as \uN, as EasyWorship writes them.
+        {"{\\rtf1 a\\u11?b\\line c\\u8232?d\\u12?e\\u8233?f\\u133?g\\par}", Bytes::SystemCodePage,
+         "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng"},
+        {"{\\rtf1 a\\u7?b\\u27?c\\u65279?d\\u127?e\\u150?f\\u31?g}", Bytes::SystemCodePage, "abcdefg", "abcdefg"},
+        // Raw and \'hh bytes of the page: its 0x85 is "...", a letter.
+        {"{\\rtf1 a\x0B" "b\x07" "c\x1B" "d\x7F" "e\x0C" "f\x85g}", Bytes::SystemCodePage, "a\r\nbcde\r\nf\x85g",
+         "a\r\nbcde\r\nf\u2026g"},
+        {"{\\rtf1 a\\'0bb\\'07c\\'1bd\\'7fe\\'0cf\\'85g}", Bytes::SystemCodePage, "a\r\nbcde\r\nf\x85g",
+         "a\r\nbcde\r\nf\u2026g"},
+        // A font of another page, and a page we carry no table for.
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 C;}}\\f0 \\'c6\\'0b\\'07\\'e0}", Bytes::SystemCodePage, "?\r\n?",
+         "\u0416\r\n\u0430"},
+        {"{\\rtf1\\ansicpg437 a\\'0b\\'07b}", Bytes::SystemCodePage, "a\r\nb", "a\r\nb"},
+        // A line end closing the text adds no empty line; a dropped
+        // character after the last paragraph mark is as if absent.
+        {"{\\rtf1 a\\u8232?}", Bytes::SystemCodePage, "a", "a"},
+        {"{\\rtf1 a\\par\\u7?\\u65279?}", Bytes::SystemCodePage, "a", "a"},
+        // Text that is no rich text keeps its own line breaks.
+        {"a\x0B" "b\x07" "c\r\nd\x85\x1B\r\n", Bytes::SystemCodePage, "a\r\nbc\r\nd\x85\r\n", "a\r\nbc\r\nd\u2026\r\n"},
+        // EasyWorship 6/7's raw UTF-8, in rich text and plain.
+        {"{\\rtf1 Gr\u00FC\u00DF a\u2028" "b\u0085" "c\uFEFF" "d\x1B" "e\u2029" "f\x0C" "g\u0096h\\par}", Bytes::Utf8,
+         "Gr\xFC\xDF a\r\nb\r\ncde\r\nf\r\ngh", "Gr\u00FC\u00DF a\r\nb\r\ncde\r\nf\r\ngh"},
+        {"a\u2028" "b\u0085" "c\uFEFF" "d\x07" "e\r\nf", Bytes::Utf8, "a\r\nb\r\ncde\r\nf", "a\r\nb\r\ncde\r\nf"},
+    };
+    RichTextConverter converter;
+    for (const auto& c : cases) {
+        if (c.bytes == Bytes::SystemCodePage) {
+            EXPECT_EQ(converter.Convert(c.text, kWestern), c.plain) << c.text;
+            // The Cyrillic font's letters, which 1252 lacks, are all that make a text inexact.
+            EXPECT_EQ(converter.LastWasExact(), c.plain.find('?') == std::string_view::npos) << c.text;
+        }
+        const std::string& utf8 = converter.ConvertToUtf8(c.text, c.bytes, kWestern);
+        EXPECT_EQ(utf8, c.utf8) << c.text;
+        // EasyWorship 6/7's text goes to the page when it holds every character.
+        if (c.bytes == Bytes::Utf8) {
+            EXPECT_EQ(Utf8ToAnsiExact(utf8, kWestern), std::string(c.plain)) << c.text;
+        }
+    }
+}
+
 TEST(RichTextToPlain, GivesBestEffortTextForDamagedInput)
 {
     const std::string deep = std::string(100000, '{') + "x" + std::string(100000, '}');
