@@ -35,6 +35,10 @@ struct WrittenSong {
     // Written whole in UTF-8 (with a byte-order mark), because the code page
     // in force could not hold every character of it exactly.
     bool utf8 = false;
+    // Some of its bytes could not be read and became "?" or U+FFFD: bytes of
+    // a code page we carry no table for (OEM, Mac, Johab), or bytes their page
+    // leaves undefined where the song went to UTF-8.
+    bool lostCharacters = false;
     // The title (or first line) had letters and the file name kept none of
     // them: "Keep All Letters" would have kept them.
     bool nameLostLetters = false;
