@@ -70,8 +70,8 @@ struct RecordTexts {
 // Each bound column's text and the lyrics' plain text, in `codePage` when it
 // holds every character exactly, else all in UTF-8. Nothing is ever written
 // in a double-byte page, so under one every song is UTF-8.
-void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size()>& positions, int words,
-                int codePage, RichTextConverter& richText, RecordTexts& texts)
+void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size()>& positions, int words, int codePage,
+                RichTextConverter& richText, RecordTexts& texts)
 {
     texts.utf8 = false;
     texts.lost = false;

@@ -49,7 +49,8 @@ const char* DoubleBytePageLanguage(int codePage)
 std::string NotWrittenInDoubleBytePage(int codePage)
 {
     return "This table's text is in a double-byte code page (Windows-" + std::to_string(codePage) + ", " +
-           DoubleBytePageLanguage(codePage) + "), which this program reads but does not write. The song was not changed";
+           DoubleBytePageLanguage(codePage) +
+           "), which this program reads but does not write. The song was not changed";
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ struct DoubleBytePage {
     const TrailRow* rows;         // by byte - 0x80
     const char16_t* pairs;        // U+FFFD = undefined
     std::size_t pairCount;
-    unsigned char firstTrail;     // every trail byte lies in firstTrail..lastTrail
+    // Every trail byte lies in firstTrail..lastTrail.
+    unsigned char firstTrail;
     unsigned char lastTrail;
 };
 
@@ -163,8 +164,8 @@ struct AsciiOnlyTables {
 };
 
 constexpr AsciiOnlyTables kAsciiOnly;
-constexpr PageTables kAsciiOnlyPage = {0,           kAsciiOnly.toUnicode,     kAsciiOnly.lower, kAsciiOnly.upper,
-                                       kAsciiOnly.letterOrDigit, kAsciiOnly.none, 0};
+constexpr PageTables kAsciiOnlyPage = {
+    0, kAsciiOnly.toUnicode, kAsciiOnly.lower, kAsciiOnly.upper, kAsciiOnly.letterOrDigit, kAsciiOnly.none, 0};
 
 // Callers are promised 1252 for any page we cannot read; a double-byte page
 // answers for its ASCII alone.

@@ -142,7 +142,8 @@ TEST_F(ImportRun, TheSummaryListsTheSongsHoldingCharactersThatCouldNotBeRead)
     EXPECT_EQ(ReadFileBytes(folder / "Undefined.sng"),
               "\xEF\xBB\xBF#Title=Undefined\r\n#Editor=Tessaline 1.0\r\n---\r\nsi\u0119\uFFFD\r\n");
     EXPECT_EQ(ReadFileBytes(folder / "Kept.sng"), "#Title=Kept\r\n#Editor=Tessaline 1.0\r\n---\r\nGro\xDF \x81\r\n");
-    EXPECT_EQ(ReadFileBytes(folder / "T.sng"), "\xEF\xBB\xBF#Title=T\uFFFD\r\n#Editor=Tessaline 1.0\r\n---\r\n\u0119\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "T.sng"),
+              "\xEF\xBB\xBF#Title=T\uFFFD\r\n#Editor=Tessaline 1.0\r\n---\r\n\u0119\r\n");
     EXPECT_EQ(summary.Report(), "4 songs written.\n"
                                 "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
                                 "  record 2: Undefined\n"
@@ -163,9 +164,11 @@ TEST_F(ImportRun, UnderADoubleBytePageEverySongIsUtf8)
         {"2", "", Rtf("Amen"), "", "Amen"},
     });
     ImportSongs(DefaultEnv(), folder.Path().string(), table, richText, &summary, ImportOptions{FileNameLetters::All});
-    EXPECT_EQ(ReadFileBytes(folder / "\u4E2D\u6587.sng"),
-              "\xEF\xBB\xBF#Title=\u4E2D\u6587\r\n#Author=\u4E3B\r\n#Editor=Tessaline 1.0\r\n---\r\n\u4F60\u597D ok\r\n");
-    EXPECT_EQ(ReadFileBytes(folder / "Amen.sng"), "\xEF\xBB\xBF#Title=Amen\r\n#Editor=Tessaline 1.0\r\n---\r\nAmen\r\n");
+    EXPECT_EQ(
+        ReadFileBytes(folder / "\u4E2D\u6587.sng"),
+        "\xEF\xBB\xBF#Title=\u4E2D\u6587\r\n#Author=\u4E3B\r\n#Editor=Tessaline 1.0\r\n---\r\n\u4F60\u597D ok\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "Amen.sng"),
+              "\xEF\xBB\xBF#Title=Amen\r\n#Editor=Tessaline 1.0\r\n---\r\nAmen\r\n");
     EXPECT_EQ(summary.Utf8Songs().size(), 2u);
 }
 

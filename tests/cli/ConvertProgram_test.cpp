@@ -186,7 +186,8 @@ TEST(ConvertProgram, AKoreanTableIsReadWholeAndWrittenInUtf8)
         scratch / "Songs.DB",
         {
             {"Amen", "\xFF", "", sample::EasyWorshipRichText({"Amen"})},  // 0xFF is no character of 949
-            {"\xB0\xA8\xBB\xE7", "\xB1\xE8", "", sample::EasyWorshipRichText({"\xB0\xA8\xBB\xE7\xC7\xD8", "", "\xC1\xD6\xB4\xD4"})},
+            {"\xB0\xA8\xBB\xE7", "\xB1\xE8", "",
+             sample::EasyWorshipRichText({"\xB0\xA8\xBB\xE7\xC7\xD8", "", "\xC1\xD6\xB4\xD4"})},
             {"\xC1\xD6\xB4\xD4\xC0\xC7 \xBB\xE7\xB6\xFB", "", "2001 \xB1\xE8",
              sample::EasyWorshipRichText({"\xBB\xE7\xB6\xFB\xC7\xD8\xBF\xE4", "\xC7\xCF\xB3\xAA\xB4\xD4"})},
         });
@@ -203,8 +204,8 @@ TEST(ConvertProgram, AKoreanTableIsReadWholeAndWrittenInUtf8)
                      "  record 1: Amen\n"
                      "Output folder: " +
                          out + "\n");
-    EXPECT_EQ(SortedFileNames(out), (std::vector<std::string>{"Amen.sng", "\uAC10\uC0AC.sng",
-                                                              "\uC8FC\uB2D8\uC758 \uC0AC\uB791.sng"}));
+    EXPECT_EQ(SortedFileNames(out),
+              (std::vector<std::string>{"Amen.sng", "\uAC10\uC0AC.sng", "\uC8FC\uB2D8\uC758 \uC0AC\uB791.sng"}));
     EXPECT_EQ(ReadFileBytes(out + "/Amen.sng"),
               "\xEF\xBB\xBF#Title=Amen\r\n#Author=\uFFFD\r\n#Editor=Tessaline 1.0\r\n---\r\nAmen\r\n");
     EXPECT_EQ(ReadFileBytes(out + "/\uAC10\uC0AC.sng"),

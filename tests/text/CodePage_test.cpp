@@ -245,23 +245,19 @@ TEST(DoubleByteTables, KnownPairs)
         unsigned char trail;
         char32_t ch;
     } cases[] = {
-        {949, 0xB0, 0xA1, U'\uAC00'},  // 가
-        {949, 0xC8, 0xFE, U'\uD79D'},  // 힝, the last Hangul syllable of KS X 1001
-        {949, 0x81, 0x41, U'\uAC02'},  // 갂, from the Unified Hangul extension
-        {949, 0xA2, 0xE8, U'\uFFFD'},
-        {932, 0x82, 0xA0, U'\u3042'},  // あ
-        {932, 0x88, 0x9F, U'\u4E9C'},  // 亜
-        {932, 0x81, 0x40, U'\u3000'},  // ideographic space
-        {932, 0x81, 0xAD, U'\uFFFD'},
-        {932, 0x85, 0x40, U'\uFFFD'},  // a lead byte without any pair
-        {936, 0xC4, 0xE3, U'\u4F60'},  // 你
-        {936, 0xB0, 0xA1, U'\u554A'},  // 啊
-        {936, 0xD7, 0xFA, U'\uFFFD'},
-        {950, 0xA4, 0xA4, U'\u4E2D'},  // 中
-        {950, 0xA4, 0x40, U'\u4E00'},  // 一
-        {950, 0xA3, 0xE1, U'\u20AC'},  // €
-        {950, 0xA3, 0xFE, U'\uFFFD'},
-        {1252, 0xB0, 0xA1, U'\uFFFD'},  // no pairs in a single-byte page
+        {949, 0xB0, 0xA1, U'\uAC00'},                                 // 가
+        {949, 0xC8, 0xFE, U'\uD79D'},                                 // 힝, the last Hangul syllable of KS X 1001
+        {949, 0x81, 0x41, U'\uAC02'},                                 // 갂, from the Unified Hangul extension
+        {949, 0xA2, 0xE8, U'\uFFFD'}, {932, 0x82, 0xA0, U'\u3042'},   // あ
+        {932, 0x88, 0x9F, U'\u4E9C'},                                 // 亜
+        {932, 0x81, 0x40, U'\u3000'},                                 // ideographic space
+        {932, 0x81, 0xAD, U'\uFFFD'}, {932, 0x85, 0x40, U'\uFFFD'},   // a lead byte without any pair
+        {936, 0xC4, 0xE3, U'\u4F60'},                                 // 你
+        {936, 0xB0, 0xA1, U'\u554A'},                                 // 啊
+        {936, 0xD7, 0xFA, U'\uFFFD'}, {950, 0xA4, 0xA4, U'\u4E2D'},   // 中
+        {950, 0xA4, 0x40, U'\u4E00'},                                 // 一
+        {950, 0xA3, 0xE1, U'\u20AC'},                                 // €
+        {950, 0xA3, 0xFE, U'\uFFFD'}, {1252, 0xB0, 0xA1, U'\uFFFD'},  // no pairs in a single-byte page
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DoubleByteToUnicode(c.lead, c.trail, c.page), c.ch)
@@ -287,14 +283,14 @@ TEST(DoubleByteTables, TextsAreReadACharacterAtATime)
         std::u16string_view utf16;
         bool defined;  // IsWhollyDefinedAnsi
     } cases[] = {
-        {949, "\xC1\xD6 \xB4\xD4 A", u"\uC8FC \uB2D8 A", true},                 // 주 님 A
-        {932, "\x82\xA0\xB1x\x83\x65", u"\u3042\uFF71x\u30C6", true},          // trail bytes in ASCII's range
-        {936, "\xC4\xE3\xBA\xC3", u"\u4F60\u597D", true},                       // 你好
-        {950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587", true},                       // 中文
-        {949, "a\xB0", u"a\uFFFD", false},                                      // a lone lead byte at the end
-        {949, "\xB0 b", u"\uFFFD b", false},                                     // ... before a byte no trail
-        {949, "\xB0\x5B", u"\uFFFD", false},                                     // an undefined pair is one
-        {936, "\x80\xFF", u"\uFFFD\uFFFD", false},                               // undefined bytes
+        {949, "\xC1\xD6 \xB4\xD4 A", u"\uC8FC \uB2D8 A", true},        // 주 님 A
+        {932, "\x82\xA0\xB1x\x83\x65", u"\u3042\uFF71x\u30C6", true},  // trail bytes in ASCII's range
+        {936, "\xC4\xE3\xBA\xC3", u"\u4F60\u597D", true},              // 你好
+        {950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587", true},              // 中文
+        {949, "a\xB0", u"a\uFFFD", false},                             // a lone lead byte at the end
+        {949, "\xB0 b", u"\uFFFD b", false},                           // ... before a byte no trail
+        {949, "\xB0\x5B", u"\uFFFD", false},                           // an undefined pair is one
+        {936, "\x80\xFF", u"\uFFFD\uFFFD", false},                     // undefined bytes
         {932, "\x81\xAD\x82\xA0", u"\uFFFD\u3042", false},
     };
     for (const auto& c : cases) {
@@ -341,7 +337,9 @@ TEST(DoubleByteTables, AreReadNotWrittenAndNeverSplit)
     EXPECT_TRUE(AnsiSameText("Title\x82\x61", "TITLE\x82\x61", 932));
     EXPECT_FALSE(AnsiSameText("\x82\x61", "\x82\x41", 932));
     EXPECT_FALSE(AnsiContainsText("\x82\x61", "A", 932));
-    EXPECT_TRUE(AnsiContainsText("\x82\x61" "a", "A", 932));
+    EXPECT_TRUE(AnsiContainsText("\x82\x61"
+                                 "a",
+                                 "A", 932));
     EXPECT_TRUE(AnsiContainsText("x\x82\x61y", "\x82\x61Y", 932));
     EXPECT_TRUE(AnsiContainsText("x", "", 932));
 }

@@ -59,7 +59,8 @@ SourceEncoding EncodingForCodePage(int codePage, int systemCodePage)
     if (codePage == kUnspecifiedCodePage) codePage = systemCodePage;
     // A double-byte system page's own bytes are read in pairs all the same,
     // so that no half of a character is ever taken for a character.
-    if (codePage == systemCodePage && !IsDoubleBytePage(systemCodePage)) return {ByteMeaning::Unchanged, systemCodePage};
+    if (codePage == systemCodePage && !IsDoubleBytePage(systemCodePage))
+        return {ByteMeaning::Unchanged, systemCodePage};
     if (IsSupportedCodePage(codePage)) return {ByteMeaning::SingleByte, codePage};
     if (IsDoubleBytePage(codePage)) return {ByteMeaning::DoubleByte, codePage};
     if (codePage == kJohabCodePage) return {ByteMeaning::UnknownDoubleByte, codePage};

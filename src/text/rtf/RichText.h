@@ -2,7 +2,8 @@
 // window text once the lyrics had been put into it.
 //
 // The input is ANSI text up to its first NUL. Text that begins with "{\rtf"
-// is read as rich text; any other text comes back unchanged. The plain text
+// is read as rich text; any other text comes back unchanged (but for a lead
+// byte without its trail byte in a double-byte system page, which is "?"). The plain text
 // is in the system ANSI code page, one line per paragraph, lines separated by
 // CR LF; the final paragraph mark adds no line break of its own
 // ("a\par b\par" gives "a\r\nb", "a\par\par" gives "a\r\n").
