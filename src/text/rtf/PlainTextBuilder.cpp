@@ -55,14 +55,13 @@ void PlainTextBuilder::AppendByteSlow(unsigned char byte)
     }
     switch (source_.meaning) {
     case ByteMeaning::Unchanged:
-        if (!utf8Output_) {
-            out_.push_back(static_cast<char>(byte));
-            break;
-        }
-        {
+        if (utf8Output_) {
+            // An undefined byte stands as it is in code page text only.
             const char32_t ch = AnsiByteToUnicode(byte, systemCodePage_);
             if (ch == kNoCharacter) lost_ = true;
             ::AppendUtf8(out_, ch);
+        } else {
+            out_.push_back(static_cast<char>(byte));
         }
         break;
     case ByteMeaning::SingleByte: EmitDecoded(AnsiByteToUnicode(byte, source_.codePage)); break;
