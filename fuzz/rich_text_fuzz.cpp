@@ -17,7 +17,7 @@
 namespace {
 
 // The first byte picks the system code page, so every page's conversions run.
-constexpr int kCodePages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+constexpr int kCodePages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 932, 936, 949, 950};
 
 }  // namespace
 
@@ -37,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // other text without one comes back unchanged up to its NUL.
     if (FirstForbiddenCharacter(first)) std::abort();
     const std::string_view beforeNul = input.substr(0, std::min(input.find('\0'), input.size()));
-    if (!beforeNul.starts_with("{\\rtf") && !FirstForbiddenCharacter(beforeNul) && first != beforeNul) std::abort();
+    // (A double-byte page's lead byte without its trail byte is "?" there.)
+    if (!beforeNul.starts_with("{\\rtf") && !IsDoubleBytePage(codePage) && !FirstForbiddenCharacter(beforeNul) &&
+        first != beforeNul)
+        std::abort();
 
     // From rich text, CR and LF come only as the pair that ends a line.
     if (beforeNul.starts_with("{\\rtf")) {
@@ -59,8 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string again;
         for (size_t pos = 0; pos < utf8.size();) AppendUtf8(again, DecodeUtf8(utf8, pos));
         if (again != utf8) std::abort();
+        // Nothing is written in a double-byte page, so there its exact text
+        // is compared as read.
         if (bytes == RichTextConverter::TextBytes::SystemCodePage && exact &&
-            utf8.find("\uFFFD") == std::string::npos && Utf8ToAnsiExact(utf8, codePage) != first)
+            utf8.find("\uFFFD") == std::string::npos &&
+            (IsDoubleBytePage(codePage) ? AnsiToUtf8(first, codePage) != utf8
+                                        : Utf8ToAnsiExact(utf8, codePage) != first))
             std::abort();
     }
     return 0;

@@ -65,25 +65,37 @@ struct RecordTexts {
     std::array<std::string, kColumnSlots.size()> columns;  // by slot; empty where unbound
     std::string lyrics;                                    // plain text
     bool utf8 = false;
+    bool lost = false;  // bytes that could not be read became "?" or U+FFFD
 };
 
-// Each bound column's text and the lyrics' plain text, in the code page in
-// force when it holds every character exactly, else all in UTF-8.
-void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size()>& positions, int words,
+// Each bound column's text and the lyrics' plain text, in `codePage` when it
+// holds every character exactly, else all in UTF-8. Nothing is ever written
+// in a double-byte page, so under one every song is UTF-8.
+void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size()>& positions, int words, int codePage,
                 RichTextConverter& richText, RecordTexts& texts)
 {
     texts.utf8 = false;
+    texts.lost = false;
+    const bool doubleByte = IsDoubleBytePage(codePage);
     if (!table.StoresUnicode()) {
         // EasyWorship 2009: the columns are the code page's bytes already;
         // only the lyrics' rich text can name characters beyond it.
         for (size_t i = 0; i < positions.size(); ++i)
             texts.columns[i] = ReadsText(positions, i) ? table.AsText(positions[i]) : std::string();
         const std::string richLyrics = table.AsText(words);
-        texts.lyrics = richText.Convert(richLyrics);
-        if (richText.LastWasExact()) return;
+        if (!doubleByte) {
+            texts.lyrics = richText.Convert(richLyrics, codePage);
+            texts.lost = richText.LastLostCharacters();
+            if (richText.LastWasExact()) return;
+        }
         texts.utf8 = true;
-        for (std::string& column : texts.columns) column = AnsiToUtf8(column);
-        texts.lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::SystemCodePage);
+        texts.lost = false;
+        for (std::string& column : texts.columns) {
+            if (!IsWhollyDefinedAnsi(column, codePage)) texts.lost = true;
+            column = AnsiToUtf8(column, codePage);
+        }
+        texts.lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::SystemCodePage, codePage);
+        if (richText.LastLostCharacters()) texts.lost = true;
         return;
     }
     // EasyWorship 6/7 hold Unicode: the song goes in the code page only
@@ -91,34 +103,41 @@ void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size(
     // the song writer would: a line separator or control character in it
     // (no letter the code page lacks) must not make the song UTF-8.
     std::array<std::string, kColumnSlots.size()> unicode;
-    bool fits = true;
+    bool fits = !doubleByte;
     for (size_t i = 0; i < positions.size(); ++i) {
         if (!ReadsText(positions, i)) continue;
         unicode[i] = OnOneLine(table.AsUnicodeText(positions[i]), TextForm::Utf8);
-        std::optional<std::string> exact = fits ? Utf8ToAnsiExact(unicode[i]) : std::nullopt;
+        std::optional<std::string> exact = fits ? Utf8ToAnsiExact(unicode[i], codePage) : std::nullopt;
         if (exact)
             texts.columns[i] = std::move(*exact);
         else
             fits = false;
     }
     const std::string richLyrics = table.AsUnicodeText(words);
-    std::string lyrics;
+    std::optional<std::string> lyrics;
     if (fits && IsAscii(richLyrics)) {
         // EasyWorship writes its rich text in ASCII, every other letter a \uN
         // escape: such text reads alike in every code page, and the code
         // page's own conversion, the fastest, says whether it was exact.
-        texts.lyrics = richText.Convert(richLyrics);
+        texts.lyrics = richText.Convert(richLyrics, codePage);
+        texts.lost = richText.LastLostCharacters();
         if (richText.LastWasExact()) return;
     } else if (fits) {
-        lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::Utf8);
-        if (std::optional<std::string> exact = Utf8ToAnsiExact(lyrics)) {
+        lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::Utf8, codePage);
+        texts.lost = richText.LastLostCharacters();
+        if (std::optional<std::string> exact = Utf8ToAnsiExact(*lyrics, codePage)) {
             texts.lyrics = std::move(*exact);
             return;
         }
     }
     texts.utf8 = true;
     texts.columns = std::move(unicode);
-    texts.lyrics = lyrics.empty() ? richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::Utf8) : lyrics;
+    if (lyrics) {
+        texts.lyrics = std::move(*lyrics);
+    } else {
+        texts.lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::Utf8, codePage);
+        texts.lost = richText.LastLostCharacters();
+    }
 }
 
 }  // namespace
@@ -151,11 +170,13 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
     // One pass from the first record to the last: another program's change
     // waits until it is over, so the songs are those of one state of the table.
     const SongTable::ReadPass pass(table);
-    RunFileNames names(options.letters, ActiveCodePage());
+    // The run's one reading of the page in force; everything below is handed it.
+    const int codePage = ActiveCodePage();
+    RunFileNames names(options.letters, codePage);
     RecordTexts texts;
     size_t record = 0;
     for (table.First(); !table.Eof(); table.Next(), ++record) {
-        ReadRecord(table, positions, words, richText, texts);
+        ReadRecord(table, positions, words, codePage, richText, texts);
         CcliNumber ccli;
         std::string songNumber;  // as held, UTF-8
         if (positions[kCcliSlot] != kUnbound) {
@@ -173,7 +194,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
         const std::string path = song.SaveToFolder(env, folder, &names);
         if (observer == nullptr) continue;
         const std::string title =
-            texts.utf8 ? song.GetHeaderValue("#Title") : AnsiToUtf8(song.GetHeaderValue("#Title"));
+            texts.utf8 ? song.GetHeaderValue("#Title") : AnsiToUtf8(song.GetHeaderValue("#Title"), codePage);
         if (path.empty()) {
             observer->SongSkipped(record, title);
             continue;
@@ -185,6 +206,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
         written.gotNumber = names.LastGotNumber();
         written.nameLostLetters = names.LastLostLetters();
         written.utf8 = texts.utf8;
+        written.lostCharacters = texts.lost;
         written.ccliNumber = ccli.number;
         if (ccli.unusable) written.unusableCcli = songNumber;
         observer->SongWritten(written);

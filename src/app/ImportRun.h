@@ -33,8 +33,13 @@ struct WrittenSong {
     std::string title;       // UTF-8; empty when the record has none
     bool gotNumber = false;  // its name got " (2)", " (3)"...: the run had given the plain name already
     // Written whole in UTF-8 (with a byte-order mark), because the code page
-    // in force could not hold every character of it exactly.
+    // in force could not hold every character of it exactly, or is a
+    // double-byte page, in which nothing is written.
     bool utf8 = false;
+    // Some of its bytes could not be read and became "?" or U+FFFD: bytes of
+    // a code page we carry no table for (OEM, Mac, Johab), or bytes their page
+    // leaves undefined where the song went to UTF-8.
+    bool lostCharacters = false;
     // The file name lost letters of the title (or first line) that "Keep All
     // Letters" would have kept ("Bóg się rodzi" as "Bg sie rodzi").
     bool nameLostLetters = false;

@@ -72,9 +72,19 @@ std::string ImportSummary::Report() const
         }
     };
     if (const std::vector<WrittenFile> utf8 = Utf8Songs(); !utf8.empty()) {
-        out << Counted(utf8.size(), "song", "songs") << " written in UTF-8, because Windows-" << ActiveCodePage()
-            << " cannot hold all of " << (utf8.size() == 1 ? "its" : "their") << " letters:\n";
+        const int codePage = ActiveCodePage();
+        out << Counted(utf8.size(), "song", "songs") << " written in UTF-8, because ";
+        if (IsDoubleBytePage(codePage))
+            out << "no song is written in Windows-" << codePage << ", a double-byte code page:\n";
+        else
+            out << "Windows-" << codePage << " cannot hold all of " << (utf8.size() == 1 ? "its" : "their")
+                << " letters:\n";
         listTitles(utf8);
+    }
+    if (const auto lost = Files([](const WrittenFile& file) { return file.lostCharacters; }); !lost.empty()) {
+        out << Counted(lost.size(), "song holds", "songs hold")
+            << " characters that could not be read (shown as \"?\" or U+FFFD):\n";
+        listTitles(lost);
     }
     if (const std::vector<WrittenFile> lostLetters = NamesThatLostLetters(); !lostLetters.empty()) {
         out << Counted(lostLetters.size(), "file name", "file names") << " lost letters of "

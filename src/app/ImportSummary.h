@@ -44,8 +44,9 @@ public:
 
     // The whole summary as text lines for a person to read: how many songs,
     // then every record without lyrics, every name that got a number, every
-    // song written in UTF-8, every name that lost letters of its title, and
-    // what became of the CCLI numbers.
+    // song written in UTF-8, every song holding characters that could not be
+    // read, every name that lost letters of its title, and what became of the
+    // CCLI numbers.
     std::string Report() const;
 
     // The counts of Report() in one line, for a glance after the run:

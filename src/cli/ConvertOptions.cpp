@@ -12,8 +12,8 @@ int ParseCodePage(const std::string& text)
 {
     int page = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
-    if (error != std::errc() || end != text.data() + text.size() || !IsSupportedCodePage(page))
-        throw UsageError{"unknown code page '" + text + "' (known: 874, 1250 to 1258)"};
+    if (error != std::errc() || end != text.data() + text.size() || !IsReadableCodePage(page))
+        throw UsageError{"unknown code page '" + text + "' (known: 874, 1250 to 1258; read only: 932, 936, 949, 950)"};
     return page;
 }
 

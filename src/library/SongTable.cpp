@@ -32,6 +32,27 @@ std::string NotInCodePage(char32_t ch, int codePage)
            std::to_string(codePage) + ", does not have it. The song was not changed";
 }
 
+// The language a double-byte page is written in, for a refusal that names it.
+const char* DoubleBytePageLanguage(int codePage)
+{
+    switch (codePage) {
+    case 932: return "Japanese";
+    case 936: return "Simplified Chinese";
+    case 949: return "Korean";
+    case 950: return "Traditional Chinese";
+    default: return "double-byte";
+    }
+}
+
+// Why no edit is taken while a table's text is read in a double-byte page:
+// the grid's text would have to go back into that page, which we only read.
+std::string NotWrittenInDoubleBytePage(int codePage)
+{
+    return "This table's text is in a double-byte code page (Windows-" + std::to_string(codePage) + ", " +
+           DoubleBytePageLanguage(codePage) +
+           "), which this program reads but does not write. The song was not changed";
+}
+
 }  // namespace
 
 SongTable::ReadPass::ReadPass(SongTable& table) : table_(table)
@@ -168,10 +189,18 @@ std::string SongTable::ShownIdentity(size_t row) const
     return it == shown_.end() ? std::string() : it->second;
 }
 
+std::string SongTable::ReadOnlyReason() const
+{
+    if (!source_) return {};
+    if (std::string reason = source_->ReadOnlyReason(); !reason.empty()) return reason;
+    const int codePage = ActiveCodePage();
+    if (!source_->StoresUnicode() && IsDoubleBytePage(codePage)) return NotWrittenInDoubleBytePage(codePage);
+    return {};
+}
+
 void SongTable::CheckWritable() const
 {
-    if (const std::string reason = source_ ? source_->ReadOnlyReason() : std::string(); !reason.empty())
-        throw EDatabaseError(name_ + ": " + reason);
+    if (const std::string reason = ReadOnlyReason(); !reason.empty()) throw EDatabaseError(name_ + ": " + reason);
 }
 
 size_t SongTable::PostFieldText(size_t row, int field, std::u16string_view value)

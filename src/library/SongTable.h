@@ -103,13 +103,17 @@ public:
     // The grid shows every row anew (after a reset): forget what was shown.
     void ForgetShownRecords();
 
-    // Throws EDatabaseError "<Name()>: <reason>" when the source refuses every
-    // change; the grid asks before it announces a change.
+    // Empty when the grid may change the table, else why not (without the
+    // component's name): the source's reason, or that the table's text is read
+    // in a double-byte code page, which is never written. Empty when closed.
+    std::string ReadOnlyReason() const;
+    // Throws EDatabaseError "<Name()>: <reason>" when ReadOnlyReason gives
+    // one; the grid asks before it announces a change.
     void CheckWritable() const;
     // Changes through the source (TableSource.h says what each promises).
     // The column and row are checked first, then whether the source takes
-    // changes at all. `value` (the grid's text) is stored in the system ANSI
-    // code page; a value holding a character the page has no exact form for
+    // changes at all (CheckWritable). `value` (the grid's text) is stored in
+    // the system ANSI code page; a value holding a character the page has no exact form for
     // is refused before anything is written, with EDatabaseError naming the
     // character and the page. Afterwards the position stays on the same row
     // number, moved back when that row is gone, whether the change succeeded

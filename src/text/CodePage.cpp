@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,11 +63,145 @@ constexpr bool FromUnicodeTablesAreStrictlySorted()
 }
 static_assert(FromUnicodeTablesAreStrictlySorted(), "regenerate CodePageTables.inc");
 
-// Callers are promised 1252 for any page we carry no tables for.
+// The pairs of one lead byte: its trail bytes from `first` to
+// first + count - 1, their characters from `offset` in the page's pairs.
+struct TrailRow {
+    std::uint16_t offset;
+    unsigned char first;
+    unsigned char count;  // 0: the page defines no pair after this byte
+    bool lead;            // a lead byte in Windows' ranges, defined pairs or not
+};
+
+constexpr unsigned char kFirstNonAscii = 0x80;
+
+struct DoubleBytePage {
+    int codePage;
+    const char16_t* singleBytes;  // bytes 0x80..0xFF alone; U+FFFD for lead and undefined bytes
+    const TrailRow* rows;         // by byte - 0x80
+    const char16_t* pairs;        // U+FFFD = undefined
+    std::size_t pairCount;
+    // Every trail byte lies in firstTrail..lastTrail.
+    unsigned char firstTrail;
+    unsigned char lastTrail;
+};
+
+#include "DoubleByteTables.inc"
+
+constexpr const DoubleBytePage* FindDoubleBytePage(int codePage)
+{
+    for (const DoubleBytePage& page : kDoubleBytePages) {
+        if (page.codePage == codePage) return &page;
+    }
+    return nullptr;
+}
+
+// Decoding indexes the pairs by the rows, so a table whose rows reach past
+// its pairs, or whose trail span admits ASCII that a pair cannot hold, must
+// not compile.
+constexpr bool DoubleByteTablesAreConsistent()
+{
+    for (const DoubleBytePage& page : kDoubleBytePages) {
+        if (page.firstTrail < 0x40 || page.firstTrail > page.lastTrail) return false;
+        for (int i = 0; i < 128; ++i) {
+            const TrailRow& row = page.rows[i];
+            if (row.count == 0) continue;
+            if (!row.lead || row.offset + row.count > page.pairCount) return false;
+            if (row.first < page.firstTrail || row.first + row.count - 1 > page.lastTrail) return false;
+        }
+    }
+    return true;
+}
+static_assert(DoubleByteTablesAreConsistent(), "regenerate DoubleByteTables.inc");
+
+char32_t PairToUnicode(const DoubleBytePage& page, unsigned char lead, unsigned char trail)
+{
+    if (lead < kFirstNonAscii) return kReplacementCharacter;
+    const TrailRow& row = page.rows[lead - kFirstNonAscii];
+    if (trail < row.first || trail - row.first >= row.count) return kReplacementCharacter;
+    return page.pairs[row.offset + (trail - row.first)];
+}
+
+bool IsLead(const DoubleBytePage& page, unsigned char byte)
+{
+    return byte >= kFirstNonAscii && page.rows[byte - kFirstNonAscii].lead;
+}
+
+bool IsTrail(const DoubleBytePage& page, unsigned char byte)
+{
+    return byte >= page.firstTrail && byte <= page.lastTrail;
+}
+
+char32_t DecodeDoubleByte(const DoubleBytePage& page, std::string_view ansi, std::size_t& pos)
+{
+    const auto byte = static_cast<unsigned char>(ansi[pos++]);
+    if (byte < kFirstNonAscii) return byte;
+    if (!IsLead(page, byte)) return page.singleBytes[byte - kFirstNonAscii];
+    if (pos == ansi.size() || !IsTrail(page, static_cast<unsigned char>(ansi[pos]))) return kReplacementCharacter;
+    return PairToUnicode(page, byte, static_cast<unsigned char>(ansi[pos++]));
+}
+
+// What the byte-level functions use for a double-byte page: ASCII letters and
+// their case, nothing above 0x7F. No byte of a pair is a character alone.
+struct AsciiOnlyTables {
+    char16_t toUnicode[256] = {};
+    unsigned char lower[256] = {};
+    unsigned char upper[256] = {};
+    bool letterOrDigit[256] = {};
+    FromUnicode none[1] = {{0x80, "?"}};  // never searched: the count is 0
+
+    constexpr AsciiOnlyTables()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            const bool upperLetter = b >= 'A' && b <= 'Z';
+            const bool lowerLetter = b >= 'a' && b <= 'z';
+            toUnicode[b] = b < 0x80 ? static_cast<char16_t>(b) : char16_t{0xFFFD};
+            lower[b] = upperLetter ? static_cast<unsigned char>(b + ('a' - 'A')) : byte;
+            upper[b] = lowerLetter ? static_cast<unsigned char>(b - ('a' - 'A')) : byte;
+            letterOrDigit[b] = upperLetter || lowerLetter || (b >= '0' && b <= '9');
+        }
+    }
+};
+
+constexpr AsciiOnlyTables kAsciiOnly;
+constexpr PageTables kAsciiOnlyPage = {
+    0, kAsciiOnly.toUnicode, kAsciiOnly.lower, kAsciiOnly.upper, kAsciiOnly.letterOrDigit, kAsciiOnly.none, 0};
+
+// Callers are promised 1252 for any page we cannot read; a double-byte page
+// answers for its ASCII alone.
 const PageTables& Page(int codePage)
 {
-    const PageTables* page = FindPage(codePage);
-    return page != nullptr ? *page : *FindPage(1252);
+    if (const PageTables* page = FindPage(codePage)) return *page;
+    if (FindDoubleBytePage(codePage) != nullptr) return kAsciiOnlyPage;
+    return *FindPage(1252);
+}
+
+// Folds ASCII letters outside pairs: a trail byte can be an ASCII letter.
+std::string DoubleByteCaseFolded(std::string_view text, const DoubleBytePage& page, const unsigned char* fold)
+{
+    std::string out(text);
+    for (std::size_t pos = 0; pos < out.size(); ++pos) {
+        const auto byte = static_cast<unsigned char>(out[pos]);
+        if (IsLead(page, byte)) {
+            if (pos + 1 < out.size() && IsTrail(page, static_cast<unsigned char>(out[pos + 1]))) ++pos;
+        } else {
+            out[pos] = static_cast<char>(fold[byte]);
+        }
+    }
+    return out;
+}
+
+// Whether a character of `text` starts at `pos`.
+std::vector<bool> DoubleByteCharacterStarts(std::string_view text, const DoubleBytePage& page)
+{
+    std::vector<bool> starts(text.size() + 1, false);
+    for (std::size_t pos = 0; pos < text.size();) {
+        starts[pos] = true;
+        const auto byte = static_cast<unsigned char>(text[pos++]);
+        if (IsLead(page, byte) && pos < text.size() && IsTrail(page, static_cast<unsigned char>(text[pos]))) ++pos;
+    }
+    starts[text.size()] = true;
+    return starts;
 }
 
 bool IsCombiningMark(char32_t ch) { return (ch >= 0x0300 && ch <= 0x036F) || (ch >= 0x0591 && ch <= 0x05C7); }
@@ -115,7 +251,7 @@ int ActiveCodePage()
 
 void SetActiveCodePage(int codePage)
 {
-    if (codePage != 0 && !IsSupportedCodePage(codePage)) {
+    if (codePage != 0 && !IsReadableCodePage(codePage)) {
         throw std::invalid_argument("unsupported ANSI code page " + std::to_string(codePage));
     }
     g_pinnedCodePage.store(codePage, std::memory_order_relaxed);
@@ -123,7 +259,52 @@ void SetActiveCodePage(int codePage)
 
 bool IsSupportedCodePage(int codePage) { return FindPage(codePage) != nullptr; }
 
-char32_t AnsiByteToUnicode(unsigned char byte, int codePage) { return Page(codePage).toUnicode[byte]; }
+bool IsDoubleBytePage(int codePage) { return FindDoubleBytePage(codePage) != nullptr; }
+
+bool IsReadableCodePage(int codePage) { return IsSupportedCodePage(codePage) || IsDoubleBytePage(codePage); }
+
+bool IsLeadByte(unsigned char byte, int codePage)
+{
+    const DoubleBytePage* page = FindDoubleBytePage(codePage);
+    return page != nullptr && IsLead(*page, byte);
+}
+
+bool IsTrailByte(unsigned char byte, int codePage)
+{
+    const DoubleBytePage* page = FindDoubleBytePage(codePage);
+    return page != nullptr && IsTrail(*page, byte);
+}
+
+char32_t DoubleByteToUnicode(unsigned char lead, unsigned char trail, int codePage)
+{
+    const DoubleBytePage* page = FindDoubleBytePage(codePage);
+    return page != nullptr && IsLead(*page, lead) ? PairToUnicode(*page, lead, trail) : kReplacementCharacter;
+}
+
+char32_t AnsiByteToUnicode(unsigned char byte, int codePage)
+{
+    if (const DoubleBytePage* page = FindDoubleBytePage(codePage))
+        return byte < kFirstNonAscii ? byte : page->singleBytes[byte - kFirstNonAscii];
+    return Page(codePage).toUnicode[byte];
+}
+
+char32_t DecodeAnsi(std::string_view ansi, std::size_t& pos, int codePage)
+{
+    if (const DoubleBytePage* page = FindDoubleBytePage(codePage)) return DecodeDoubleByte(*page, ansi, pos);
+    return Page(codePage).toUnicode[static_cast<unsigned char>(ansi[pos++])];
+}
+
+bool IsWhollyDefinedAnsi(std::string_view ansi, int codePage)
+{
+    if (const DoubleBytePage* page = FindDoubleBytePage(codePage)) {
+        for (std::size_t pos = 0; pos < ansi.size();)
+            if (DecodeDoubleByte(*page, ansi, pos) == kReplacementCharacter) return false;
+        return true;
+    }
+    const char16_t* toUnicode = Page(codePage).toUnicode;
+    return std::none_of(ansi.begin(), ansi.end(),
+                        [toUnicode](char c) { return toUnicode[static_cast<unsigned char>(c)] == 0xFFFD; });
+}
 
 bool AppendUnicodeAsAnsi(std::string& out, char32_t ch, int codePage) { return AppendAnsi(out, ch, Page(codePage)); }
 
@@ -155,9 +336,13 @@ std::optional<char32_t> FirstCharacterNotInCodePage(std::u16string_view utf16, i
 
 std::string AnsiToUtf8(std::string_view ansi, int codePage)
 {
-    const PageTables& page = Page(codePage);
     std::string out;
-    out.reserve(ansi.size() * 3);  // every page character fits in 3 UTF-8 bytes
+    out.reserve(ansi.size() * 3);  // every page character fits in 3 UTF-8 bytes, a pair's in 3 for 2 bytes
+    if (const DoubleBytePage* page = FindDoubleBytePage(codePage)) {
+        for (std::size_t pos = 0; pos < ansi.size();) AppendUtf8(out, DecodeDoubleByte(*page, ansi, pos));
+        return out;
+    }
+    const PageTables& page = Page(codePage);
     for (const char c : ansi) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
@@ -187,9 +372,15 @@ std::string Utf8ToAnsi(std::string_view utf8, int codePage)
 
 std::u16string AnsiToUtf16(std::string_view ansi, int codePage)
 {
-    const PageTables& page = Page(codePage);
     std::u16string out;
     out.reserve(ansi.size());
+    if (const DoubleBytePage* page = FindDoubleBytePage(codePage)) {
+        // Every character of these pages lies in the BMP: one unit each.
+        for (std::size_t pos = 0; pos < ansi.size();)
+            out.push_back(static_cast<char16_t>(DecodeDoubleByte(*page, ansi, pos)));
+        return out;
+    }
+    const PageTables& page = Page(codePage);
     for (const char c : ansi) {
         out.push_back(page.toUnicode[static_cast<unsigned char>(c)]);
     }
@@ -214,6 +405,7 @@ bool IsAnsiLetterOrDigit(unsigned char byte, int codePage) { return Page(codePag
 std::string AnsiUpperCase(std::string_view text, int codePage)
 {
     const unsigned char* upper = Page(codePage).upper;
+    if (const DoubleBytePage* page = FindDoubleBytePage(codePage)) return DoubleByteCaseFolded(text, *page, upper);
     std::string out(text.size(), '\0');
     std::transform(text.begin(), text.end(), out.begin(),
                    [upper](char c) { return static_cast<char>(upper[static_cast<unsigned char>(c)]); });
@@ -223,6 +415,8 @@ std::string AnsiUpperCase(std::string_view text, int codePage)
 bool AnsiSameText(std::string_view a, std::string_view b, int codePage)
 {
     const unsigned char* lower = Page(codePage).lower;
+    if (const DoubleBytePage* page = FindDoubleBytePage(codePage))
+        return DoubleByteCaseFolded(a, *page, lower) == DoubleByteCaseFolded(b, *page, lower);
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [lower](char x, char y) {
                return lower[static_cast<unsigned char>(x)] == lower[static_cast<unsigned char>(y)];
            });
@@ -231,6 +425,15 @@ bool AnsiSameText(std::string_view a, std::string_view b, int codePage)
 bool AnsiContainsText(std::string_view haystack, std::string_view needle, int codePage)
 {
     const unsigned char* lower = Page(codePage).lower;
+    if (const DoubleBytePage* page = FindDoubleBytePage(codePage)) {
+        // A match counts only where a character starts and ends in the haystack.
+        const std::string hay = DoubleByteCaseFolded(haystack, *page, lower);
+        const std::string folded = DoubleByteCaseFolded(needle, *page, lower);
+        const std::vector<bool> starts = DoubleByteCharacterStarts(haystack, *page);
+        for (std::size_t at = hay.find(folded); at != std::string::npos; at = hay.find(folded, at + 1))
+            if (starts[at] && starts[at + folded.size()]) return true;
+        return false;
+    }
     const auto match =
         std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), [lower](char x, char y) {
             return lower[static_cast<unsigned char>(x)] == lower[static_cast<unsigned char>(y)];

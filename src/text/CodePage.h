@@ -7,6 +7,7 @@
 // are not Windows' GetACP/SetACP, so that they never meet <windows.h>.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,15 +19,48 @@
 int ActiveCodePage();
 
 // Pins the code page for the whole program; 0 returns to the system's choice.
-// Throws std::invalid_argument for a page IsSupportedCodePage refuses.
+// Throws std::invalid_argument for a page IsReadableCodePage refuses.
 void SetActiveCodePage(int codePage);
 
 // True for the single-byte pages we carry tables for: 874 and 1250 to 1258.
 bool IsSupportedCodePage(int codePage);
 
+// True for the double-byte pages we read: 932 (Japanese), 936 (Simplified
+// Chinese), 949 (Korean) and 950 (Traditional Chinese). Their text is read
+// whole, a lead byte and its trail byte as one character. Nothing is ever
+// written in them: Unicode to such a page keeps ASCII and gives "?" for every
+// other character, never an exact form, and the byte-level functions below
+// (case, letters) act on ASCII alone.
+bool IsDoubleBytePage(int codePage);
+
+// The pages whose text can be read: IsSupportedCodePage or IsDoubleBytePage.
+bool IsReadableCodePage(int codePage);
+
+// Whether `byte` starts a two-byte character in `codePage` (Windows' lead
+// byte ranges); false in every single-byte page.
+bool IsLeadByte(unsigned char byte, int codePage);
+
+// Whether `byte` can follow a lead byte of `codePage` as its second byte.
+bool IsTrailByte(unsigned char byte, int codePage);
+
+// The character of a lead byte and its trail byte; U+FFFD where the page
+// defines none, and in a single-byte page.
+char32_t DoubleByteToUnicode(unsigned char lead, unsigned char trail, int codePage);
+
 // One byte of `codePage` as a Unicode scalar; U+FFFD where the page defines
-// no character for the byte. Exact, no best-fit. Unsupported pages give 1252.
+// no character for the byte, and for a lead byte of a double-byte page.
+// Exact, no best-fit. Pages that are not readable give 1252.
 char32_t AnsiByteToUnicode(unsigned char byte, int codePage);
+
+// Reads the character at `pos` and moves past it: one byte, or in a
+// double-byte page a lead byte and its trail byte. U+FFFD for an undefined
+// byte or pair, and for a lead byte with no trail byte after it (at the end,
+// or before a byte that cannot follow it, which is then read on its own).
+char32_t DecodeAnsi(std::string_view ansi, std::size_t& pos, int codePage);
+
+// Whether `ansi` reads without a U+FFFD: every byte or pair names a character
+// of the page (DecodeAnsi).
+bool IsWhollyDefinedAnsi(std::string_view ansi, int codePage);
 
 // Appends the best-fit ANSI form of one Unicode scalar: (1) the page's own
 // byte where it has the character, or an equivalent sequence of its bytes
@@ -47,14 +81,18 @@ std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8, int codePage =
 std::optional<char32_t> FirstCharacterNotInCodePage(std::u16string_view utf16, int codePage = ActiveCodePage());
 
 // Whole-string conversions. UTF-8 input that is not well formed counts each
-// bad byte as U+FFFD (which then becomes "?").
+// bad byte as U+FFFD (which then becomes "?"). ANSI input is read character
+// by character as DecodeAnsi reads it.
 std::string AnsiToUtf8(std::string_view ansi, int codePage = ActiveCodePage());
 std::string Utf8ToAnsi(std::string_view utf8, int codePage = ActiveCodePage());
 std::u16string AnsiToUtf16(std::string_view ansi, int codePage = ActiveCodePage());
 std::string Utf16ToAnsi(std::u16string_view utf16, int codePage = ActiveCodePage());
 
 // Case folding within the code page: the byte of the lower-case form of the
-// byte's character where the page has it, else the byte itself.
+// byte's character where the page has it, else the byte itself. In a
+// double-byte page only ASCII letters fold; AnsiUpperCase, AnsiSameText and
+// AnsiContainsText there leave both bytes of a pair alone and never match
+// from inside one.
 unsigned char AnsiLowerByte(unsigned char byte, int codePage = ActiveCodePage());
 unsigned char AnsiUpperByte(unsigned char byte, int codePage = ActiveCodePage());
 std::string AnsiUpperCase(std::string_view text, int codePage = ActiveCodePage());
@@ -62,7 +100,9 @@ std::string AnsiUpperCase(std::string_view text, int codePage = ActiveCodePage()
 // Whether the byte's character is a letter or a digit of any script: Unicode's
 // letters and digits, and the combining marks, because Thai vowels, Hebrew
 // points and Vietnamese tones are part of the letters they sit on. False for
-// punctuation, symbols, spaces, control characters and undefined bytes.
+// punctuation, symbols, spaces, control characters and undefined bytes, and
+// for every byte above 0x7F of a double-byte page: alone it may be half of a
+// character.
 bool IsAnsiLetterOrDigit(unsigned char byte, int codePage = ActiveCodePage());
 
 // Equality without regard to letter case, by the code page's own case pairs:

@@ -125,6 +125,54 @@ TEST_F(ImportRun, ASongTheCodePageCannotHoldIsWrittenWholeInUtf8)
     EXPECT_FALSE(summary.WrittenFiles()[1].utf8);
 }
 
+// What the program cannot read becomes "?" or U+FFFD, and the summary says
+// which songs hold it: bytes of a page without a table (OEM), and bytes their
+// page leaves undefined once a song goes to UTF-8. In a code page song such
+// a byte of the system page is written as it stands, so nothing is lost.
+TEST_F(ImportRun, TheSummaryListsTheSongsHoldingCharactersThatCouldNotBeRead)
+{
+    auto table = Songs({
+        {"1", "", Rtf("{\\fonttbl{\\f1\\fcharset255 Terminal;}}\\f1 Psalm \\'84\\'b0"), "", "OEM"},
+        {"2", "", Rtf("si\\u281?\\'81"), "", "Undefined"},
+        {"3", "", Rtf("Gro\\'df \\'81"), "", "Kept"},
+        {"4", "", Rtf("\\u281?"), "", "T\x81"},
+    });
+    ImportSongs(DefaultEnv(), folder.Path().string(), table, richText, &summary);
+
+    EXPECT_EQ(ReadFileBytes(folder / "OEM.sng"), "#Title=OEM\r\n#Editor=Tessaline 1.0\r\n---\r\nPsalm ??\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "Undefined.sng"),
+              "\xEF\xBB\xBF#Title=Undefined\r\n#Editor=Tessaline 1.0\r\n---\r\nsi\u0119\uFFFD\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "Kept.sng"), "#Title=Kept\r\n#Editor=Tessaline 1.0\r\n---\r\nGro\xDF \x81\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "T.sng"),
+              "\xEF\xBB\xBF#Title=T\uFFFD\r\n#Editor=Tessaline 1.0\r\n---\r\n\u0119\r\n");
+    EXPECT_EQ(summary.Report(), "4 songs written.\n"
+                                "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
+                                "  record 2: Undefined\n"
+                                "  record 4: T\uFFFD\n"
+                                "3 songs hold characters that could not be read (shown as \"?\" or U+FFFD):\n"
+                                "  record 1: OEM\n"
+                                "  record 2: Undefined\n"
+                                "  record 4: T\uFFFD\n");
+}
+
+// Under a double-byte page every song is UTF-8, its fields and lyrics read
+// a character at a time.
+TEST_F(ImportRun, UnderADoubleBytePageEverySongIsUtf8)
+{
+    SetActiveCodePage(936);
+    auto table = Songs({
+        {"1", "", Rtf("\\'c4\\'e3\\'ba\\'c3 ok"), "\xD6\xF7", "\xD6\xD0\xCE\xC4"},  // 你好 ok, 主, 中文
+        {"2", "", Rtf("Amen"), "", "Amen"},
+    });
+    ImportSongs(DefaultEnv(), folder.Path().string(), table, richText, &summary, ImportOptions{FileNameLetters::All});
+    EXPECT_EQ(
+        ReadFileBytes(folder / "\u4E2D\u6587.sng"),
+        "\xEF\xBB\xBF#Title=\u4E2D\u6587\r\n#Author=\u4E3B\r\n#Editor=Tessaline 1.0\r\n---\r\n\u4F60\u597D ok\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "Amen.sng"),
+              "\xEF\xBB\xBF#Title=Amen\r\n#Editor=Tessaline 1.0\r\n---\r\nAmen\r\n");
+    EXPECT_EQ(summary.Utf8Songs().size(), 2u);
+}
+
 TEST_F(ImportRun, ALibraryOfEqualTitlesKeepsEverySong)
 {
     // Real libraries hold the same hymn many times over (other tune, other

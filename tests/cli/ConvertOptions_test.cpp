@@ -47,6 +47,7 @@ TEST(ConvertOptions, ParsesTheCommandLine)
          false,
          true},
         {{"--code-page=1251", "--list", "a.db"}, Action::List, "a.db", "", 1251, false, false},
+        {{"--code-page=949", "--list", "a.db"}, Action::List, "a.db", "", 949, false, false},  // read, never written
         {{"--", "--odd-name.db", "x"}, Action::Convert, "--odd-name.db", "C:\\work\\x", 0, false, false},
         {{"--version", "ignored"}, Action::Version, "", "", 0, false, false},
         {{"a.db", "--help"}, Action::Help, "", "", 0, false, false},
@@ -59,6 +60,7 @@ TEST(ConvertOptions, ParsesTheCommandLine)
         {{"--quiet", "--code-page", "1250", "a.db", "o"}, Action::Convert, "a.db", "/work/o", 1250, true, false},
         {{"--code-page=1251", "--keep-letters", "a.db", "o"}, Action::Convert, "a.db", "/work/o", 1251, false, true},
         {{"--code-page=1251", "--list", "a.db"}, Action::List, "a.db", "", 1251, false, false},
+        {{"--code-page=949", "--list", "a.db"}, Action::List, "a.db", "", 949, false, false},  // read, never written
         {{"--", "--odd-name.db", "x"}, Action::Convert, "--odd-name.db", "/work/x", 0, false, false},
         {{"--version", "ignored"}, Action::Version, "", "", 0, false, false},
         {{"a.db", "--help"}, Action::Help, "", "", 0, false, false},
@@ -104,6 +106,7 @@ TEST(ConvertOptions, RefusesWhatItCannotUnderstand)
         {"a.db", "b", "c"},
         {"--list", "a.db", "b"},
         {"--code-page", "437", "a.db"},
+        {"--code-page", "1361", "a.db"},
         {"--code-page", "12x", "a.db"},
         {"--code-page"},
         {"--frobnicate", "a.db"},

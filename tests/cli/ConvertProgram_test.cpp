@@ -178,6 +178,52 @@ TEST(ConvertProgram, LineBreaksInTitleAuthorAndCopyrightStayInTheirHeaderLines)
     }
 }
 
+// A Korean EasyWorship 2009 table: its fields and lyrics are Windows-949
+// pairs, read whole; nothing is written in 949, so every song is UTF-8.
+TEST(ConvertProgram, AKoreanTableIsReadWholeAndWrittenInUtf8)
+{
+    TempFolder scratch;
+    // In key order (title bytes), so the record numbers are those of the list.
+    sample::WriteEasyWorshipTable(
+        scratch / "Songs.DB",
+        {
+            {"Amen", "\xFF", "", sample::EasyWorshipRichText({"Amen"})},  // 0xFF is no character of 949
+            {"\xB0\xA8\xBB\xE7", "\xB1\xE8", "",
+             sample::EasyWorshipRichText({"\xB0\xA8\xBB\xE7\xC7\xD8", "", "\xC1\xD6\xB4\xD4"})},
+            {"\xC1\xD6\xB4\xD4\xC0\xC7 \xBB\xE7\xB6\xFB", "", "2001 \xB1\xE8",
+             sample::EasyWorshipRichText({"\xBB\xE7\xB6\xFB\xC7\xD8\xBF\xE4", "\xC7\xCF\xB3\xAA\xB4\xD4"})},
+        });
+    const std::string out = scratch / "out";
+    const Result r = RunConvert({"--code-page", "949", "--keep-letters", scratch / "Songs.DB", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "3 songs written.\n"
+                     "3 songs written in UTF-8, because no song is written in Windows-949, a double-byte code page:\n"
+                     "  record 1: Amen\n"
+                     "  record 2: \uAC10\uC0AC\n"
+                     "  record 3: \uC8FC\uB2D8\uC758 \uC0AC\uB791\n"
+                     "1 song holds characters that could not be read (shown as \"?\" or U+FFFD):\n"
+                     "  record 1: Amen\n"
+                     "Output folder: " +
+                         out + "\n");
+    EXPECT_EQ(SortedFileNames(out),
+              (std::vector<std::string>{"Amen.sng", "\uAC10\uC0AC.sng", "\uC8FC\uB2D8\uC758 \uC0AC\uB791.sng"}));
+    EXPECT_EQ(ReadFileBytes(out + "/Amen.sng"),
+              "\xEF\xBB\xBF#Title=Amen\r\n#Author=\uFFFD\r\n#Editor=Tessaline 1.0\r\n---\r\nAmen\r\n");
+    EXPECT_EQ(ReadFileBytes(out + "/\uAC10\uC0AC.sng"),
+              "\xEF\xBB\xBF#Title=\uAC10\uC0AC\r\n#Author=\uAE40\r\n#Editor=Tessaline 1.0\r\n---\r\n"
+              "\uAC10\uC0AC\uD574\r\n---\r\n\uC8FC\uB2D8\r\n");
+    EXPECT_EQ(ReadFileBytes(out + "/\uC8FC\uB2D8\uC758 \uC0AC\uB791.sng"),
+              "\xEF\xBB\xBF#Title=\uC8FC\uB2D8\uC758 \uC0AC\uB791\r\n#(c)=2001 \uAE40\r\n"
+              "#Editor=Tessaline 1.0\r\n---\r\n\uC0AC\uB791\uD574\uC694\r\n\uD558\uB098\uB2D8\r\n");
+
+    const Result list = RunConvert({"--list", "--code-page", "949", scratch / "Songs.DB"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "Amen\t\uFFFD\t\n"
+                        "\uAC10\uC0AC\t\uAE40\t\n"
+                        "\uC8FC\uB2D8\uC758 \uC0AC\uB791\t\t2001 \uAE40\n");
+}
+
 TEST(ConvertProgram, DeviceNamesFollowedBySpacesGetANumberSoEverySongIsWritten)
 {
     TempFolder scratch;

@@ -316,7 +316,11 @@ INSTANTIATE_TEST_SUITE_P(
         CodePageEdit{"OutsideTheBasicPlane", 1252, u"Praise \U0001F64F", "",
                      NotInPage("\xF0\x9F\x99\x8F", "1F64F", 1252)},
         CodePageEdit{"HalfASurrogatePair", 1252, std::u16string(u"Praise ") + char16_t{0xD83D}, "",
-                     NotInPage("\xEF\xBF\xBD", "FFFD", 1252)}),
+                     NotInPage("\xEF\xBF\xBD", "FFFD", 1252)},
+        // A double-byte page is read, never written: even ASCII is refused.
+        CodePageEdit{"AnyEditOfAKoreanTable", 949, u"Amen", "",
+                     "Table1: This table's text is in a double-byte code page (Windows-949, Korean), which this "
+                     "program reads but does not write. The song was not changed"}),
     [](const ::testing::TestParamInfo<CodePageEdit>& info) { return std::string(info.param.name); });
 
 TEST_F(TableTest, AKeyedTableMovesAnEditedKeyAndRefusesADuplicate)

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kAllPages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+constexpr int kDoubleBytePages[] = {932, 936, 949, 950};
 
 std::string Bytes(std::initializer_list<int> bytes)
 {
@@ -210,14 +211,137 @@ TEST(CodePageLocale, SetActiveCodePagePinsAndZeroReturnsToTheLocale)
 TEST(CodePageSupport, SupportedPagesAndFallbackTo1252)
 {
     for (int page : kAllPages) EXPECT_TRUE(IsSupportedCodePage(page)) << page;
-    for (int page : {0, -1, 437, 850, 932, 1200, 1249, 1259, 28591, 65001}) {
+    for (int page : {0, -1, 437, 850, 932, 1200, 1249, 1259, 1361, 28591, 65001}) {
         EXPECT_FALSE(IsSupportedCodePage(page)) << page;
     }
+    // The double-byte pages are read, never written.
+    for (int page : kAllPages) EXPECT_TRUE(IsReadableCodePage(page) && !IsDoubleBytePage(page)) << page;
+    for (int page : kDoubleBytePages) EXPECT_TRUE(IsReadableCodePage(page) && IsDoubleBytePage(page)) << page;
+    for (int page : {0, 437, 1361, 10000, 65001}) EXPECT_FALSE(IsReadableCodePage(page) || IsDoubleBytePage(page));
     // Unsupported pages convert as 1252 does.
     EXPECT_EQ(AnsiByteToUnicode(0x80, 437), U'\u20AC');
     EXPECT_EQ(AnsiToUtf8("\x80\xC4", 65001), "\xE2\x82\xAC\xC3\x84");
-    EXPECT_EQ(Utf8ToAnsi("\xC5\x82\xC3\x84", 932), "l\xC4");
+    EXPECT_EQ(Utf8ToAnsi("\xC5\x82\xC3\x84", 437), "l\xC4");
     EXPECT_EQ(AnsiLowerByte(0xC4, 850), 0xE4);
+}
+
+TEST(CodePageSupport, TheDoubleBytePagesCanBePinned)
+{
+    SetActiveCodePage(949);
+    EXPECT_EQ(ActiveCodePage(), 949);
+    EXPECT_EQ(AnsiToUtf8("\xB0\xA1"), "\xEA\xB0\x80");  // the default argument reads the pin: 가
+    EXPECT_THROW(SetActiveCodePage(1361), std::invalid_argument);
+    EXPECT_EQ(ActiveCodePage(), 949);
+    SetActiveCodePage(0);
+}
+
+// Spot checks of pairs against the published Windows code page charts, so a
+// broken generator cannot pass by agreeing with itself.
+TEST(DoubleByteTables, KnownPairs)
+{
+    const struct {
+        int page;
+        unsigned char lead;
+        unsigned char trail;
+        char32_t ch;
+    } cases[] = {
+        {949, 0xB0, 0xA1, U'\uAC00'},                                 // 가
+        {949, 0xC8, 0xFE, U'\uD79D'},                                 // 힝, the last Hangul syllable of KS X 1001
+        {949, 0x81, 0x41, U'\uAC02'},                                 // 갂, from the Unified Hangul extension
+        {949, 0xA2, 0xE8, U'\uFFFD'}, {932, 0x82, 0xA0, U'\u3042'},   // あ
+        {932, 0x88, 0x9F, U'\u4E9C'},                                 // 亜
+        {932, 0x81, 0x40, U'\u3000'},                                 // ideographic space
+        {932, 0x81, 0xAD, U'\uFFFD'}, {932, 0x85, 0x40, U'\uFFFD'},   // a lead byte without any pair
+        {936, 0xC4, 0xE3, U'\u4F60'},                                 // 你
+        {936, 0xB0, 0xA1, U'\u554A'},                                 // 啊
+        {936, 0xD7, 0xFA, U'\uFFFD'}, {950, 0xA4, 0xA4, U'\u4E2D'},   // 中
+        {950, 0xA4, 0x40, U'\u4E00'},                                 // 一
+        {950, 0xA3, 0xE1, U'\u20AC'},                                 // €
+        {950, 0xA3, 0xFE, U'\uFFFD'}, {1252, 0xB0, 0xA1, U'\uFFFD'},  // no pairs in a single-byte page
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DoubleByteToUnicode(c.lead, c.trail, c.page), c.ch)
+            << "cp" << c.page << " " << Hex(std::string{static_cast<char>(c.lead), static_cast<char>(c.trail)});
+    }
+    // Lead bytes are Windows' ranges; alone, a byte of 932 may be katakana.
+    EXPECT_TRUE(IsLeadByte(0x81, 932) && IsLeadByte(0xFC, 932) && IsLeadByte(0xFE, 949));
+    EXPECT_FALSE(IsLeadByte(0xA0, 932) || IsLeadByte(0xB1, 932) || IsLeadByte(0x80, 936) || IsLeadByte(0xB0, 1252));
+    EXPECT_EQ(AnsiByteToUnicode(0xB1, 932), U'\uFF71');  // ｱ
+    EXPECT_EQ(AnsiByteToUnicode(0xB0, 949), U'\uFFFD');  // half of a character
+    EXPECT_EQ(AnsiByteToUnicode('A', 950), U'A');
+    EXPECT_TRUE(IsTrailByte(0x40, 932) && IsTrailByte(0xFC, 932) && IsTrailByte(0x41, 949));
+    EXPECT_FALSE(IsTrailByte(0x3F, 932) || IsTrailByte(0x40, 949) || IsTrailByte(0xFF, 950));
+}
+
+// Whole texts: a pair is one character; what cannot be one gives U+FFFD,
+// and a byte that cannot follow a lead byte is read on its own.
+TEST(DoubleByteTables, TextsAreReadACharacterAtATime)
+{
+    const struct {
+        int page;
+        std::string_view ansi;
+        std::u16string_view utf16;
+        bool defined;  // IsWhollyDefinedAnsi
+    } cases[] = {
+        {949, "\xC1\xD6 \xB4\xD4 A", u"\uC8FC \uB2D8 A", true},        // 주 님 A
+        {932, "\x82\xA0\xB1x\x83\x65", u"\u3042\uFF71x\u30C6", true},  // trail bytes in ASCII's range
+        {936, "\xC4\xE3\xBA\xC3", u"\u4F60\u597D", true},              // 你好
+        {950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587", true},              // 中文
+        {949, "a\xB0", u"a\uFFFD", false},                             // a lone lead byte at the end
+        {949, "\xB0 b", u"\uFFFD b", false},                           // ... before a byte no trail
+        {949, "\xB0\x5B", u"\uFFFD", false},                           // an undefined pair is one
+        {936, "\x80\xFF", u"\uFFFD\uFFFD", false},                     // undefined bytes
+        {932, "\x81\xAD\x82\xA0", u"\uFFFD\u3042", false},
+    };
+    for (const auto& c : cases) {
+        const std::u16string utf16 = AnsiToUtf16(c.ansi, c.page);
+        EXPECT_EQ(utf16, c.utf16) << "cp" << c.page << " " << Hex(c.ansi);
+        std::string utf8;
+        for (std::size_t pos = 0; pos < utf16.size();) AppendUtf8(utf8, DecodeUtf16(utf16, pos));
+        EXPECT_EQ(AnsiToUtf8(c.ansi, c.page), utf8) << "cp" << c.page << " " << Hex(c.ansi);
+        EXPECT_EQ(IsWhollyDefinedAnsi(c.ansi, c.page), c.defined) << "cp" << c.page << " " << Hex(c.ansi);
+    }
+    EXPECT_TRUE(IsWhollyDefinedAnsi("\xC4", 1252));
+    EXPECT_FALSE(IsWhollyDefinedAnsi("a\x81", 1252));
+}
+
+// Nothing is written in a double-byte page, and no byte-level function
+// takes half of a character for a letter or folds a trail byte.
+TEST(DoubleByteTables, AreReadNotWrittenAndNeverSplit)
+{
+    EXPECT_EQ(Utf8ToAnsi("Ab \xEA\xB0\x80", 949), "Ab ?");
+    EXPECT_EQ(Utf16ToAnsi(u"\u3042x", 932), "?x");
+    EXPECT_EQ(Utf8ToAnsiExact("Amen 12", 949), "Amen 12");
+    EXPECT_EQ(Utf8ToAnsiExact("\xEA\xB0\x80", 949), std::nullopt);
+    EXPECT_EQ(FirstCharacterNotInCodePage(u"ok \u4E2D", 950), U'\u4E2D');
+    std::string out;
+    EXPECT_FALSE(AppendUnicodeAsAnsi(out, U'\u00E4', 936));
+    EXPECT_EQ(out, "?");
+
+    for (int page : kDoubleBytePages) {
+        for (int b = 0x80; b < 0x100; ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            EXPECT_FALSE(IsAnsiLetterOrDigit(byte, page)) << "cp" << page << " byte " << b;
+            EXPECT_EQ(AnsiUpperByte(byte, page), byte);
+            EXPECT_EQ(AnsiLowerByte(byte, page), byte);
+        }
+        EXPECT_TRUE(IsAnsiLetterOrDigit('z', page) && IsAnsiLetterOrDigit('7', page));
+        EXPECT_EQ(AnsiUpperByte('q', page), 'Q');
+    }
+    // 0x82 0x61 is a full-width B in 932: its trail byte "a" stays as it is.
+    EXPECT_EQ(AnsiUpperCase("a\x82\x61"
+                            "b",
+                            932),
+              "A\x82\x61"
+              "B");
+    EXPECT_TRUE(AnsiSameText("Title\x82\x61", "TITLE\x82\x61", 932));
+    EXPECT_FALSE(AnsiSameText("\x82\x61", "\x82\x41", 932));
+    EXPECT_FALSE(AnsiContainsText("\x82\x61", "A", 932));
+    EXPECT_TRUE(AnsiContainsText("\x82\x61"
+                                 "a",
+                                 "A", 932));
+    EXPECT_TRUE(AnsiContainsText("x\x82\x61y", "\x82\x61Y", 932));
+    EXPECT_TRUE(AnsiContainsText("x", "", 932));
 }
 
 // Spot checks against the published Windows code page charts, so a broken

@@ -38,26 +38,10 @@ struct LeadRange {
     unsigned char last;
 };
 
-struct DoubleBytePage {
-    int codePage;
-    LeadRange leads[3];  // unused ranges are {0, 0}: 0 is never a lead byte
-};
-
-constexpr DoubleBytePage kDoubleBytePages[] = {
-    {932, {{0x81, 0x9F}, {0xE0, 0xFC}, {0, 0}}},
-    {936, {{0x81, 0xFE}, {0, 0}, {0, 0}}},
-    {949, {{0x81, 0xFE}, {0, 0}, {0, 0}}},
-    {950, {{0x81, 0xFE}, {0, 0}, {0, 0}}},
-    {1361, {{0x84, 0xD3}, {0xD8, 0xDE}, {0xE0, 0xF9}}},
-};
-
-const DoubleBytePage* FindDoubleBytePage(int codePage)
-{
-    for (const DoubleBytePage& page : kDoubleBytePages) {
-        if (page.codePage == codePage) return &page;
-    }
-    return nullptr;
-}
+// Johab's lead bytes: its text is read a character at a time even without
+// a table, so one character gives one "?".
+constexpr int kJohabCodePage = 1361;
+constexpr LeadRange kJohabLeads[] = {{0x84, 0xD3}, {0xD8, 0xDE}, {0xE0, 0xF9}};
 
 }  // namespace
 
@@ -71,20 +55,23 @@ int CodePageForCharset(int charset)
 
 SourceEncoding EncodingForCodePage(int codePage, int systemCodePage)
 {
-    if (codePage == kUnspecifiedCodePage || codePage == systemCodePage || codePage == kSymbolCodePage) {
+    if (codePage == kSymbolCodePage) return {ByteMeaning::Unchanged, systemCodePage};
+    if (codePage == kUnspecifiedCodePage) codePage = systemCodePage;
+    // A double-byte system page's own bytes are read in pairs all the same,
+    // so that no half of a character is ever taken for a character.
+    if (codePage == systemCodePage && !IsDoubleBytePage(systemCodePage))
         return {ByteMeaning::Unchanged, systemCodePage};
-    }
     if (IsSupportedCodePage(codePage)) return {ByteMeaning::SingleByte, codePage};
-    if (FindDoubleBytePage(codePage) != nullptr) return {ByteMeaning::DoubleByte, codePage};
+    if (IsDoubleBytePage(codePage)) return {ByteMeaning::DoubleByte, codePage};
+    if (codePage == kJohabCodePage) return {ByteMeaning::UnknownDoubleByte, codePage};
     return {ByteMeaning::UnknownSingleByte, codePage};
 }
 
-bool IsLeadByte(unsigned char byte, int codePage)
+bool StartsUnknownPair(unsigned char byte, int codePage)
 {
-    const DoubleBytePage* page = FindDoubleBytePage(codePage);
-    if (page == nullptr) return false;
-    for (const LeadRange& range : page->leads) {
-        if (byte >= range.first && byte <= range.last && range.first != 0) return true;
+    if (codePage != kJohabCodePage) return false;
+    for (const LeadRange& range : kJohabLeads) {
+        if (byte >= range.first && byte <= range.last) return true;
     }
     return false;
 }

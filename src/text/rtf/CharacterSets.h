@@ -21,13 +21,16 @@ int CodePageForCharset(int charset);
 
 // How bytes of one code page become bytes of the system code page.
 enum class ByteMeaning {
-    Unchanged,          // the page is the system page (or Symbol): copy the bytes
-    SingleByte,         // a page we carry a table for: convert each byte
+    Unchanged,          // the page is the (single-byte) system page, or
+                        // Symbol: copy the bytes
+    SingleByte,         // a single-byte page we carry a table for: convert each byte
+    DoubleByte,         // Japanese, Chinese, Korean pages (the system page
+                        // too, when it is one): a lead byte and its trail
+                        // byte are one character
     UnknownSingleByte,  // a page we carry no table for (OEM, Mac): bytes
                         // above 0x7F give "?", ASCII passes
-    DoubleByte,         // Japanese, Chinese, Korean pages: ASCII passes, a lead
-                        // byte and its trail byte give one "?", since no
-                        // single-byte system page has those letters anyway
+    UnknownDoubleByte,  // Johab, which we carry no table for: ASCII passes,
+                        // a lead byte and its trail byte give one "?"
 };
 
 struct SourceEncoding {
@@ -39,7 +42,7 @@ struct SourceEncoding {
 // kUnspecifiedCodePage means the system page.
 SourceEncoding EncodingForCodePage(int codePage, int systemCodePage);
 
-// Whether `byte` starts a two-byte character in a DoubleByte page.
-bool IsLeadByte(unsigned char byte, int codePage);
+// Whether `byte` starts a two-byte character in an UnknownDoubleByte page.
+bool StartsUnknownPair(unsigned char byte, int codePage);
 
 }  // namespace rtf

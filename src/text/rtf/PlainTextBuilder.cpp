@@ -22,6 +22,7 @@ void PlainTextBuilder::Begin(int systemCodePage, bool utf8Output)
     systemCodePage_ = systemCodePage;
     utf8Output_ = utf8Output;
     exact_ = true;
+    lost_ = false;
     source_ = EncodingForCodePage(kUnspecifiedCodePage, systemCodePage);
     leadBytePending_ = false;
     highSurrogate_ = 0;
@@ -59,11 +60,8 @@ void PlainTextBuilder::AppendKeptBytes(std::string_view bytes)
 void PlainTextBuilder::AppendByteSlow(unsigned char byte)
 {
     if (leadBytePending_) {
-        // Whatever follows a lead byte is its trail byte: together one
-        // character that no single-byte page has.
         leadBytePending_ = false;
-        out_.push_back('?');
-        return;
+        if (AppendTrailByte(byte)) return;
     }
     if (byte < 0x80) {
         out_.push_back(static_cast<char>(byte));
@@ -71,21 +69,66 @@ void PlainTextBuilder::AppendByteSlow(unsigned char byte)
     }
     switch (source_.meaning) {
     case ByteMeaning::Unchanged:
-        if (utf8Output_)
-            ::AppendUtf8(out_, AnsiByteToUnicode(byte, systemCodePage_));
-        else
-            out_.push_back(static_cast<char>(byte));
-        break;
-    case ByteMeaning::SingleByte: Emit(AnsiByteToUnicode(byte, source_.codePage)); break;
-    case ByteMeaning::UnknownSingleByte: out_.push_back('?'); break;
-    case ByteMeaning::DoubleByte:
-        if (IsLeadByte(byte, source_.codePage)) {
-            leadBytePending_ = true;
+        if (utf8Output_) {
+            // An undefined byte stands as it is in code page text only.
+            const char32_t ch = AnsiByteToUnicode(byte, systemCodePage_);
+            if (ch == kNoCharacter) lost_ = true;
+            ::AppendUtf8(out_, ch);
         } else {
-            out_.push_back('?');  // a single-byte katakana, or a stray trail byte
+            out_.push_back(static_cast<char>(byte));
         }
         break;
+    case ByteMeaning::SingleByte: EmitDecoded(AnsiByteToUnicode(byte, source_.codePage)); break;
+    case ByteMeaning::DoubleByte:
+    case ByteMeaning::UnknownDoubleByte:
+        if (IsLeadByte(byte, source_.codePage) || StartsUnknownPair(byte, source_.codePage)) {
+            leadBytePending_ = true;
+            pendingLead_ = byte;
+            pendingSource_ = source_;
+        } else if (source_.meaning == ByteMeaning::UnknownDoubleByte) {
+            AppendLost('?');
+        } else if (source_.codePage == systemCodePage_ && !utf8Output_) {
+            out_.push_back(static_cast<char>(byte));  // the system page's own byte
+        } else {
+            EmitDecoded(AnsiByteToUnicode(byte, source_.codePage));  // a half-width katakana, or undefined
+        }
+        break;
+    case ByteMeaning::UnknownSingleByte: AppendLost('?'); break;
     }
+}
+
+bool PlainTextBuilder::AppendTrailByte(unsigned char byte)
+{
+    const int codePage = pendingSource_.codePage;
+    if (pendingSource_.meaning == ByteMeaning::UnknownDoubleByte) {
+        // Without a table whatever follows a lead byte is taken for its
+        // trail byte: together one character we cannot read.
+        AppendLost('?');
+        return true;
+    }
+    if (!IsTrailByte(byte, codePage)) {
+        EmitDecoded(kNoCharacter);
+        return false;
+    }
+    if (codePage == systemCodePage_ && !utf8Output_) {
+        out_.push_back(static_cast<char>(pendingLead_));  // the system page's own character
+        out_.push_back(static_cast<char>(byte));
+        return true;
+    }
+    EmitDecoded(DoubleByteToUnicode(pendingLead_, byte, codePage));
+    return true;
+}
+
+void PlainTextBuilder::EmitDecoded(char32_t ch)
+{
+    if (ch == kNoCharacter) lost_ = true;
+    Emit(ch);
+}
+
+void PlainTextBuilder::AppendLost(char placeholder)
+{
+    lost_ = true;
+    out_.push_back(placeholder);
 }
 
 void PlainTextBuilder::AppendCharacter(char32_t ch)
@@ -145,8 +188,14 @@ void PlainTextBuilder::Emit(char32_t ch)
 
 void PlainTextBuilder::SettlePending()
 {
-    if (leadBytePending_ || highSurrogate_ != 0) out_.push_back('?');
-    leadBytePending_ = false;
+    if (leadBytePending_) {
+        leadBytePending_ = false;
+        if (pendingSource_.meaning == ByteMeaning::UnknownDoubleByte)
+            AppendLost('?');
+        else
+            EmitDecoded(kNoCharacter);
+    }
+    if (highSurrogate_ != 0) out_.push_back('?');
     highSurrogate_ = 0;
 }
 

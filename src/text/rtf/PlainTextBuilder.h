@@ -51,10 +51,23 @@ public:
     // once one became a look-alike or "?" that UTF-8 output would have kept.
     bool Exact() const { return exact_; }
 
+    // Whether a byte could not be read: a byte of a page we carry no table
+    // for, or one its page leaves undefined (a pair too, and a lead byte
+    // without its trail byte), which became "?" or U+FFFD. Bytes of the system
+    // page copied as they are count only in UTF-8 output.
+    bool LostCharacters() const { return lost_; }
+
 private:
-    // A lead byte or a high surrogate that found no partner: one "?".
+    // A lead byte or a high surrogate that found no partner: one "?" (U+FFFD
+    // for a lead byte in UTF-8 output).
     void SettlePending();
     void AppendByteSlow(unsigned char byte);
+    // The byte after a pending lead byte: false when it cannot be its trail
+    // byte, and so is still to be read on its own.
+    bool AppendTrailByte(unsigned char byte);
+    // A character read from bytes; U+FFFD, which they did not name, is lost.
+    void EmitDecoded(char32_t ch);
+    void AppendLost(char placeholder);
     // One character, converted to the output's encoding.
     void Emit(char32_t ch);
 
@@ -64,6 +77,9 @@ private:
     bool exact_ = true;
     SourceEncoding source_;
     bool leadBytePending_ = false;
+    unsigned char pendingLead_ = 0;  // while leadBytePending_: the byte, and its page
+    SourceEncoding pendingSource_;
+    bool lost_ = false;
     char32_t highSurrogate_ = 0;  // 0: none pending
     std::size_t lineStart_ = 0;   // where the current line began in out_
     bool endsWithBreak_ = false;  // the last thing written was a line break

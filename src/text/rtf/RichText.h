@@ -3,7 +3,8 @@
 //
 // The input is ANSI text up to its first NUL. Text that begins with "{\rtf"
 // is read as rich text; any other text comes back unchanged but for its
-// control characters (below). The plain text
+// control characters (below) and a lead byte without its trail byte in a
+// double-byte system page, which is "?". The plain text
 // is in the system ANSI code page, one line per paragraph, lines separated by
 // CR LF; the final paragraph mark adds no line break of its own
 // ("a\par b\par" gives "a\r\nb", "a\par\par" gives "a\r\n").
@@ -15,9 +16,12 @@
 // unchanged; they are converted to the system page where the two differ,
 // "?" where the system page has no form. \uN characters take Windows'
 // best-fit form (AppendUnicodeAsAnsi) and their \ucN fallback is skipped.
+// Japanese, Chinese and Korean text (\fcharset128, 129, 134, 136, \ansicpg932,
+// 936, 949, 950, and the system page's own bytes when it is one of those) is
+// read a character at a time, a lead byte and its trail byte together.
 // Text in a code page we carry no table for becomes "?" per character
-// (ASCII passes): the OEM and Mac pages byte by byte, the Japanese, Chinese
-// and Korean pages per two-byte character. Symbol-font bytes pass unchanged.
+// (ASCII passes): the OEM and Mac pages byte by byte, Johab per two-byte
+// character. Symbol-font bytes pass unchanged.
 //
 // What is dropped: formatting and control words; destinations without text
 // (font, colour and style tables, document information, pictures, objects,
@@ -75,6 +79,11 @@ public:
     // Whether the last Convert kept every character exactly: false once one
     // became a look-alike or "?" that ConvertToUtf8 would have kept.
     bool LastWasExact() const;
+    // Whether the last conversion (either kind) met bytes it could not read,
+    // which became "?" or U+FFFD: bytes of a page we carry no table for, and
+    // bytes or pairs their page leaves undefined (the system page's own
+    // bytes count only in ConvertToUtf8, since Convert copies them).
+    bool LastLostCharacters() const;
 
     // What the raw (unescaped) bytes of a text are.
     enum class TextBytes {

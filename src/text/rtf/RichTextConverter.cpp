@@ -351,6 +351,8 @@ const std::string& RichTextConverter::Convert(std::string_view text, int systemC
 
 bool RichTextConverter::LastWasExact() const { return impl_->output.Exact(); }
 
+bool RichTextConverter::LastLostCharacters() const { return impl_->output.LostCharacters(); }
+
 const std::string& RichTextConverter::ConvertToUtf8(std::string_view text, TextBytes bytes, int systemCodePage)
 {
     impl_->utf8Input = bytes == TextBytes::Utf8;

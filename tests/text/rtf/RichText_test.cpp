@@ -351,8 +351,9 @@ TEST(RichTextConverter, SaysWhetherItKeptEveryCharacterAndGivesUtf8)
         // A font in another page: its bytes are its letters.
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 C;}}\\f0 \\'c6\\'e0}", Bytes::SystemCodePage, kWestern, false, "Жа"},
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset238 E;}}\\f0 \\'e4}", Bytes::SystemCodePage, kWestern, true, "ä"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset128 M;}}\\f0 \\'82\\'a0}", Bytes::SystemCodePage, kWestern, false, "\u3042"},
         // What no page can give stays lost in UTF-8 too, so it does not count.
-        {"{\\rtf1{\\fonttbl{\\f0\\fcharset128 M;}}\\f0 \\'82\\'a0}", Bytes::SystemCodePage, kWestern, true, "?"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset255 T;}}\\f0 \\'84}", Bytes::SystemCodePage, kWestern, true, "?"},
         {"{\\rtf1 \\'81}", Bytes::SystemCodePage, kWestern, true, "\uFFFD"},
         // EasyWorship 6/7 keep the rich text in UTF-8: raw letters are UTF-8,
         // escapes still follow their font, a fallback is skipped whole.
@@ -372,6 +373,63 @@ TEST(RichTextConverter, SaysWhetherItKeptEveryCharacterAndGivesUtf8)
     EXPECT_FALSE(converter.LastWasExact());
     converter.Convert("{\\rtf1 \\u228?}", kWestern);
     EXPECT_TRUE(converter.LastWasExact());
+}
+
+// Japanese, Chinese and Korean lyrics: a lead byte and its trail byte are
+// one character, whether the font, \\ansicpg or the system page names the
+// page; the code page text has its best fit, the UTF-8 text the character.
+// Bytes that name no character are lost in both, and said to be.
+TEST(RichTextConverter, ReadsDoubleBytePagesACharacterAtATime)
+{
+    using Bytes = RichTextConverter::TextBytes;
+    const struct {
+        std::string_view rtf;
+        int page;
+        std::string_view plain;  // Convert
+        bool exact;
+        std::string_view utf8;  // ConvertToUtf8
+        bool lost;              // LastLostCharacters after Convert and after ConvertToUtf8
+        bool lostInUtf8;
+    } cases[] = {
+        // Korean (\fcharset129), as EasyWorship 2009 wrote it on a Korean system.
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset129 Gulim;}}\\f0 \\'c1\\'d6 \\'b4\\'d4\\par \\'b0\\'a1}",
+         kWestern, "? ?\r\n?", false, "\uC8FC \uB2D8\r\n\uAC00", false, false},
+        {"{\\rtf1\\ansi\\ansicpg949 \\'c1\\'d6 A}", kWestern, "? A", false, "\uC8FC A", false, false},
+        // Japanese (\fcharset128): half-width katakana stand alone, and a trail
+        // byte may be ASCII ("e" after \\'83 is \u30C6).
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'82\\'a0\\'b1x\\'83e}", kWestern, "??x?", false,
+         "\u3042\uFF71x\u30C6", false, false},
+        // Simplified (\fcharset134) and Traditional (\fcharset136) Chinese.
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\'c4\\'e3\\'ba\\'c3}", kWestern, "??", false,
+         "\u4F60\u597D", false, false},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset136 MingLiU;}}\\f0 \\'a4\\'a4\\'a4\\'e5}", kCyrillic, "??", false,
+         "\u4E2D\u6587", false, false},
+        // A lead byte whose line ends, and a pair the page leaves undefined.
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset129 G;}}\\f0 \\'b0\\par x\\'b0\\'5b}", kWestern, "?\r\nx?", true,
+         "\uFFFD\r\nx\uFFFD", true, true},
+        // The system page double-byte: its own pairs, escaped or raw, are
+        // copied in Convert and read whole in UTF-8; \\uN has no exact form.
+        {"{\\rtf1\\ansi \\'c1\\'d6 \xB0\xA1}", 949, "\xC1\xD6 \xB0\xA1", true, "\uC8FC \uAC00", false, false},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset129 G;}}\\f0 \\'c1\\'d6}", 949, "\xC1\xD6", true, "\uC8FC", false, false},
+        {"{\\rtf1\\ansi \\u44032?}", 949, "?", false, "\uAC00", false, false},
+        {"\xC1\xD6\xB0", 949, "\xC1\xD6?", true, "\uC8FC\uFFFD", true, true},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset129 G;}}\\f0 \\'b0\\'a1}", 932, "?", false, "\uAC00", false, false},
+        // Pages without a table: "?" in both, and lost.
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset255 Terminal;}}\\f0 a\\'84b}", kWestern, "a?b", true, "a?b", true, true},
+        {"{\\rtf1\\mac \\'8a}", kWestern, "?", true, "?", true, true},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset130 Johab;}}\\f0 \\'88\\'61z}", kWestern, "?z", true, "?z", true, true},
+        // The system page's undefined byte is copied as it stands, but
+        // cannot be read into UTF-8.
+        {"{\\rtf1 \\'81}", kWestern, "\x81", true, "\uFFFD", false, true},
+    };
+    RichTextConverter converter;
+    for (const auto& c : cases) {
+        EXPECT_EQ(converter.Convert(c.rtf, c.page), c.plain) << c.rtf << " on " << c.page;
+        EXPECT_EQ(converter.LastWasExact(), c.exact) << c.rtf << " on " << c.page;
+        EXPECT_EQ(converter.LastLostCharacters(), c.lost) << c.rtf << " on " << c.page;
+        EXPECT_EQ(converter.ConvertToUtf8(c.rtf, Bytes::SystemCodePage, c.page), c.utf8) << c.rtf << " on " << c.page;
+        EXPECT_EQ(converter.LastLostCharacters(), c.lostInUtf8) << c.rtf << " on " << c.page;
+    }
 }
 
 }  // namespace

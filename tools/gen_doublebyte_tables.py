@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Writes src/text/DoubleByteTables.inc: the double-byte code page tables.
+
+Run it by hand after changing the pages or the layout:
+
+    python3 tools/gen_doublebyte_tables.py
+
+The output is committed, so building never needs Python; run again with the
+same Python it gives the committed file byte for byte. It depends only on
+Python's own codecs (cp932, cp936 = gbk, cp949, cp950), whose version goes
+into the header of the generated file.
+
+These pages are read, never written, so only byte -> Unicode is kept. Every
+character of the four pages lies in the BMP (checked below), so a UTF-16 unit
+holds each one. Per page it writes
+  * the meaning of the bytes 0x80..0xFF on their own (Japanese half-width
+    katakana; U+FFFD for a lead byte and for an undefined byte),
+  * per lead byte a row: the span of trail bytes from the lowest to the
+    highest the page defines after it, and where that span starts in
+  * one array of UTF-16 units for all the page's spans (U+FFFD for the holes).
+Lead bytes are Windows' own ranges (what IsDBCSLeadByteEx answers), so a lead
+byte that starts no defined pair is still read as half of a pair.
+"""
+
+import os
+import sys
+
+PAGES = [932, 936, 949, 950]
+
+# Windows' lead-byte ranges of each page.
+LEAD_RANGES = {
+    932: [(0x81, 0x9F), (0xE0, 0xFC)],
+    936: [(0x81, 0xFE)],
+    949: [(0x81, 0xFE)],
+    950: [(0x81, 0xFE)],
+}
+
+REPLACEMENT = 0xFFFD
+
+
+def decode(data, page):
+    """The single character `data` stands for in the page, or None."""
+    try:
+        text = data.decode("cp%d" % page, "strict")
+    except UnicodeDecodeError:
+        return None
+    if len(text) != 1:
+        return None
+    cp = ord(text)
+    if cp > 0xFFFF or 0xD800 <= cp <= 0xDFFF:
+        sys.exit("cp%d %s: U+%04X is not one BMP character" % (page, data.hex(), cp))
+    return cp
+
+
+def is_lead(byte, page):
+    return any(first <= byte <= last for first, last in LEAD_RANGES[page])
+
+
+def rows(values, per_line, fmt):
+    lines = []
+    for i in range(0, len(values), per_line):
+        lines.append("    " + ", ".join(fmt % v for v in values[i:i + per_line]) + ",")
+    return "\n".join(lines)
+
+
+def page_source(page):
+    singles = []
+    for b in range(0x80, 0x100):
+        cp = None if is_lead(b, page) else decode(bytes([b]), page)
+        if is_lead(b, page) and decode(bytes([b]), page) is not None:
+            sys.exit("cp%d: lead byte %02X is a character on its own" % (page, b))
+        singles.append(REPLACEMENT if cp is None else cp)
+
+    trail_rows = []  # (offset, first, count, lead) per byte 0x80..0xFF
+    pairs = []
+    trails = set()
+    for lead in range(0x80, 0x100):
+        defined = {}
+        for trail in range(0x100):
+            cp = decode(bytes([lead, trail]), page)
+            if cp is not None:
+                defined[trail] = cp
+        if not is_lead(lead, page):
+            if defined and decode(bytes([lead]), page) is None:
+                sys.exit("cp%d: %02X starts pairs but is no Windows lead byte" % (page, lead))
+            trail_rows.append((0, 0, 0, False))
+            continue
+        if not defined:
+            trail_rows.append((0, 0, 0, True))
+            continue
+        first, last = min(defined), max(defined)
+        if len(pairs) > 0xFFFF or last - first + 1 > 0xFF:
+            sys.exit("cp%d: the row layout no longer fits" % page)
+        trail_rows.append((len(pairs), first, last - first + 1, True))
+        pairs.extend(defined.get(t, REPLACEMENT) for t in range(first, last + 1))
+        trails.update(defined)
+
+    first_trail, last_trail = min(trails), max(trails)
+    defined_pairs = sum(1 for cp in pairs if cp != REPLACEMENT)
+    out = []
+    out.append("// cp%d: %d pairs" % (page, defined_pairs))
+    out.append("constexpr char16_t kSingleBytes%d[128] = {" % page)
+    out.append(rows(singles, 8, "0x%04X"))
+    out.append("};")
+    out.append("constexpr TrailRow kTrailRows%d[128] = {" % page)
+    shown_rows = [(offset, first, count, "true" if lead else "false") for offset, first, count, lead in trail_rows]
+    out.append(rows(shown_rows, 4, "{%d, 0x%02X, %d, %s}"))
+    out.append("};")
+    out.append("constexpr char16_t kPairs%d[%d] = {" % (page, len(pairs)))
+    out.append(rows(pairs, 12, "0x%04X"))
+    out.append("};")
+    out.append("")
+    entry = ("    {%d, kSingleBytes%d, kTrailRows%d, kPairs%d, std::size(kPairs%d), 0x%02X, 0x%02X},"
+             % (page, page, page, page, page, first_trail, last_trail))
+    return "\n".join(out), entry, len(pairs), defined_pairs
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    target = os.path.join(root, "src", "text", "DoubleByteTables.inc")
+
+    sources, entries, sizes = [], [], []
+    for page in PAGES:
+        source, entry, units, defined = page_source(page)
+        sources.append(source)
+        entries.append(entry)
+        sizes.append((page, units, defined))
+
+    units = sum(n for _, n, _ in sizes)
+    parts = [
+        "// Generated by tools/gen_doublebyte_tables.py -- do not edit by hand.",
+        "// Regenerate: python3 tools/gen_doublebyte_tables.py (gives this file byte for byte).",
+        "// Source: Python %d.%d.%d codecs." % sys.version_info[:3],
+        "// Included by CodePage.cpp inside its anonymous namespace.",
+        "// Size: %d UTF-16 units of pairs (%d bytes), and per page 128 single bytes and 128 rows."
+        % (units, units * 2),
+        "",
+    ]
+    parts.extend(sources)
+    parts.append("constexpr DoubleBytePage kDoubleBytePages[] = {")
+    parts.extend(entries)
+    parts.append("};")
+    parts.append("")
+
+    with open(target, "w", encoding="ascii", newline="\n") as f:
+        f.write("\n".join(parts))
+    print("wrote %s (%s)" % (
+        os.path.relpath(target, root),
+        ", ".join("cp%d: %d pairs in %d units" % (p, d, n) for p, n, d in sizes)))
+
+
+if __name__ == "__main__":
+    main()
