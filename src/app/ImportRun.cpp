@@ -67,9 +67,9 @@ struct RecordTexts {
 };
 
 // Each bound column's text and the lyrics' plain text, in the code page in
-// force when it holds every character exactly, else all in UTF-8.
+// `codePage` when it holds every character exactly, else all in UTF-8.
 void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size()>& positions, int words,
-                RichTextConverter& richText, RecordTexts& texts)
+                RichTextConverter& richText, int codePage, RecordTexts& texts)
 {
     texts.utf8 = false;
     if (!table.StoresUnicode()) {
@@ -78,11 +78,11 @@ void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size(
         for (size_t i = 0; i < positions.size(); ++i)
             texts.columns[i] = ReadsText(positions, i) ? table.AsText(positions[i]) : std::string();
         const std::string richLyrics = table.AsText(words);
-        texts.lyrics = richText.Convert(richLyrics);
+        texts.lyrics = richText.Convert(richLyrics, codePage);
         if (richText.LastWasExact()) return;
         texts.utf8 = true;
-        for (std::string& column : texts.columns) column = AnsiToUtf8(column);
-        texts.lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::SystemCodePage);
+        for (std::string& column : texts.columns) column = AnsiToUtf8(column, codePage);
+        texts.lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::SystemCodePage, codePage);
         return;
     }
     // EasyWorship 6/7 hold Unicode: the song goes in the code page only
@@ -92,7 +92,7 @@ void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size(
     for (size_t i = 0; i < positions.size(); ++i) {
         if (!ReadsText(positions, i)) continue;
         unicode[i] = table.AsUnicodeText(positions[i]);
-        std::optional<std::string> exact = fits ? Utf8ToAnsiExact(unicode[i]) : std::nullopt;
+        std::optional<std::string> exact = fits ? Utf8ToAnsiExact(unicode[i], codePage) : std::nullopt;
         if (exact)
             texts.columns[i] = std::move(*exact);
         else
@@ -104,18 +104,19 @@ void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size(
         // EasyWorship writes its rich text in ASCII, every other letter a \uN
         // escape: such text reads alike in every code page, and the code
         // page's own conversion, the fastest, says whether it was exact.
-        texts.lyrics = richText.Convert(richLyrics);
+        texts.lyrics = richText.Convert(richLyrics, codePage);
         if (richText.LastWasExact()) return;
     } else if (fits) {
-        lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::Utf8);
-        if (std::optional<std::string> exact = Utf8ToAnsiExact(lyrics)) {
+        lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::Utf8, codePage);
+        if (std::optional<std::string> exact = Utf8ToAnsiExact(lyrics, codePage)) {
             texts.lyrics = std::move(*exact);
             return;
         }
     }
     texts.utf8 = true;
     texts.columns = std::move(unicode);
-    texts.lyrics = lyrics.empty() ? richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::Utf8) : lyrics;
+    texts.lyrics =
+        lyrics.empty() ? richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::Utf8, codePage) : lyrics;
 }
 
 }  // namespace
@@ -129,6 +130,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
     CreateFolderChain(env, folder);
     // What a killed run left behind would otherwise stay for ever.
     RemoveAbandonedTemporaryFiles(env, folder);
+    table.SetCodePage(options.codePage);
 
     // Resolved once per run; the lyrics first, so a table that is not a song
     // table at all is reported by its missing lyrics.
@@ -152,7 +154,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
     RecordTexts texts;
     size_t record = 0;
     for (table.First(); !table.Eof(); table.Next(), ++record) {
-        ReadRecord(table, positions, words, richText, texts);
+        ReadRecord(table, positions, words, richText, options.codePage, texts);
         CcliNumber ccli;
         std::string songNumber;  // as held, UTF-8
         if (positions[kCcliSlot] != kUnbound) {
@@ -161,6 +163,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
         }
         texts.columns[kCcliSlot] = options.ccliNumbers ? ccli.number : std::string();
         TSimpleSNG song;
+        song.CodePage = options.codePage;
         if (texts.utf8) song.Encoding = TSimpleSNG::TextEncoding::Utf8;
         for (size_t i = 0; i < kColumnSlots.size(); ++i)
             if (positions[i] != kUnbound) (song.*kColumnSlots[i].setter)(texts.columns[i]);
@@ -170,7 +173,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
         const std::string path = song.SaveToFolder(env, folder, &names);
         if (observer == nullptr) continue;
         const std::string title =
-            texts.utf8 ? song.GetHeaderValue("#Title") : AnsiToUtf8(song.GetHeaderValue("#Title"));
+            texts.utf8 ? song.GetHeaderValue("#Title") : AnsiToUtf8(song.GetHeaderValue("#Title"), options.codePage);
         if (path.empty()) {
             observer->SongSkipped(record, title);
             continue;

@@ -62,6 +62,9 @@ public:
 struct ImportOptions {
     FileNameLetters letters = FileNameLetters::Basic;  // which letters file names keep
     bool ccliNumbers = false;                          // write "#CCLI" from the song number
+    // The ANSI code page the table's text is read in and the songs are
+    // written in where it holds them (app/CodePageChoice.h chooses it).
+    int codePage = 1252;
 };
 
 // Converts every record of `table`, first to last, into `folder` (a native
@@ -76,7 +79,8 @@ struct ImportOptions {
 // converted; after a full run it stands on its last record, at its end.
 // No song of the run replaces another: a file name the run gave already gets
 // a number (RunFileNames).
-// A song whose text the code page in force holds exactly is written in it,
+// The table is read in ImportOptions::codePage (it stays its CodePage()).
+// A song whose text that page holds exactly is written in it,
 // byte for byte; any other song is written whole in UTF-8.
 // Folders and files are made and written through `env`.
 void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichTextConverter& richText,

@@ -1,7 +1,6 @@
 #include "app/ImportSummary.h"
 
 #include "os/Path.h"
-#include "text/CodePage.h"
 
 #include <sstream>
 
@@ -43,6 +42,7 @@ std::vector<ImportSummary::WrittenFile> ImportSummary::Utf8Songs() const
 std::string ImportSummary::Report() const
 {
     std::ostringstream out;
+    out << CodePageUsedText(codePage_) << '\n';
     out << Counted(Written(), "song", "songs") << " written.\n";
     if (!recordsWithoutLyrics_.empty()) {
         out << Counted(Skipped(), "record", "records") << " without lyrics skipped:\n";
@@ -67,7 +67,7 @@ std::string ImportSummary::Report() const
         }
     };
     if (const std::vector<WrittenFile> utf8 = Utf8Songs(); !utf8.empty()) {
-        out << Counted(utf8.size(), "song", "songs") << " written in UTF-8, because Windows-" << ActiveCodePage()
+        out << Counted(utf8.size(), "song", "songs") << " written in UTF-8, because Windows-" << codePage_.page
             << " cannot hold all of " << (utf8.size() == 1 ? "its" : "their") << " letters:\n";
         listTitles(utf8);
     }

@@ -6,6 +6,7 @@
 // from 1, as a person counts.
 #pragma once
 
+#include "app/CodePageChoice.h"
 #include "app/ImportRun.h"
 
 #include <string>
@@ -21,8 +22,13 @@ public:
         std::string title;  // UTF-8, converted from the code page in force during the run
     };
 
-    // `ccliNumbers`: whether the run writes "#CCLI" lines (ImportOptions).
-    explicit ImportSummary(bool ccliNumbers = false) : ccliNumbers_(ccliNumbers) {}
+    // `ccliNumbers`: whether the run writes "#CCLI" lines (ImportOptions);
+    // `codePage`: the page the run read and wrote in and why, which the
+    // report names first.
+    explicit ImportSummary(bool ccliNumbers = false, const CodePageChoice& codePage = {})
+        : ccliNumbers_(ccliNumbers), codePage_(codePage)
+    {
+    }
 
     void SongWritten(const WrittenSong& song) override;
     void SongSkipped(size_t record, const std::string& title) override;
@@ -40,8 +46,8 @@ public:
     // The files written in UTF-8, in table order.
     std::vector<WrittenFile> Utf8Songs() const;
 
-    // The whole summary as text lines for a person to read: how many songs,
-    // then every record without lyrics, every name that got a number, every
+    // The whole summary as text lines for a person to read: the code page
+    // and why, how many songs, then every record without lyrics, every name that got a number, every
     // song written in UTF-8, every name that lost all its letters, and what
     // became of the CCLI numbers.
     std::string Report() const;
@@ -55,6 +61,7 @@ private:
     std::vector<WrittenFile> Files(Keep keep) const;
 
     bool ccliNumbers_;
+    CodePageChoice codePage_;
     std::vector<WrittenFile> writtenFiles_;
     std::vector<RecordWithoutLyrics> recordsWithoutLyrics_;
 };

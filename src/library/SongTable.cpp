@@ -3,6 +3,7 @@
 #include "compat/SysUtils.h"
 #include "text/CodePage.h"
 #include "text/Utf8.h"
+#include "text/rtf/DeclaredCodePage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +14,10 @@ size_t TableSource::PostFieldText(size_t, size_t, const std::string&, const std:
     throw EDatabaseError(kReadOnlyDataset);
 }
 
-std::string TableSource::UnicodeText(size_t row, size_t field) const { return AnsiToUtf8(Text(row, field)); }
+std::string TableSource::UnicodeText(size_t row, size_t field) const
+{
+    return AnsiToUtf8(Text(row, field), CodePage());
+}
 
 void TableSource::DeleteRecord(size_t, const std::string&) { throw EDatabaseError(kReadOnlyDataset); }
 
@@ -70,11 +74,51 @@ SongTable::~SongTable() = default;
 void SongTable::Attach(std::unique_ptr<TableSource> source)
 {
     source_ = std::move(source);
+    if (source_) source_->SetCodePage(codePage_);
+    declaredCodePage_.reset();
     shown_.clear();
     First();
 }
 
 void SongTable::Close() { Attach(nullptr); }
+
+void SongTable::SetCodePage(int codePage)
+{
+    codePage_ = codePage;
+    if (source_) source_->SetCodePage(codePage);
+}
+
+int SongTable::DeclaredCodePage()
+{
+    if (declaredCodePage_) return *declaredCodePage_;
+    const std::optional<int> words = FindField(kWordsColumn);
+    if (!words) return 0;
+    struct Declared {
+        int page;
+        size_t songs;
+    };
+    std::vector<Declared> pages;  // in the order first met, which decides a tie
+    const ReadPass pass(*this);
+    const size_t count = RecordCount();
+    const bool unicode = source_->StoresUnicode();
+    for (size_t row = 0; row < count; ++row) {
+        // The header is ASCII in either form; a Unicode library's own text
+        // spares the conversion to ANSI.
+        const std::string rich = unicode ? source_->UnicodeText(row, static_cast<size_t>(*words))
+                                         : source_->Text(row, static_cast<size_t>(*words));
+        const int page = rtf::DeclaredCodePage(rich);
+        if (page == 0) continue;  // declares none
+        const auto it = std::find_if(pages.begin(), pages.end(), [&](const Declared& d) { return d.page == page; });
+        if (it == pages.end())
+            pages.push_back({page, 1});
+        else
+            ++it->songs;
+    }
+    const auto most = std::max_element(pages.begin(), pages.end(),
+                                       [](const Declared& a, const Declared& b) { return a.songs < b.songs; });
+    declaredCodePage_ = most == pages.end() ? 0 : most->page;
+    return *declaredCodePage_;
+}
 
 const std::vector<SongTableField>& SongTable::Fields() const
 {
@@ -92,7 +136,7 @@ std::optional<int> SongTable::FindField(std::string_view name) const
 {
     const auto& fields = Fields();
     for (size_t i = 0; i < fields.size(); ++i)
-        if (AnsiSameText(fields[i].name, name)) return static_cast<int>(i);
+        if (AnsiSameText(fields[i].name, name, codePage_)) return static_cast<int>(i);
     return std::nullopt;
 }
 
@@ -181,7 +225,7 @@ size_t SongTable::PostFieldText(size_t row, int field, std::u16string_view value
     CheckWritable();
     // A look-alike or "?" in place of what was typed would change the song
     // behind the user's back, and EasyWorship 2009 holds nothing but the page.
-    const int codePage = ActiveCodePage();
+    const int codePage = codePage_;
     if (const std::optional<char32_t> missing = FirstCharacterNotInCodePage(value, codePage))
         throw EDatabaseError(name_ + ": " + NotInCodePage(*missing, codePage));
     const std::string ansi = Utf16ToAnsi(value, codePage);

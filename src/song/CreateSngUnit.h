@@ -22,13 +22,15 @@ class TSimpleSNG {
 public:
     // The encoding of Header and Lines, and so of the file.
     enum class TextEncoding {
-        Ansi,  // the system code page, no byte-order mark: what every Lumacant reads
+        Ansi,  // CodePage, no byte-order mark: what every Lumacant reads
         Utf8,  // UTF-8 after a byte-order mark, for text the code page cannot hold
     };
 
     std::vector<std::string> Header;  // "key=value" lines, in insertion order
     std::vector<std::string> Lines;   // the song text, one entry per line
     TextEncoding Encoding = TextEncoding::Ansi;
+    // The ANSI code page of an Ansi song's text: the run's (ImportOptions).
+    int CodePage = 1252;
 
     // Keeps at most one line per key (keys match without regard to case):
     // a non-empty value replaces the key's line in place or is appended; an
@@ -93,7 +95,7 @@ bool CreateFolderChain(Env& env, const std::string& folder);
 
 // A musical key in German or English notation ("Fis-Dur", "a-moll", "Bb") in
 // the song file's compact form: note letter, "#" or "b", "m" for minor.
-std::string ConvertKeyNotation(const std::string& key);
+std::string ConvertKeyNotation(const std::string& key, int codePage);
 
 // Which letters a song's file name keeps of its title.
 enum class FileNameLetters {
@@ -112,7 +114,7 @@ enum class FileNameLetters {
 // 50 bytes. Empty when nothing is kept. Punctuation, control characters and
 // everything a Windows file name cannot hold (\ / : * ? " < > |) never are;
 // trailing spaces are harmless, because ".sng" follows.
-std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letters = FileNameLetters::Basic);
+std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letters, int codePage);
 
 // The file name (UTF-8, without ".sng") that a UTF-8 title or first line gives
 // when every letter is kept: the text in normalization form C, so that a

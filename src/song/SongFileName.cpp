@@ -80,9 +80,8 @@ std::string Numbered(const std::string& name, size_t number) { return name + " (
 
 }  // namespace
 
-std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letters)
+std::string SongFileNameFromText(const std::string& ansi, FileNameLetters letters, int codePage)
 {
-    const int codePage = ActiveCodePage();
     std::string name;
     for (unsigned char b : ansi) {
         if (name.size() == kMaxFileNameBytes) break;

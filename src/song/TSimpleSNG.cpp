@@ -20,16 +20,17 @@ constexpr const char* kUntitledPrefix = "Unbenannt ";
 constexpr uint32_t kUntitledNumberRange = 999999;
 
 // Whether `line` is a "key=value" line of `key`; a line without "=" has no key.
-bool HasKey(const std::string& line, const std::string& key)
+bool HasKey(const std::string& line, const std::string& key, int codePage)
 {
     const size_t equals = line.find('=');
-    return equals != std::string::npos && AnsiSameText(std::string_view(line).substr(0, equals), key);
+    return equals != std::string::npos && AnsiSameText(std::string_view(line).substr(0, equals), key, codePage);
 }
 
 template <typename Lines>
-auto FindKey(Lines& header, const std::string& key)
+auto FindKey(Lines& header, const std::string& key, int codePage)
 {
-    return std::find_if(header.begin(), header.end(), [&](const std::string& line) { return HasKey(line, key); });
+    return std::find_if(header.begin(), header.end(),
+                        [&](const std::string& line) { return HasKey(line, key, codePage); });
 }
 
 // A header line ends at the first line break, so a break inside a value
@@ -51,10 +52,9 @@ std::string OnOneLine(const std::string& value)
 // A kept name byte that the code page leaves undefined has no character to
 // stand for in a file name, so it becomes "_". The result is the name as it
 // will stand on disk, still in ANSI bytes.
-std::string WithUndefinedBytesReplaced(const std::string& ansiName)
+std::string WithUndefinedBytesReplaced(const std::string& ansiName, int codePage)
 {
     std::string name = ansiName;
-    const int codePage = ActiveCodePage();
     for (char& byte : name)
         if (AnsiByteToUnicode(static_cast<unsigned char>(byte), codePage) == U'\uFFFD') byte = '_';
     return name;
@@ -64,7 +64,7 @@ std::string WithUndefinedBytesReplaced(const std::string& ansiName)
 
 void TSimpleSNG::SetHeaderValue(const std::string& key, const std::string& value)
 {
-    const auto line = FindKey(Header, key);
+    const auto line = FindKey(Header, key, CodePage);
     if (value.empty()) {
         if (line != Header.end()) Header.erase(line);
         return;
@@ -78,7 +78,7 @@ void TSimpleSNG::SetHeaderValue(const std::string& key, const std::string& value
 
 std::string TSimpleSNG::GetHeaderValue(const std::string& key) const
 {
-    const auto line = FindKey(Header, key);
+    const auto line = FindKey(Header, key, CodePage);
     return line == Header.end() ? std::string() : line->substr(line->find('=') + 1);
 }
 
@@ -90,7 +90,7 @@ void TSimpleSNG::SetTranslation(const std::string& value) { SetHeaderValue("#Tra
 void TSimpleSNG::SetNatCopyright(const std::string& value) { SetHeaderValue("#NatCopyright", value); }
 void TSimpleSNG::SetCopyright(const std::string& value) { SetHeaderValue("#(c)", value); }
 void TSimpleSNG::SetKeywords(const std::string& value) { SetHeaderValue("#Keywords", value); }
-void TSimpleSNG::SetKey(const std::string& value) { SetHeaderValue("#Key", ConvertKeyNotation(value)); }
+void TSimpleSNG::SetKey(const std::string& value) { SetHeaderValue("#Key", ConvertKeyNotation(value, CodePage)); }
 void TSimpleSNG::SetBible(const std::string& value) { SetHeaderValue("#Bible", value); }
 void TSimpleSNG::SetSongBook(const std::string& value) { SetHeaderValue("#SongBook", value); }
 void TSimpleSNG::SetCCLI(const std::string& value) { SetHeaderValue("#CCLI", value); }
@@ -144,11 +144,12 @@ std::string TSimpleSNG::SaveToFolder(Env& env, const std::string& folder, RunFil
     if (Encoding == TextEncoding::Utf8 && letters == FileNameLetters::All) {
         name = SongFileNameFromUtf8(text);
     } else {
-        const std::string ansi = Encoding == TextEncoding::Utf8 ? Utf8ToAnsi(text) : text;
-        name = AnsiToUtf8(WithUndefinedBytesReplaced(SongFileNameFromText(ansi, letters)));
+        const std::string ansi = Encoding == TextEncoding::Utf8 ? Utf8ToAnsi(text, CodePage) : text;
+        name = AnsiToUtf8(WithUndefinedBytesReplaced(SongFileNameFromText(ansi, letters, CodePage), CodePage),
+                          CodePage);
     }
     const bool lostLetters =
-        !ContainsLetter(name) && ContainsLetter(Encoding == TextEncoding::Utf8 ? text : AnsiToUtf8(text));
+        !ContainsLetter(name) && ContainsLetter(Encoding == TextEncoding::Utf8 ? text : AnsiToUtf8(text, CodePage));
     if (name.empty()) name = kUntitledPrefix + std::to_string(Random(kUntitledNumberRange));
     if (runNames) name = runNames->Give(name, lostLetters);
 

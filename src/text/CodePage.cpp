@@ -110,7 +110,9 @@ std::atomic<int> g_pinnedCodePage{0};
 int ActiveCodePage()
 {
     const int pinned = g_pinnedCodePage.load(std::memory_order_relaxed);
-    return pinned != 0 ? pinned : SystemCodePage();
+    if (pinned != 0) return pinned;
+    const int system = SystemCodePage();
+    return system != 0 ? system : 1252;
 }
 
 void SetActiveCodePage(int codePage)

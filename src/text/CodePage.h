@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-// The code page in force: the one pinned by SetActiveCodePage, else the
-// system's (SystemCodePage: on Linux the locale's, from the first set of
-// LC_ALL, LC_CTYPE, LANG; its language picks the page; 1252 for C, POSIX, no
-// locale and every language without a page of its own).
+// The default page of the conversions below where a caller names none: the
+// one pinned by SetActiveCodePage, else the system's (SystemCodePage), else
+// 1252. The run and the windows never rely on it: they hand the page chosen
+// for the library (app/CodePageChoice.h) to what they call.
 int ActiveCodePage();
 
 // Pins the code page for the whole program; 0 returns to the system's choice.
@@ -40,34 +40,34 @@ bool AppendUnicodeAsAnsi(std::string& out, char32_t ch, int codePage);
 
 // The text in the page when every character has its exact form there
 // (AppendUnicodeAsAnsi); nullopt when even one has only a look-alike or none.
-std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8, int codePage = ActiveCodePage());
+std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8, int codePage);
 
 // The first character of `utf16` without an exact form in the page (a lone
 // surrogate counts as U+FFFD); nullopt when the page can hold the whole text.
-std::optional<char32_t> FirstCharacterNotInCodePage(std::u16string_view utf16, int codePage = ActiveCodePage());
+std::optional<char32_t> FirstCharacterNotInCodePage(std::u16string_view utf16, int codePage);
 
 // Whole-string conversions. UTF-8 input that is not well formed counts each
 // bad byte as U+FFFD (which then becomes "?").
-std::string AnsiToUtf8(std::string_view ansi, int codePage = ActiveCodePage());
-std::string Utf8ToAnsi(std::string_view utf8, int codePage = ActiveCodePage());
-std::u16string AnsiToUtf16(std::string_view ansi, int codePage = ActiveCodePage());
-std::string Utf16ToAnsi(std::u16string_view utf16, int codePage = ActiveCodePage());
+std::string AnsiToUtf8(std::string_view ansi, int codePage);
+std::string Utf8ToAnsi(std::string_view utf8, int codePage);
+std::u16string AnsiToUtf16(std::string_view ansi, int codePage);
+std::string Utf16ToAnsi(std::u16string_view utf16, int codePage);
 
 // Case folding within the code page: the byte of the lower-case form of the
 // byte's character where the page has it, else the byte itself.
-unsigned char AnsiLowerByte(unsigned char byte, int codePage = ActiveCodePage());
-unsigned char AnsiUpperByte(unsigned char byte, int codePage = ActiveCodePage());
-std::string AnsiUpperCase(std::string_view text, int codePage = ActiveCodePage());
+unsigned char AnsiLowerByte(unsigned char byte, int codePage);
+unsigned char AnsiUpperByte(unsigned char byte, int codePage);
+std::string AnsiUpperCase(std::string_view text, int codePage);
 
 // Whether the byte's character is a letter or a digit of any script: Unicode's
 // letters and digits, and the combining marks, because Thai vowels, Hebrew
 // points and Vietnamese tones are part of the letters they sit on. False for
 // punctuation, symbols, spaces, control characters and undefined bytes.
-bool IsAnsiLetterOrDigit(unsigned char byte, int codePage = ActiveCodePage());
+bool IsAnsiLetterOrDigit(unsigned char byte, int codePage);
 
 // Equality without regard to letter case, by the code page's own case pairs:
 // "#TITLE" equals "#title", and in 1252 "Ä" equals "ä".
-bool AnsiSameText(std::string_view a, std::string_view b, int codePage = ActiveCodePage());
+bool AnsiSameText(std::string_view a, std::string_view b, int codePage);
 
 // Whether `haystack` contains `needle` without regard to letter case.
-bool AnsiContainsText(std::string_view haystack, std::string_view needle, int codePage = ActiveCodePage());
+bool AnsiContainsText(std::string_view haystack, std::string_view needle, int codePage);

@@ -94,6 +94,9 @@ public:
     int ShownRowCount() const override { return shownRows; }
     void FocusShownRow(int shownRow) override { log.push_back("focus row " + std::to_string(shownRow)); }
     void FocusRecord(size_t record) override { log.push_back("focus record " + std::to_string(record)); }
+    // Kept apart from `log`: every open shows one, which the other tests' logs need not spell out.
+    void ShowCodePage(const CodePageState& state) override { codePages.push_back(state); }
+    std::vector<CodePageState> codePages;
 };
 
 using Log = std::vector<std::string>;

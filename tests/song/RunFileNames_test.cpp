@@ -161,7 +161,7 @@ TEST_F(RunFileNamesTest, KeepingAllLettersKeepsThoseOfTheCodePageAndStillDropsWh
     }
     // The 50-byte cut holds for every letter too.
     SetActiveCodePage(1251);
-    EXPECT_EQ(SongFileNameFromText(std::string(60, '\xE0'), FileNameLetters::All), std::string(50, '\xE0'));
+    EXPECT_EQ(SongFileNameFromText(std::string(60, '\xE0'), FileNameLetters::All, 1251), std::string(50, '\xE0'));
 }
 
 TEST_F(RunFileNamesTest, ARunStillReplacesFilesFromBeforeIt)

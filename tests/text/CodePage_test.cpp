@@ -151,7 +151,6 @@ TEST(CodePageSystem, SetActiveCodePagePinsAndZeroReturnsToTheSystemsPage)
 
     SetActiveCodePage(1250);
     EXPECT_EQ(ActiveCodePage(), 1250);
-    EXPECT_EQ(Utf8ToAnsi("\xC5\x82"), "\xB3");  // default argument follows the pin: ł
 
     EXPECT_THROW(SetActiveCodePage(437), std::invalid_argument);
     EXPECT_EQ(ActiveCodePage(), 1250) << "a refused page must leave the pin alone";
@@ -195,7 +194,6 @@ TEST(CodePageLocale, SetActiveCodePagePinsAndZeroReturnsToTheLocale)
     SetActiveCodePage(1250);
     env.SetAll(nullptr, nullptr, "el_GR.UTF-8");
     EXPECT_EQ(ActiveCodePage(), 1250);
-    EXPECT_EQ(Utf8ToAnsi("\xC5\x82"), "\xB3");  // default argument follows the pin: ł
 
     EXPECT_THROW(SetActiveCodePage(437), std::invalid_argument);
     EXPECT_THROW(SetActiveCodePage(-1), std::invalid_argument);

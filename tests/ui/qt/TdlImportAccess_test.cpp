@@ -166,7 +166,7 @@ TEST_F(WindowTest, OpeningTheSampleLibraryShowsItsRowsInTableOrderDecodedFromAns
     for (int row = 0; row < 13; ++row) {
         for (int c = 0; c < 3; ++c) {
             const int field = window->songs.FieldIndex(std::array{"Title", "Author", "Copyright"}[c]);
-            EXPECT_EQ(Shown(row, c), QString::fromStdString(AnsiToUtf8(window->songs.RecordText(row, field))));
+            EXPECT_EQ(Shown(row, c), QString::fromStdString(AnsiToUtf8(window->songs.RecordText(row, field), 1252)));
         }
         titles << Shown(row, 0);
     }
