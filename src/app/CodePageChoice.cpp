@@ -22,7 +22,8 @@ std::string CodePageUsedText(const CodePageChoice& choice)
     const std::string read = "Read in " + CodePageName(choice.page);
     switch (choice.reason) {
     case CodePageReason::System: return read + ", the system's page.";
-    case CodePageReason::Library: return read + ", the page this library's songs declare; the system has none of its own.";
+    case CodePageReason::Library:
+        return read + ", the page this library's songs declare; the system has none of its own.";
     case CodePageReason::Option: return read + ", chosen with --code-page.";
     case CodePageReason::Chosen: return read + ", chosen in the window.";
     case CodePageReason::Default: break;

@@ -40,8 +40,7 @@ std::string RunReport(const ImportSummary& summary, const std::string& folder, b
     return report + '\n' + summary.Report();
 }
 
-MainWindowLogic::MainWindowLogic(MainWindowView& view, Env& env, std::unique_ptr<SongLibrary> songs,
-                                 int systemCodePage)
+MainWindowLogic::MainWindowLogic(MainWindowView& view, Env& env, std::unique_ptr<SongLibrary> songs, int systemCodePage)
     : view_(view),
       errorBox_([&view](const std::exception& error) { view.ShowError(error); }),
       env_(env),

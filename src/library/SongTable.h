@@ -151,6 +151,6 @@ private:
     bool eof_ = true;
     int passes_ = 0;
     int codePage_ = 1252;
-    std::optional<int> declaredCodePage_;  // known once read, until another source comes
+    std::optional<int> declaredCodePage_;            // known once read, until another source comes
     std::unordered_map<size_t, std::string> shown_;  // row -> its identity when the grid showed it
 };

@@ -145,8 +145,8 @@ std::string TSimpleSNG::SaveToFolder(Env& env, const std::string& folder, RunFil
         name = SongFileNameFromUtf8(text);
     } else {
         const std::string ansi = Encoding == TextEncoding::Utf8 ? Utf8ToAnsi(text, CodePage) : text;
-        name = AnsiToUtf8(WithUndefinedBytesReplaced(SongFileNameFromText(ansi, letters, CodePage), CodePage),
-                          CodePage);
+        name =
+            AnsiToUtf8(WithUndefinedBytesReplaced(SongFileNameFromText(ansi, letters, CodePage), CodePage), CodePage);
     }
     const bool lostLetters =
         !ContainsLetter(name) && ContainsLetter(Encoding == TextEncoding::Utf8 ? text : AnsiToUtf8(text, CodePage));

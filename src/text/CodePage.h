@@ -1,25 +1,15 @@
-// The system ANSI code page: the 8-bit encoding in which all song text is held.
+// The ANSI code pages: the 8-bit encodings EasyWorship stored its songs in,
+// and in which the song files we write hold them where they can.
 //
-// Windows gives every process one "ANSI" code page; EasyWorship stored its
-// songs in it and the song files we write use it too. On Linux there is no such
-// thing, so we derive it from the locale the way Windows-compatibility layers
-// do, and let callers (the command line, tests) pin it explicitly. Our names
-// are not Windows' GetACP/SetACP, so that they never meet <windows.h>.
+// Windows gives every process one "ANSI" code page; EasyWorship stored a
+// library's songs in the page of the PC it ran on. Which page a library is
+// read in is chosen once for it (app/CodePageChoice.h) and handed to every
+// conversion here as `codePage`.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-// The default page of the conversions below where a caller names none: the
-// one pinned by SetActiveCodePage, else the system's (SystemCodePage), else
-// 1252. The run and the windows never rely on it: they hand the page chosen
-// for the library (app/CodePageChoice.h) to what they call.
-int ActiveCodePage();
-
-// Pins the code page for the whole program; 0 returns to the system's choice.
-// Throws std::invalid_argument for a page IsSupportedCodePage refuses.
-void SetActiveCodePage(int codePage);
 
 // True for the single-byte pages we carry tables for: 874 and 1250 to 1258.
 bool IsSupportedCodePage(int codePage);

@@ -14,10 +14,20 @@ struct NamedPage {
 // The Windows pages EasyWorship's users wrote their libraries in, each named
 // once, in the order a chooser lists them.
 constexpr NamedPage kNamedPages[] = {
-    {1252, "Western European"}, {1250, "Central European"}, {1251, "Cyrillic"}, {1253, "Greek"},
-    {1254, "Turkish"},          {1255, "Hebrew"},           {1256, "Arabic"},   {1257, "Baltic"},
-    {1258, "Vietnamese"},       {874, "Thai"},              {932, "Japanese"},  {936, "Chinese Simplified"},
-    {949, "Korean"},            {950, "Chinese Traditional"},
+    {1252, "Western European"},
+    {1250, "Central European"},
+    {1251, "Cyrillic"},
+    {1253, "Greek"},
+    {1254, "Turkish"},
+    {1255, "Hebrew"},
+    {1256, "Arabic"},
+    {1257, "Baltic"},
+    {1258, "Vietnamese"},
+    {874, "Thai"},
+    {932, "Japanese"},
+    {936, "Chinese Simplified"},
+    {949, "Korean"},
+    {950, "Chinese Traditional"},
 };
 
 }  // namespace

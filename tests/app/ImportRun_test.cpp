@@ -42,12 +42,7 @@ std::string Rtf(const std::string& body) { return kRtfHead + body + "}"; }
 
 class ImportRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SetActiveCodePage(1252);
-        RandSeed = 0;
-    }
-    void TearDown() override { SetActiveCodePage(0); }
+    void SetUp() override { RandSeed = 0; }
 
     // Column order differs from the lookup order on purpose.
     SongTable Songs(std::vector<MemoryTableSource::Record> rows, size_t unreadable = SIZE_MAX)
@@ -170,7 +165,6 @@ TEST_F(ImportRun, ALibraryOfEqualTitlesKeepsEverySong)
 
 TEST_F(ImportRun, TheSummaryNamesTheFilesThatLostEveryLetterOfTheirTitle)
 {
-    SetActiveCodePage(1251);
     const std::string slava = "\xD1\xEB\xE0\xE2\xE0";  // "Слава" in Windows-1251
     const auto run = [&](FileNameLetters letters) {
         auto table = Songs({
@@ -179,18 +173,20 @@ TEST_F(ImportRun, TheSummaryNamesTheFilesThatLostEveryLetterOfTheirTitle)
             {"3", "", "x", "", "?!"},             // it had none to lose
             {"4", "", "x", "", "12 " + slava + "!"},
         });
-        ImportSummary runSummary;
+        ImportSummary runSummary(false, {1251, CodePageReason::Option});
         RandSeed = 0;
         TempFolder into;
-        ImportSongs(DefaultEnv(), into.Path().string(), table, richText, &runSummary, ImportOptions{letters, false});
+        ImportSongs(DefaultEnv(), into.Path().string(), table, richText, &runSummary,
+                    ImportOptions{letters, false, 1251});
         return runSummary.Report();
     };
+    const std::string page = "Read in Windows-1251 (Cyrillic), chosen with --code-page.\n";
     EXPECT_EQ(run(FileNameLetters::Basic),
-              "4 songs written.\n"
+              page + "4 songs written.\n"
               "2 file names lost every letter of the title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
               "  record 1: \u0421\u043B\u0430\u0432\u0430 -> Unbenannt 0.sng\n"
               "  record 4: 12 \u0421\u043B\u0430\u0432\u0430! -> 12 .sng\n");
-    EXPECT_EQ(run(FileNameLetters::All), "4 songs written.\n");
+    EXPECT_EQ(run(FileNameLetters::All), page + "4 songs written.\n");
 }
 
 namespace {

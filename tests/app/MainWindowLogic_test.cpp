@@ -307,10 +307,6 @@ TEST(MainWindowLogic, TheLettersSettingDecidesWhatFileNamesKeep)
 {
     // A French title in Windows-1252: the basic set drops its accent, the
     // setting for other scripts keeps it.
-    SetActiveCodePage(1252);
-    struct Restore {
-        ~Restore() { SetActiveCodePage(0); }
-    } restore;
     struct Case {
         FileNameLetters letters;
         const char* fileName;
@@ -324,7 +320,7 @@ TEST(MainWindowLogic, TheLettersSettingDecidesWhatFileNamesKeep)
         FakeView view;
         auto songs = LibraryServing(std::move(source));
         songs->Open("memory");
-        MainWindowLogic logic(view, DefaultEnv(), std::move(songs));
+        MainWindowLogic logic(view, DefaultEnv(), std::move(songs), 1252);
         view.folder = scratch / "out";
         logic.SetLetters(c.letters);
 

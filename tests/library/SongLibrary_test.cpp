@@ -52,12 +52,7 @@ std::string ErrorOf(const std::function<void()>& action)
 
 class TableTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SetActiveCodePage(1252);
-        paradox::WriteParadoxTable(folder / "Songs.DB", SongShape(), kSongs);
-    }
-    void TearDown() override { SetActiveCodePage(0); }
+    void SetUp() override { paradox::WriteParadoxTable(folder / "Songs.DB", SongShape(), kSongs); }
     TempFolder folder;
 };
 
@@ -277,8 +272,8 @@ std::string NotInPage(const std::string& character, const std::string& number, i
 TEST_P(CodePageEditTest, AnEditIsStoredOnlyWhenTheCodePageHoldsEveryCharacter)
 {
     const CodePageEdit& c = GetParam();
-    SetActiveCodePage(c.codePage);
     SongLibrary table("Table1", DefaultEnv());
+    table.SetCodePage(c.codePage);
     table.Open(folder / "Songs.DB");
     const auto before = FolderBytes(folder);
     EXPECT_EQ(table.RecordText(0, 0), "First");  // shown in the grid
@@ -407,7 +402,6 @@ std::unique_ptr<MemoryTableSource> ThreeSongs()
 // change's own when it failed.
 TEST(SongTableChanges, AFailedChangeKeepsThePositionOrClosesTheTable)
 {
-    SetActiveCodePage(1252);
     struct Case {
         const char* name;
         std::string failure;  // what the change itself throws, empty when it is made
@@ -442,7 +436,6 @@ TEST(SongTableChanges, AFailedChangeKeepsThePositionOrClosesTheTable)
             }
         }
     }
-    SetActiveCodePage(0);
 }
 
 TEST(SongTableChanges, RefusalsCarryTheComponentsNameAndComeAfterTheRangeChecks)

@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-class KeyNotation : public ::testing::Test {
-protected:
-    void SetUp() override { SetActiveCodePage(1252); }
-    void TearDown() override { SetActiveCodePage(0); }
-};
+class KeyNotation : public ::testing::Test {};
 
 TEST_F(KeyNotation, ConvertsGermanAndEnglishKeys)
 {
@@ -58,7 +54,8 @@ TEST_F(KeyNotation, ConvertsGermanAndEnglishKeys)
         {"d moll", "Dm"},
         {"a b", "Am"},
     };
-    for (const auto& [input, expected] : cases) EXPECT_EQ(ConvertKeyNotation(input, 1252), expected) << "input: " << input;
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(ConvertKeyNotation(input, 1252), expected) << "input: " << input;
 }
 
 TEST_F(KeyNotation, EmptyTextIsMajorWithNoLetterAndStoresNoKey)

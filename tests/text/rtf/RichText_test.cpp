@@ -204,7 +204,6 @@ TEST(RichTextToPlain, ReadsBytesInTheCodePageOfTheRichText)
     }
 }
 
-
 TEST(RichTextToPlain, MakesLyricLinesOfBreaksTablesFieldsAndHiddenText)
 {
     ExpectConversions({

@@ -146,7 +146,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(window, nullptr);
-        SetActiveCodePage(1252);
     }
     void TearDown() override
     {
