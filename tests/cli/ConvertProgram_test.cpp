@@ -52,6 +52,16 @@ std::string AccessDeniedText()
 }
 #endif
 
+// The first line of a run's summary where the songs declare no page: the
+// system's page on Windows (Wine's is Western); the test's C locale names none.
+#ifdef _WIN32
+const std::string kReadInWestern = "Read in Windows-1252 (Western European), the system's page.\n";
+#else
+const std::string kReadInWestern =
+    "Read in Windows-1252 (Western European): the system has no page of its own and the library's songs declare "
+    "none.\n";
+#endif
+
 const std::string kSamples = TESSALINE_SOURCE "/samples/Songs.DB";
 const fs::path kGolden = TESSALINE_SOURCE "/tests/golden/sample";
 
@@ -65,7 +75,8 @@ TEST(ConvertProgram, SampleLibraryGivesTheGoldenFilesEveryRun)
         const Result r = RunConvert({kSamples, out});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out, "12 songs written.\n"
+        EXPECT_EQ(r.out, kReadInWestern +
+                             "12 songs written.\n"
                          "1 record without lyrics skipped:\n"
                          "  record 11: Lobe den Herren\n"
                          "1 name got a number, because an earlier song of this run had the name:\n"
@@ -112,8 +123,9 @@ TEST(ConvertProgram, SummaryNamesRecordsWithoutLyricsAndEveryNumberedName)
     const std::string out = scratch / "out";
     const Result r = RunConvert({scratch / "Songs.DB", out});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "3 songs written.\n"
-                     "3 records without lyrics skipped:\n"
+    EXPECT_EQ(r.out, kReadInWestern +
+                         "3 songs written.\n"
+                         "3 records without lyrics skipped:\n"
                      "  record 4: Doxology\n"
                      "  record 5: Gr\xC3\xB6\xC3\x9F"
                      "e\n"
@@ -192,7 +204,11 @@ TEST(ConvertProgram, DeviceNamesFollowedBySpacesGetANumberSoEverySongIsWritten)
     const Result r = RunConvert({"--code-page", "1252", scratch / "Songs.DB", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.rfind("5 songs written.\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("Read in Windows-1252 (Western European), chosen with --code-page.\n"
+                          "5 songs written.\n",
+                          0),
+              0u)
+        << r.out;
     EXPECT_EQ(SortedFileNames(out), (std::vector<std::string>{"Amazing Grace.sng", "Aux  (2).sng", "Con  (2).sng",
                                                               "Lpt1  (2).sng", "Nul  (2).sng"}));
     EXPECT_NE(ReadFileBytes(out + "/Con  (2).sng").find("\r\nc\r\n"), std::string::npos);
@@ -257,8 +273,9 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
     const Result r = RunConvert({scratch / "Data/Songs.db", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "3 songs written.\n"
-                     "1 record without lyrics skipped:\n"
+    EXPECT_EQ(r.out, kReadInWestern +
+                         "3 songs written.\n"
+                         "1 record without lyrics skipped:\n"
                      "  record 4: Without lyrics\n"
                      "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
                      "  record 2: B\u00F3g si\u0119 rodzi\n"
@@ -375,7 +392,8 @@ TEST(ConvertProgram, SummarySaysWhatBecameOfTheSongNumbers)
     TempFolder scratch;
     ew6::WriteLibrary(scratch.Path().string(), ew6::UnicodeLibrary());
     const std::string out = scratch / "out";
-    const std::string written = "6 songs written.\n"
+    const std::string written = "Read in Windows-1252 (Western European), chosen with --code-page.\n"
+                                "6 songs written.\n"
                                 "1 name got a number, because an earlier song of this run had the name:\n"
                                 "  record 2:   (2).sng\n"
                                 "5 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
