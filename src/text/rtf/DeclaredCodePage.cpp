@@ -23,22 +23,24 @@ int DeclaredCodePage(std::string_view richText)
     RichTextReader reader(richText);
     Token token;
     int depth = 0;
-    int fontTableDepth = 0;  // the depth of the \fonttbl group; 0 outside it
+    bool inFontTable = false;
+    int fontTableDepth = 0;  // the depth of the \fonttbl group
     int documentPage = kUnspecifiedCodePage;
     for (reader.Next(token); token.kind != TokenKind::End; reader.Next(token)) {
         switch (token.kind) {
         case TokenKind::GroupOpen: ++depth; break;
         case TokenKind::GroupClose:
             // The font table is over: nothing after it declares a page.
-            if (fontTableDepth != 0 && depth == fontTableDepth) return documentPage;
+            if (inFontTable && depth == fontTableDepth) return documentPage;
             --depth;
             break;
         case TokenKind::ControlWord:
             if (token.name == "ansicpg" && token.hasParameter && token.parameter > 0) {
                 documentPage = token.parameter;
-            } else if (token.name == "fonttbl" && fontTableDepth == 0) {
+            } else if (token.name == "fonttbl" && !inFontTable) {
+                inFontTable = true;
                 fontTableDepth = depth;
-            } else if (token.name == "fcharset" && fontTableDepth != 0 && token.hasParameter) {
+            } else if (token.name == "fcharset" && inFontTable && token.hasParameter) {
                 if (const int page = CodePageForCharset(token.parameter); NamesTextPage(page)) return page;
             }
             break;
@@ -49,7 +51,7 @@ int DeclaredCodePage(std::string_view richText)
         case TokenKind::HexByte:
             // Font names are text of the font table; any other text is the
             // document's own, and the header is behind us.
-            if (fontTableDepth == 0) return documentPage;
+            if (!inFontTable) return documentPage;
             break;
         default: break;
         }
