@@ -457,3 +457,128 @@ TEST(ConvertProgram, UsageHelpAndVersion)
         EXPECT_NE(r.err.find("Usage: tessaline-convert"), std::string::npos) << args.size() << " arguments";
     }
 }
+
+namespace {
+
+// A Romanian library as EasyWorship 2009 kept it: titles and authors in the
+// bytes of Windows-1250 (0xBA ş, 0xE3 ă, 0xE2 â), lyrics whose rich text
+// declares the page by `header`.
+void WriteRomanianTable(const fs::path& path, const std::string& header)
+{
+    const std::string head = "{\\rtf1\\ansi" + header + "\\deff0\\f0 ";
+    sample::WriteEasyWorshipTable(path, {
+                                            {"Bucurie ve\xBAnic\xE3", "Ion Creang\xE3", "",
+                                             head + "Slav\\'e3 ve\\'banic\\'e3\\par Amin\\par}"},
+                                            {"C\xE2nt\xE3m", "", "", head + "C\\'e2nt\\'e3m\\par}"},
+                                        });
+}
+
+// The font's character set, as EasyWorship writes it on a Western PC, and
+// the document's page alone.
+const std::string kEasternFont = "\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset238 Arial;}}";
+const std::string kEasternDocument = "\\ansicpg1250{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}";
+
+const std::string kDeclaredButReadIn1252 =
+    "tessaline-convert: the songs of this library declare Windows-1250 (Central European), but are read in "
+    "Windows-1252 (Western European), chosen with --code-page; --code-page 1250 reads them in theirs.\n";
+
+}  // namespace
+
+#ifndef _WIN32
+// A system without a page of its own (C.UTF-8): the songs' own declaration
+// decides, for the titles as for the lyrics.
+TEST(ConvertProgram, ALibraryIsReadInThePageItsSongsDeclareWhereTheSystemHasNone)
+{
+    for (const std::string& header : {kEasternFont, kEasternDocument}) {
+        SCOPED_TRACE(header);
+        TempFolder scratch;
+        WriteRomanianTable(scratch / "Songs.DB", header);
+        const std::string out = scratch / "out";
+        const Result r = ChildProcess::RunInLocale({TESSALINE_CONVERT, "--keep-letters", scratch / "Songs.DB", out},
+                                                   "C.UTF-8");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "Read in Windows-1250 (Central European), the page this library's songs declare; the system "
+                         "has none of its own.\n"
+                         "2 songs written.\n"
+                         "Output folder: " +
+                             out + "\n");
+        EXPECT_EQ(SortedFileNames(out),
+                  (std::vector<std::string>{"Bucurie ve\u015Fnic\u0103.sng", "C\u00E2nt\u0103m.sng"}));
+        // Both songs in the page they were written in, byte for byte.
+        EXPECT_EQ(ReadFileBytes(out + "/Bucurie ve\u015Fnic\u0103.sng"),
+                  "#Title=Bucurie ve\xBAnic\xE3\r\n#Author=Ion Creang\xE3\r\n#Editor=Tessaline 1.0\r\n---\r\n"
+                  "Slav\xE3 ve\xBAnic\xE3\r\nAmin\r\n");
+        EXPECT_EQ(ReadFileBytes(out + "/C\u00E2nt\u0103m.sng"),
+                  "#Title=C\xE2nt\xE3m\r\n#Editor=Tessaline 1.0\r\n---\r\nC\xE2nt\xE3m\r\n");
+
+        const Result list = ChildProcess::RunInLocale({TESSALINE_CONVERT, "--list", scratch / "Songs.DB"}, "C");
+        EXPECT_EQ(list.err, "");
+        EXPECT_EQ(list.out, "Bucurie ve\u015Fnic\u0103\tIon Creang\u0103\t\nC\u00E2nt\u0103m\t\t\n");
+    }
+}
+
+// A system with a page of its own keeps it; where the songs declare another,
+// the run and the list say so once, and how to read them in theirs.
+TEST(ConvertProgram, TheSystemsPageWinsAndADisagreeingDeclarationIsTold)
+{
+    TempFolder scratch;
+    WriteRomanianTable(scratch / "Songs.DB", kEasternFont);
+    const Result romanian =
+        ChildProcess::RunInLocale({TESSALINE_CONVERT, "--quiet", scratch / "Songs.DB", scratch / "ro"}, "ro_RO.UTF-8");
+    EXPECT_EQ(romanian.status, 0) << romanian.err;
+    EXPECT_EQ(romanian.err, "");
+    EXPECT_EQ(ReadFileBytes(scratch / "ro/Bucurie venic.sng"),
+              "#Title=Bucurie ve\xBAnic\xE3\r\n#Author=Ion Creang\xE3\r\n#Editor=Tessaline 1.0\r\n---\r\n"
+              "Slav\xE3 ve\xBAnic\xE3\r\nAmin\r\n");
+
+    const std::string told =
+        "tessaline-convert: the songs of this library declare Windows-1250 (Central European), but are read in "
+        "Windows-1252 (Western European), the system's page; --code-page 1250 reads them in theirs.\n";
+    const Result western =
+        ChildProcess::RunInLocale({TESSALINE_CONVERT, scratch / "Songs.DB", scratch / "en"}, "en_US.UTF-8");
+    EXPECT_EQ(western.status, 0) << western.err;
+    EXPECT_EQ(western.err, told);
+    EXPECT_EQ(western.out.substr(0, western.out.find('\n')), "Read in Windows-1252 (Western European), the system's page.");
+    const Result list = ChildProcess::RunInLocale({TESSALINE_CONVERT, "--list", scratch / "Songs.DB"}, "en_US.UTF-8");
+    EXPECT_EQ(list.err, told);
+    EXPECT_EQ(list.out, "Bucurie ve\u00BAnic\u00E3\tIon Creang\u00E3\t\nC\u00E2nt\u00E3m\t\t\n");
+}
+#endif
+
+// --code-page always wins; the songs are read in its page, and the user is
+// told which page they declare.
+TEST(ConvertProgram, TheCodePageOptionWinsOverTheSongsDeclaration)
+{
+    TempFolder scratch;
+    WriteRomanianTable(scratch / "Songs.DB", kEasternFont);
+    const std::string out = scratch / "out";
+    const Result r = RunConvert({"--code-page", "1252", "--keep-letters", scratch / "Songs.DB", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, kDeclaredButReadIn1252);
+    EXPECT_EQ(r.out, "Read in Windows-1252 (Western European), chosen with --code-page.\n"
+                     "2 songs written.\n"
+                     "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
+                     "  record 1: Bucurie ve\u00BAnic\u00E3\n"
+                     "  record 2: C\u00E2nt\u00E3m\n"
+                     "Output folder: " +
+                         out + "\n");
+    // The titles are read in 1252; the lyrics name their own character set.
+    EXPECT_EQ(SortedFileNames(out),
+              (std::vector<std::string>{"Bucurie ve\u00BAnic\u00E3.sng", "C\u00E2nt\u00E3m.sng"}));
+    EXPECT_EQ(ReadFileBytes(out + "/Bucurie ve\u00BAnic\u00E3.sng"),
+              "\xEF\xBB\xBF#Title=Bucurie ve\u00BAnic\u00E3\r\n#Author=Ion Creang\u00E3\r\n#Editor=Tessaline 1.0\r\n"
+              "---\r\nSlav\u0103 ve\u015Fnic\u0103\r\nAmin\r\n");
+    EXPECT_EQ(ReadFileBytes(out + "/C\u00E2nt\u00E3m.sng"),
+              "\xEF\xBB\xBF#Title=C\u00E2nt\u00E3m\r\n#Editor=Tessaline 1.0\r\n---\r\nC\u00E2nt\u0103m\r\n");
+
+    const Result list = RunConvert({"--list", "--code-page", "1252", scratch / "Songs.DB"});
+    EXPECT_EQ(list.err, kDeclaredButReadIn1252);
+
+    // The page they declare, chosen, reads them right on every system.
+    const Result chosen = RunConvert({"--code-page", "1250", "--quiet", scratch / "Songs.DB", scratch / "chosen"});
+    EXPECT_EQ(chosen.err, "");
+    EXPECT_EQ(ReadFileBytes(scratch / "chosen/Bucurie venic.sng"),
+              "#Title=Bucurie ve\xBAnic\xE3\r\n#Author=Ion Creang\xE3\r\n#Editor=Tessaline 1.0\r\n---\r\n"
+              "Slav\xE3 ve\xBAnic\xE3\r\nAmin\r\n");
+}
