@@ -33,7 +33,7 @@ struct WrittenSong {
     std::string title;       // UTF-8; empty when the record has none
     bool gotNumber = false;  // its name got " (2)", " (3)"...: the run had given the plain name already
     // Written whole in UTF-8 (with a byte-order mark), because the code page
-    // in force could not hold every character of it exactly.
+    // of the run could not hold every character of it exactly.
     bool utf8 = false;
     // The title (or first line) had letters and the file name kept none of
     // them: "Keep All Letters" would have kept them.

@@ -19,7 +19,7 @@ public:
     // One record that had no lyrics and so gave no file.
     struct RecordWithoutLyrics {
         size_t record;
-        std::string title;  // UTF-8, converted from the code page in force during the run
+        std::string title;  // UTF-8, converted from the run's code page
     };
 
     // `ccliNumbers`: whether the run writes "#CCLI" lines (ImportOptions);

@@ -1,7 +1,7 @@
 // The song writer: one song in memory, brought into slide form and written as
 // a Lumacant ".sng" file.
 //
-// A song's text is ANSI bytes of the system code page (text/CodePage.h), or
+// A song's text is ANSI bytes of its code page (TSimpleSNG::CodePage), or
 // UTF-8 when its Encoding says so (a song the code page cannot hold), and
 // goes to the file byte for byte. Folder and path texts are native paths.
 #pragma once
@@ -102,14 +102,15 @@ enum class FileNameLetters {
     // ASCII letters and the German umlauts and ß of Windows-1252: what every
     // file system and every Lumacant version accepts.
     Basic,
-    // Every letter: of the code page in force for a song written in it
+    // Every letter: of the song's code page for a song written in it
     // (Cyrillic, Greek, Polish, French accents...), of every script for a
     // song written in UTF-8 (SongFileNameFromUtf8), for libraries in other
     // scripts ("Keep All Letters", --keep-letters).
     All,
 };
 
-// The file name (without ".sng") that the bytes of a title or first line give:
+// The file name (without ".sng") that the bytes of a title or first line, in
+// `codePage`, give:
 // only space, digits and the letters `letters` names are kept, then the first
 // 50 bytes. Empty when nothing is kept. Punctuation, control characters and
 // everything a Windows file name cannot hold (\ / : * ? " < > |) never are;
