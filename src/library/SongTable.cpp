@@ -92,7 +92,9 @@ int SongTable::DeclaredCodePage()
 {
     if (declaredCodePage_) return *declaredCodePage_;
     const std::optional<int> words = FindField(kWordsColumn);
-    if (!words) return 0;
+    // A library that stores Unicode (EasyWorship 6/7) is read right in any
+    // page, and fetching its lyrics one by one costs nearly half a run.
+    if (!words || source_->StoresUnicode()) return 0;
     struct Declared {
         int page;
         size_t songs;
@@ -100,13 +102,8 @@ int SongTable::DeclaredCodePage()
     std::vector<Declared> pages;  // in the order first met, which decides a tie
     const ReadPass pass(*this);
     const size_t count = RecordCount();
-    const bool unicode = source_->StoresUnicode();
     for (size_t row = 0; row < count; ++row) {
-        // The header is ASCII in either form; a Unicode library's own text
-        // spares the conversion to ANSI.
-        const std::string rich = unicode ? source_->UnicodeText(row, static_cast<size_t>(*words))
-                                         : source_->Text(row, static_cast<size_t>(*words));
-        const int page = rtf::DeclaredCodePage(rich);
+        const int page = rtf::DeclaredCodePage(source_->Text(row, static_cast<size_t>(*words)));
         if (page == 0) continue;  // declares none
         const auto it = std::find_if(pages.begin(), pages.end(), [&](const Declared& d) { return d.page == page; });
         if (it == pages.end())

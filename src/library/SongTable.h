@@ -74,8 +74,9 @@ public:
     int CodePage() const { return codePage_; }
     void SetCodePage(int codePage);
     // The page most of the library's songs declare in their lyrics' rich
-    // text (rtf::DeclaredCodePage), 0 when none does or the table is closed.
-    // Read once per opened library.
+    // text (rtf::DeclaredCodePage), 0 when none does, the table is closed or
+    // it stores Unicode (whose text no page changes). Read once per opened
+    // library.
     int DeclaredCodePage();
 
     // A pass of reads over the table (a conversion, a listing): while it
