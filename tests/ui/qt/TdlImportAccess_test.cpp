@@ -353,8 +353,9 @@ TEST_F(WindowTest, EveryRunEndsWithItsSummaryAndItsDetailsAreOneClickAway)
     ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
     QCoreApplication::processEvents();
 
-    // The same library through the run alone says what the window must say.
-    ImportSummary expected;
+    // The same library through the run alone says what the window must say;
+    // the tests' system page is the Western one (WindowTestMain.cpp).
+    ImportSummary expected(false, {1252, CodePageReason::System});
     {
         RandSeed = 0;
         SongLibrary table("Table1", DefaultEnv());

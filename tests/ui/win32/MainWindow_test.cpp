@@ -364,7 +364,7 @@ TEST_F(MainWindow, RunWritesTheFilesOfTheCommandLineAndShowsItsReport)
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW)) << "the hourglass ends with the run";
 
     // The same library through the run alone says what the window must say.
-    ImportSummary expected;
+    ImportSummary expected(false, {1252, CodePageReason::System});  // Wine's page is the Western one
     {
         RandSeed = 0;
         SongLibrary table("Table1", DefaultEnv());
