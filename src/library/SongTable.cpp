@@ -103,7 +103,14 @@ int SongTable::DeclaredCodePage()
     const ReadPass pass(*this);
     const size_t count = RecordCount();
     for (size_t row = 0; row < count; ++row) {
-        const int page = rtf::DeclaredCodePage(source_->Text(row, static_cast<size_t>(*words)));
+        int page = 0;
+        try {
+            page = rtf::DeclaredCodePage(source_->Text(row, static_cast<size_t>(*words)));
+        } catch (const EDatabaseError&) {
+            // Lyrics that cannot be read declare nothing: a listing never
+            // reads them, and a run says so when it reaches the song.
+            continue;
+        }
         if (page == 0) continue;  // declares none
         const auto it = std::find_if(pages.begin(), pages.end(), [&](const Declared& d) { return d.page == page; });
         if (it == pages.end())

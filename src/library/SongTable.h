@@ -74,7 +74,8 @@ public:
     int CodePage() const { return codePage_; }
     void SetCodePage(int codePage);
     // The page most of the library's songs declare in their lyrics' rich
-    // text (rtf::DeclaredCodePage), 0 when none does, the table is closed or
+    // text (rtf::DeclaredCodePage; a song whose lyrics cannot be read
+    // declares nothing), 0 when none does, the table is closed or
     // it stores Unicode (whose text no page changes). Read once per opened
     // library.
     int DeclaredCodePage();

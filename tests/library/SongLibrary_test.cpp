@@ -501,6 +501,14 @@ TEST(SongTableDeclaredPage, MostSongsDecideAndTheFirstMetBreaksATie)
     EXPECT_EQ(noLyrics.DeclaredCodePage(), 0);
     SongTable closed("Table1");
     EXPECT_EQ(closed.DeclaredCodePage(), 0);
+
+    // A song whose lyrics cannot be read declares nothing, and the others still count.
+    auto damaged = std::make_unique<MemoryTableSource>(
+        MemoryTableSource::SongFields(),
+        std::vector<MemoryTableSource::Record>{Declaring(kCyrillic), Declaring(kCyrillic), Declaring(kEastern)});
+    damaged->unreadableRecord = 0;
+    SongTable withDamage("Table1", std::move(damaged));
+    EXPECT_EQ(withDamage.DeclaredCodePage(), 1251);
 }
 
 TEST(SongTableDeclaredPage, ReadOncePerOpenedLibrary)
