@@ -463,7 +463,7 @@ namespace {
 // A Romanian library as EasyWorship 2009 kept it: titles and authors in the
 // bytes of Windows-1250 (0xBA ş, 0xE3 ă, 0xE2 â), lyrics whose rich text
 // declares the page by `header`.
-void WriteRomanianTable(const fs::path& path, const std::string& header)
+void WriteRomanianTable(const std::string& path, const std::string& header)
 {
     const std::string head = "{\\rtf1\\ansi" + header + "\\deff0\\f0 ";
     sample::WriteEasyWorshipTable(path, {
