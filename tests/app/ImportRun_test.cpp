@@ -183,9 +183,9 @@ TEST_F(ImportRun, TheSummaryNamesTheFilesThatLostEveryLetterOfTheirTitle)
     const std::string page = "Read in Windows-1251 (Cyrillic), chosen with --code-page.\n";
     EXPECT_EQ(run(FileNameLetters::Basic),
               page + "4 songs written.\n"
-              "2 file names lost every letter of the title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
-              "  record 1: \u0421\u043B\u0430\u0432\u0430 -> Unbenannt 0.sng\n"
-              "  record 4: 12 \u0421\u043B\u0430\u0432\u0430! -> 12 .sng\n");
+                     "2 file names lost every letter of the title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
+                     "  record 1: \u0421\u043B\u0430\u0432\u0430 -> Unbenannt 0.sng\n"
+                     "  record 4: 12 \u0421\u043B\u0430\u0432\u0430! -> 12 .sng\n");
     EXPECT_EQ(run(FileNameLetters::All), page + "4 songs written.\n");
 }
 

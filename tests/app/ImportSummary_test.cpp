@@ -1,6 +1,5 @@
 #include "app/ImportSummary.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,10 +58,10 @@ TEST(ImportSummary, PlainRunSaysOnlyHowManySongs)
     summary.SongSkipped(1, "Only");
     summary.SongWritten(Written(2, "/out/a (2).sng", true));
     EXPECT_EQ(summary.Report(), page + "2 songs written.\n"
-                                "1 record without lyrics skipped:\n"
-                                "  record 2: Only\n"
-                                "1 name got a number, because an earlier song of this run had the name:\n"
-                                "  record 3: a (2).sng\n");
+                                       "1 record without lyrics skipped:\n"
+                                       "  record 2: Only\n"
+                                       "1 name got a number, because an earlier song of this run had the name:\n"
+                                       "  record 3: a (2).sng\n");
     EXPECT_TRUE(summary.NumberedNames().size() == 1 && summary.NumberedNames()[0].gotNumber);
 }
 

@@ -393,13 +393,14 @@ TEST(MainWindowLogicCodePage, TheOfferSwitchesTheGridTheEditsAndTheRunToTheDecla
     EXPECT_EQ(logic.Songs().RecordUnicodeText(0, title), kRomanianTitle);
     // An edit is stored in that page: "ţ" is 0xFE there, and 1252 has no such letter.
     EXPECT_EQ(logic.Songs().PostFieldText(0, title, u"Ve\u015Fnic\u0103 \u0163ar\u0103"), 0u);
-    EXPECT_EQ(logic.Songs().RecordText(0, title), "Ve\xBAnic\xE3 \xFE" "ar\xE3");
+    EXPECT_EQ(logic.Songs().RecordText(0, title), "Ve\xBAnic\xE3 \xFE"
+                                                  "ar\xE3");
 
     view.folder = scratch / "out";
     logic.GoClick();
     ASSERT_TRUE(view.errors.empty()) << view.errors[0];
-    EXPECT_EQ(ReadFileBytes(scratch / "out/Venic ar.sng"),
-              "#Title=Ve\xBAnic\xE3 \xFE" "ar\xE3\r\n#Editor=Tessaline 1.0\r\n---\r\nSlav\xE3\r\n");
+    EXPECT_EQ(ReadFileBytes(scratch / "out/Venic ar.sng"), "#Title=Ve\xBAnic\xE3 \xFE"
+                                                           "ar\xE3\r\n#Editor=Tessaline 1.0\r\n---\r\nSlav\xE3\r\n");
     EXPECT_NE(logic.LastRunReport().find("Read in Windows-1250 (Central European), chosen in the window.\n"),
               std::string::npos)
         << logic.LastRunReport();

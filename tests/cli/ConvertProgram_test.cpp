@@ -77,11 +77,11 @@ TEST(ConvertProgram, SampleLibraryGivesTheGoldenFilesEveryRun)
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out, kReadInWestern +
                              "12 songs written.\n"
-                         "1 record without lyrics skipped:\n"
-                         "  record 11: Lobe den Herren\n"
-                         "1 name got a number, because an earlier song of this run had the name:\n"
-                         "  record 6: Doxology (2).sng\n"
-                         "Output folder: " +
+                             "1 record without lyrics skipped:\n"
+                             "  record 11: Lobe den Herren\n"
+                             "1 name got a number, because an earlier song of this run had the name:\n"
+                             "  record 6: Doxology (2).sng\n"
+                             "Output folder: " +
                              out + "\n");
         ExpectSameFiles(out, kGolden);
     }
@@ -126,14 +126,14 @@ TEST(ConvertProgram, SummaryNamesRecordsWithoutLyricsAndEveryNumberedName)
     EXPECT_EQ(r.out, kReadInWestern +
                          "3 songs written.\n"
                          "3 records without lyrics skipped:\n"
-                     "  record 4: Doxology\n"
-                     "  record 5: Gr\xC3\xB6\xC3\x9F"
-                     "e\n"
-                     "  record 6: Silent\n"
-                     "2 names got a number, because an earlier song of this run had the name:\n"
-                     "  record 1: Aux (2).sng\n"
-                     "  record 3: Doxology (2).sng\n"
-                     "Output folder: " +
+                         "  record 4: Doxology\n"
+                         "  record 5: Gr\xC3\xB6\xC3\x9F"
+                         "e\n"
+                         "  record 6: Silent\n"
+                         "2 names got a number, because an earlier song of this run had the name:\n"
+                         "  record 1: Aux (2).sng\n"
+                         "  record 3: Doxology (2).sng\n"
+                         "Output folder: " +
                          out + "\n");
     EXPECT_EQ(SortedFileNames(out), (std::vector<std::string>{"Aux (2).sng", "Doxology (2).sng", "Doxology.sng"}));
     EXPECT_NE(ReadFileBytes(out + "/Doxology (2).sng").find("\r\nglory\r\n"), std::string::npos);
@@ -273,17 +273,18 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
     const Result r = RunConvert({scratch / "Data/Songs.db", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, kReadInWestern +
-                         "3 songs written.\n"
-                         "1 record without lyrics skipped:\n"
-                     "  record 4: Without lyrics\n"
-                     "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
-                     "  record 2: B\u00F3g si\u0119 rodzi\n"
-                     "  record 3: \u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C\n"
-                     "1 file name lost every letter of the title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
-                     "  record 3: \u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C ->  .sng\n"
-                     "Output folder: " +
-                         out + "\n");
+    EXPECT_EQ(r.out,
+              kReadInWestern +
+                  "3 songs written.\n"
+                  "1 record without lyrics skipped:\n"
+                  "  record 4: Without lyrics\n"
+                  "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
+                  "  record 2: B\u00F3g si\u0119 rodzi\n"
+                  "  record 3: \u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C\n"
+                  "1 file name lost every letter of the title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
+                  "  record 3: \u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C ->  .sng\n"
+                  "Output folder: " +
+                  out + "\n");
     // The Polish and the Russian song are UTF-8 files; the German one, which
     // 1252 holds, is as it always was.
     ExpectSameFiles(out, TESSALINE_SOURCE "/tests/golden/ew6");
@@ -494,8 +495,8 @@ TEST(ConvertProgram, ALibraryIsReadInThePageItsSongsDeclareWhereTheSystemHasNone
         TempFolder scratch;
         WriteRomanianTable(scratch / "Songs.DB", header);
         const std::string out = scratch / "out";
-        const Result r = ChildProcess::RunInLocale({TESSALINE_CONVERT, "--keep-letters", scratch / "Songs.DB", out},
-                                                   "C.UTF-8");
+        const Result r =
+            ChildProcess::RunInLocale({TESSALINE_CONVERT, "--keep-letters", scratch / "Songs.DB", out}, "C.UTF-8");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out, "Read in Windows-1250 (Central European), the page this library's songs declare; the system "
@@ -539,7 +540,8 @@ TEST(ConvertProgram, TheSystemsPageWinsAndADisagreeingDeclarationIsTold)
         ChildProcess::RunInLocale({TESSALINE_CONVERT, scratch / "Songs.DB", scratch / "en"}, "en_US.UTF-8");
     EXPECT_EQ(western.status, 0) << western.err;
     EXPECT_EQ(western.err, told);
-    EXPECT_EQ(western.out.substr(0, western.out.find('\n')), "Read in Windows-1252 (Western European), the system's page.");
+    EXPECT_EQ(western.out.substr(0, western.out.find('\n')),
+              "Read in Windows-1252 (Western European), the system's page.");
     const Result list = ChildProcess::RunInLocale({TESSALINE_CONVERT, "--list", scratch / "Songs.DB"}, "en_US.UTF-8");
     EXPECT_EQ(list.err, told);
     EXPECT_EQ(list.out, "Bucurie ve\u00BAnic\u00E3\tIon Creang\u00E3\t\nC\u00E2nt\u00E3m\t\t\n");

@@ -486,7 +486,11 @@ TEST(SongTableDeclaredPage, MostSongsDecideAndTheFirstMetBreaksATie)
           Declaring("\\ansicpg1251"), Declaring("\\ansicpg1252" + kNone), Declaring(kEastern)},
          1250},
         {"songs that declare nothing do not vote",
-         {Declaring(kNone), Declaring(kNone), Declaring(kCyrillic), {"Plain", "", "", "just text"}, {"No lyrics", "", "", ""}},
+         {Declaring(kNone),
+          Declaring(kNone),
+          Declaring(kCyrillic),
+          {"Plain", "", "", "just text"},
+          {"No lyrics", "", "", ""}},
          1251},
         {"a tie", {Declaring(kCyrillic), Declaring(kEastern), Declaring(kEastern), Declaring(kCyrillic)}, 1251},
         {"nothing declared", {Declaring(kNone), {"Plain", "", "", "text"}}, 0},
@@ -503,9 +507,10 @@ TEST(SongTableDeclaredPage, MostSongsDecideAndTheFirstMetBreaksATie)
     EXPECT_EQ(closed.DeclaredCodePage(), 0);
 
     // A song whose lyrics cannot be read declares nothing, and the others still count.
-    auto damaged = std::make_unique<MemoryTableSource>(
-        MemoryTableSource::SongFields(),
-        std::vector<MemoryTableSource::Record>{Declaring(kCyrillic), Declaring(kCyrillic), Declaring(kEastern)});
+    auto damaged = std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(),
+                                                       std::vector<MemoryTableSource::Record>{Declaring(kCyrillic),
+                                                                                              Declaring(kCyrillic),
+                                                                                              Declaring(kEastern)});
     damaged->unreadableRecord = 0;
     SongTable withDamage("Table1", std::move(damaged));
     EXPECT_EQ(withDamage.DeclaredCodePage(), 1251);
@@ -516,8 +521,9 @@ TEST(SongTableDeclaredPage, ReadOncePerOpenedLibrary)
     std::vector<std::unique_ptr<MemoryTableSource>> sources;
     sources.push_back(std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(),
                                                           std::vector<MemoryTableSource::Record>{Declaring(kEastern)}));
-    sources.push_back(std::make_unique<MemoryTableSource>(
-        MemoryTableSource::SongFields(), std::vector<MemoryTableSource::Record>{Declaring(kCyrillic)}));
+    sources.push_back(
+        std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(),
+                                            std::vector<MemoryTableSource::Record>{Declaring(kCyrillic)}));
     MemoryTableSource& first = *sources[0];
     size_t next = 0;
     SongLibrary library("Table1", [&](const std::string&) { return std::move(sources[next++]); });

@@ -1,9 +1,9 @@
 // The window tests run inside one application object, as the program does:
 // COM initialised on the main thread, the error box installed as the default
 // handler, the system code page pinned to Windows-1252 (the sample library's).
+#include <cstdlib>
 #include "compat/ComRuntime.h"
 #include "os/Env.h"
-#include <cstdlib>
 #include "ui/qt/ErrorBoxDialog.h"
 #include "ui/qt/ShellClasses.h"
 #include "ui/qt/TApplication.h"

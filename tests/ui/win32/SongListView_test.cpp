@@ -143,10 +143,7 @@ protected:
         window = nullptr;
     }
 
-    void SetUp() override
-    {
-        ASSERT_NE(window, nullptr);
-    }
+    void SetUp() override { ASSERT_NE(window, nullptr); }
     void TearDown() override
     {
         notifyTarget = nullptr;
