@@ -13,6 +13,10 @@
 //                                     temporary folder; the driver)
 //   import_bench --make N Songs.DB    (a library to profile with)
 //   import_bench --run Songs.DB out   (one run, as the driver starts it)
+//
+// Before each run the child reads the page the library's songs declare, as
+// the converter and the window do when they open it; its time is shown
+// apart from the run's.
 #include "PeakMemory.h"
 
 #include "EasyWorship6Library.h"
@@ -44,10 +48,15 @@ int RunImport(const std::string& table, const std::string& folder)
 {
     SongLibrary songs("Table1", DefaultEnv());
     songs.Open(table);
+    const auto declareStart = Clock::now();
+    const int declared = songs.DeclaredCodePage();
+    const double declareSeconds = Seconds(declareStart);
     RichTextConverter richText;
+    ImportOptions options;
+    options.codePage = declared != 0 ? declared : 1252;
     const auto start = Clock::now();
-    ImportSongs(DefaultEnv(), folder, songs, richText);
-    std::printf("%.6f %ld\n", Seconds(start), PeakResidentKiB());
+    ImportSongs(DefaultEnv(), folder, songs, richText, nullptr, options);
+    std::printf("%.6f %ld %.6f\n", Seconds(start), PeakResidentKiB(), declareSeconds);
     return 0;
 }
 
@@ -69,21 +78,22 @@ int RunFloor(const std::string& sizesFrom, const std::string& folder, bool repla
         else
             std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
     }
-    std::printf("%.6f %ld\n", Seconds(start), PeakResidentKiB());
+    std::printf("%.6f %ld 0\n", Seconds(start), PeakResidentKiB());
     return 0;
 }
 
 struct Measure {
     double seconds;
     long peakKiB;
+    double declareSeconds;  // reading the page the songs declare, before the run
 };
 
 Measure Child(const std::string& self, const std::string& args)
 {
     const std::string command = "\"" + self + "\" " + args;
     FILE* pipe = popen(command.c_str(), "r");
-    Measure m{-1, -1};
-    if (pipe == nullptr || std::fscanf(pipe, "%lf %ld", &m.seconds, &m.peakKiB) != 2) {
+    Measure m{-1, -1, -1};
+    if (pipe == nullptr || std::fscanf(pipe, "%lf %ld %lf", &m.seconds, &m.peakKiB, &m.declareSeconds) != 3) {
         std::fprintf(stderr, "child failed: %s\n", command.c_str());
         std::exit(1);
     }
@@ -115,7 +125,6 @@ void WriteEasyWorship6Library(const std::string& folder, int count, bool withInd
 
 int main(int argc, char** argv)
 {
-    SetActiveCodePage(1252);
     if (argc == 4 && std::string(argv[1]) == "--run") return RunImport(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--floor") return RunFloor(argv[2], argv[3], false);
     if (argc == 4 && std::string(argv[1]) == "--floor-replace") return RunFloor(argv[2], argv[3], true);
@@ -151,6 +160,8 @@ int main(int argc, char** argv)
                     again.peakKiB / 1024.0);
         std::printf("  the file step alone (temporary file and rename): %.3f s empty, %.3f s over existing\n",
                     replaceFresh.seconds, replaceAgain.seconds);
+        std::printf("  the page the songs declare, read on opening: %.3f s, %.3f s\n", fresh.declareSeconds,
+                    again.declareSeconds);
     }
 
     std::printf("EasyWorship 6/7, %d songs\n", songs);
@@ -169,9 +180,9 @@ int main(int argc, char** argv)
         const Measure fresh = Child(self, "--run \"" + library + "/Songs.db\" \"" + out + "\"");
         const Measure again = Child(self, "--run \"" + library + "/Songs.db\" \"" + out + "\"");
         std::printf("  %-40s into an empty folder: %.3f s %6.0f songs/s, over existing files: %.3f s; "
-                    "peak memory %.1f MB; lyrics database %.1f MB\n",
+                    "peak memory %.1f MB; lyrics database %.1f MB; the page the songs declare %.3f s\n",
                     shape.what, fresh.seconds, songs / fresh.seconds, again.seconds, fresh.peakKiB / 1024.0,
-                    fs::file_size(library + "/SongWords.db") / 1e6);
+                    fs::file_size(library + "/SongWords.db") / 1e6, fresh.declareSeconds);
     }
     fs::remove_all(work);
     return 0;

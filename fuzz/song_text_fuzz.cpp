@@ -13,8 +13,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool pinned = (SetActiveCodePage(1252), true);
-    (void)pinned;
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     // In either encoding no line or header value holds a line break or a

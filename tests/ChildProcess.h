@@ -36,17 +36,19 @@ extern char** environ;
 
 class ChildProcess {
 public:
-    // Starts `argv` (argv[0] a path) in the C locale. `fileSizeLimit`: no file the program writes may
+    // Starts `argv` (argv[0] a path) in `locale` (LC_ALL and LANG; the C
+    // locale unless a test needs another). `fileSizeLimit`: no file the program writes may
     // grow past this many bytes, and a write that would fails with EFBIG, as
     // on a full disk (the process limit binds root too).
-    explicit ChildProcess(const std::vector<std::string>& argv, std::optional<rlim_t> fileSizeLimit = std::nullopt)
+    explicit ChildProcess(const std::vector<std::string>& argv, std::optional<rlim_t> fileSizeLimit = std::nullopt,
+                          const std::string& locale = "C")
     {
         // Everything the child needs is made before the fork: after it only
         // system calls are safe.
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        std::vector<std::string> environment = {"LC_ALL=C", "LANG=C"};
+        std::vector<std::string> environment = {"LC_ALL=" + locale, "LANG=" + locale};
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             if (entry.rfind("LC_ALL=", 0) != 0 && entry.rfind("LANG=", 0) != 0) environment.push_back(entry);
@@ -129,6 +131,11 @@ public:
     static ChildOutcome Run(const std::vector<std::string>& argv, std::optional<rlim_t> fileSizeLimit = std::nullopt)
     {
         return ChildProcess(argv, fileSizeLimit).Wait();
+    }
+    // Starts `argv` in `locale` and waits for it.
+    static ChildOutcome RunInLocale(const std::vector<std::string>& argv, const std::string& locale)
+    {
+        return ChildProcess(argv, std::nullopt, locale).Wait();
     }
 
 private:

@@ -151,6 +151,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
     CreateFolderChain(env, folder);
     // What a killed run left behind would otherwise stay for ever.
     RemoveAbandonedTemporaryFiles(env, folder);
+    table.SetCodePage(options.codePage);
 
     // Resolved once per run; the lyrics first, so a table that is not a song
     // table at all is reported by its missing lyrics.
@@ -170,8 +171,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
     // One pass from the first record to the last: another program's change
     // waits until it is over, so the songs are those of one state of the table.
     const SongTable::ReadPass pass(table);
-    // The run's one reading of the page in force; everything below is handed it.
-    const int codePage = ActiveCodePage();
+    const int codePage = options.codePage;
     RunFileNames names(options.letters, codePage);
     RecordTexts texts;
     size_t record = 0;
@@ -185,6 +185,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
         }
         texts.columns[kCcliSlot] = options.ccliNumbers ? ccli.number : std::string();
         TSimpleSNG song;
+        song.CodePage = codePage;
         if (texts.utf8) song.Encoding = TSimpleSNG::TextEncoding::Utf8;
         for (size_t i = 0; i < kColumnSlots.size(); ++i)
             if (positions[i] != kUnbound) (song.*kColumnSlots[i].setter)(texts.columns[i]);

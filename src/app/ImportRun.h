@@ -33,7 +33,7 @@ struct WrittenSong {
     std::string title;       // UTF-8; empty when the record has none
     bool gotNumber = false;  // its name got " (2)", " (3)"...: the run had given the plain name already
     // Written whole in UTF-8 (with a byte-order mark), because the code page
-    // in force could not hold every character of it exactly, or is a
+    // of the run could not hold every character of it exactly, or is a
     // double-byte page, in which nothing is written.
     bool utf8 = false;
     // Some of its bytes could not be read and became "?" or U+FFFD: bytes of
@@ -67,6 +67,9 @@ public:
 struct ImportOptions {
     FileNameLetters letters = FileNameLetters::Basic;  // which letters file names keep
     bool ccliNumbers = false;                          // write "#CCLI" from the song number
+    // The ANSI code page the table's text is read in and the songs are
+    // written in where it holds them (app/CodePageChoice.h chooses it).
+    int codePage = 1252;
 };
 
 // Converts every record of `table`, first to last, into `folder` (a native
@@ -81,7 +84,8 @@ struct ImportOptions {
 // converted; after a full run it stands on its last record, at its end.
 // No song of the run replaces another: a file name the run gave already gets
 // a number (RunFileNames).
-// A song whose text the code page in force holds exactly is written in it,
+// The table is read in ImportOptions::codePage (it stays its CodePage()).
+// A song whose text that page holds exactly is written in it,
 // byte for byte; any other song is written whole in UTF-8.
 // Folders and files are made and written through `env`.
 void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichTextConverter& richText,

@@ -48,6 +48,7 @@ std::vector<ImportSummary::WrittenFile> ImportSummary::NamesThatLostLetters() co
 std::string ImportSummary::Report() const
 {
     std::ostringstream out;
+    out << CodePageUsedText(codePage_) << '\n';
     out << Counted(Written(), "song", "songs") << " written.\n";
     if (!recordsWithoutLyrics_.empty()) {
         out << Counted(Skipped(), "record", "records") << " without lyrics skipped:\n";
@@ -72,7 +73,7 @@ std::string ImportSummary::Report() const
         }
     };
     if (const std::vector<WrittenFile> utf8 = Utf8Songs(); !utf8.empty()) {
-        const int codePage = ActiveCodePage();
+        const int codePage = codePage_.page;
         out << Counted(utf8.size(), "song", "songs") << " written in UTF-8, because ";
         if (IsDoubleBytePage(codePage))
             out << "no song is written in Windows-" << codePage << ", a double-byte code page:\n";

@@ -6,6 +6,7 @@
 // from 1, as a person counts.
 #pragma once
 
+#include "app/CodePageChoice.h"
 #include "app/ImportRun.h"
 
 #include <string>
@@ -18,11 +19,16 @@ public:
     // One record that had no lyrics and so gave no file.
     struct RecordWithoutLyrics {
         size_t record;
-        std::string title;  // UTF-8, converted from the code page in force during the run
+        std::string title;  // UTF-8, converted from the run's code page
     };
 
-    // `ccliNumbers`: whether the run writes "#CCLI" lines (ImportOptions).
-    explicit ImportSummary(bool ccliNumbers = false) : ccliNumbers_(ccliNumbers) {}
+    // `ccliNumbers`: whether the run writes "#CCLI" lines (ImportOptions);
+    // `codePage`: the page the run read and wrote in and why, which the
+    // report names first.
+    explicit ImportSummary(bool ccliNumbers = false, const CodePageChoice& codePage = {})
+        : ccliNumbers_(ccliNumbers), codePage_(codePage)
+    {
+    }
 
     void SongWritten(const WrittenSong& song) override;
     void SongSkipped(size_t record, const std::string& title) override;
@@ -42,11 +48,11 @@ public:
     // The files whose names lost letters of their titles, in table order.
     std::vector<WrittenFile> NamesThatLostLetters() const;
 
-    // The whole summary as text lines for a person to read: how many songs,
-    // then every record without lyrics, every name that got a number, every
-    // song written in UTF-8, every song holding characters that could not be
-    // read, every name that lost letters of its title, and what became of the
-    // CCLI numbers.
+    // The whole summary as text lines for a person to read: the code page
+    // and why, how many songs, then every record without lyrics, every name
+    // that got a number, every song written in UTF-8, every song holding
+    // characters that could not be read, every name that lost letters of its
+    // title, and what became of the CCLI numbers.
     std::string Report() const;
 
     // The counts of Report() in one line, for a glance after the run:
@@ -59,6 +65,7 @@ private:
     std::vector<WrittenFile> Files(Keep keep) const;
 
     bool ccliNumbers_;
+    CodePageChoice codePage_;
     std::vector<WrittenFile> writtenFiles_;
     std::vector<RecordWithoutLyrics> recordsWithoutLyrics_;
 };

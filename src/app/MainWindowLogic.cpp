@@ -3,6 +3,8 @@
 #include "app/ExceptionHandler.h"
 #include "app/ImportRun.h"
 #include "library/SongTable.h"
+#include "text/CodePage.h"
+#include "text/CodePageNames.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -38,12 +40,47 @@ std::string RunReport(const ImportSummary& summary, const std::string& folder, b
     return report + '\n' + summary.Report();
 }
 
-MainWindowLogic::MainWindowLogic(MainWindowView& view, Env& env, std::unique_ptr<SongLibrary> songs)
+MainWindowLogic::MainWindowLogic(MainWindowView& view, Env& env, std::unique_ptr<SongLibrary> songs, int systemCodePage)
     : view_(view),
       errorBox_([&view](const std::exception& error) { view.ShowError(error); }),
       env_(env),
-      songs_(std::move(songs))
+      songs_(std::move(songs)),
+      systemCodePage_(systemCodePage)
 {
+    // Until a library opens, the system's page (or 1252) is in force.
+    const CodePageChoice choice = ::ChooseCodePage(0, systemCodePage_, 0);
+    codePage_.reason = choice.reason;
+    UseCodePage(choice);
+}
+
+void MainWindowLogic::UseCodePage(const CodePageChoice& choice)
+{
+    codePage_.page = choice.page;
+    codePage_.reason = choice.reason;
+    codePage_.offer.clear();
+    if (codePage_.declared != 0 && codePage_.declared != codePage_.page)
+        codePage_.offer = "This library was written in " + CodePageName(codePage_.declared) + ". Read as Windows-" +
+                          std::to_string(codePage_.declared);
+    songs_->SetCodePage(choice.page);
+    options_.codePage = choice.page;
+}
+
+void MainWindowLogic::ChooseCodePage(int page)
+{
+    Guarded(errorBox_, [&] {
+        if (!IsReadableCodePage(page))
+            throw std::invalid_argument("Windows-" + std::to_string(page) + " is no code page this program reads");
+        // The edit in progress was typed in the page it was shown in.
+        if (!view_.PostPendingEdit()) return;
+        UseCodePage({page, CodePageReason::Chosen});
+        view_.ReloadGrid();
+        view_.ShowCodePage(codePage_);
+    });
+}
+
+void MainWindowLogic::AcceptCodePageOffer()
+{
+    if (codePage_.declared != 0) ChooseCodePage(codePage_.declared);
 }
 
 void MainWindowLogic::WindowCreated()
@@ -76,7 +113,11 @@ void MainWindowLogic::OpenDatabaseClick()
         songs_->Open(path);
         if (wasOpen && path == openedPath_) return;
         openedPath_ = path;
+        // The grid shows the library in the page the rule gives for it.
+        codePage_.declared = Songs().DeclaredCodePage();
+        UseCodePage(::ChooseCodePage(0, systemCodePage_, codePage_.declared));
         view_.ReloadGrid();
+        view_.ShowCodePage(codePage_);
         // Something the files needed that the user should know of, such as
         // a journal that was not applied to them.
         if (const TableNotice notice = Songs().TakeNotice(); !notice.text.empty()) {
@@ -103,7 +144,7 @@ void MainWindowLogic::GoClick()
         });
         // The folder is a native path: never squeezed through the ANSI page.
         const std::string folder = view_.OutputFolderText();
-        ImportSummary summary(options_.ccliNumbers);
+        ImportSummary summary(options_.ccliNumbers, {codePage_.page, codePage_.reason});
         bool finished = false;
         // However the run ends, the window says what it wrote, and does so
         // before an error's box appears.

@@ -7,8 +7,10 @@
 // no exception leaves a handler, whatever event loop called it.
 #pragma once
 
+#include "app/CodePageChoice.h"
 #include "app/ImportSummary.h"
 #include "library/SongLibrary.h"
+#include "os/SystemCodePage.h"
 #include "song/CreateSngUnit.h"
 #include "text/rtf/RichText.h"
 
@@ -16,6 +18,18 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
+
+// The code page the window reads its library in, for the view to show.
+struct CodePageState {
+    int page = 1252;  // in force: the grid, the edits, the run and the names follow it
+    CodePageReason reason = CodePageReason::Default;
+    int declared = 0;  // the page most of the library's songs declare; 0: none
+    // "This library was written in Windows-1251 (Cyrillic). Read as
+    // Windows-1251": a line above the grid whose last sentence is a link to
+    // AcceptCodePageOffer. Empty when declared is 0 or is the page in force.
+    std::string offer;
+};
 
 // The toolkit's side of the main window. Texts are UTF-8; the output folder
 // and the picked file are native paths.
@@ -63,14 +77,20 @@ public:
     virtual void FocusShownRow(int shownRow) = 0;
     // Moves the grid's focus to table record `record` and scrolls it into view.
     virtual void FocusRecord(size_t record) = 0;
+    // Shows the page the library is read in (a chooser of
+    // ChoosableCodePages showing state.page) and state.offer, if any, as a
+    // line above the grid. Called after a library opens and after every choice.
+    virtual void ShowCodePage(const CodePageState& state) = 0;
 };
 
 class MainWindowLogic {
 public:
     // The window's non-visual components: the song table (closed) and the
     // rich text converter of the run's lyrics. Runs write through `env`.
-    // `view` and `env` must outlive the logic.
-    MainWindowLogic(MainWindowView& view, Env& env, std::unique_ptr<SongLibrary> songs);
+    // `view` and `env` must outlive the logic. `systemCodePage` is the
+    // system's own ANSI page (0: it has none); tests hand in another.
+    MainWindowLogic(MainWindowView& view, Env& env, std::unique_ptr<SongLibrary> songs,
+                    int systemCodePage = SystemCodePage());
 
     SongTable& Songs() { return *songs_; }
     RichTextConverter& LyricsConverter() { return lyricsConverter_; }
@@ -97,6 +117,14 @@ public:
     // The summary's link: the last run's full report.
     void RunSummaryLinkClick();
 
+    // The page the library is read in, why, and what it declares.
+    const CodePageState& CodePage() const { return codePage_; }
+    // The chooser (one of ChoosableCodePages): the grid is read anew in
+    // `page`, and the edits, the run and its names follow it.
+    void ChooseCodePage(int page);
+    // The offer's link: chooses the page the library declares.
+    void AcceptCodePageOffer();
+
     // Which letters the run's file names keep: the basic set unless the user
     // asked for every letter of the code page (libraries in other scripts).
     FileNameLetters Letters() const { return options_.letters; }
@@ -111,6 +139,8 @@ public:
 
 private:
     void ReportRun(const ImportSummary& summary, const std::string& folder, bool finished) noexcept;
+    // Puts `choice` in force for the table, the run and the view.
+    void UseCodePage(const CodePageChoice& choice);
 
     MainWindowView& view_;
     // Where the handlers' errors go: the view's error box.
@@ -121,6 +151,8 @@ private:
     std::string openedPath_;  // the file the song table was last opened with
     std::string lastRunReport_;
     ImportOptions options_;
+    const int systemCodePage_;
+    CodePageState codePage_;
 };
 
 // The summary line of a run; `finished` is false when an error ended it.

@@ -9,7 +9,7 @@ struct ConvertOptions {
     Action action = Action::Convert;
     std::string table;         // the song table's path
     std::string outputFolder;  // absolute; the default folder when not given
-    int codePage = 0;          // 0: the system's
+    int codePage = 0;          // --code-page; 0: the page ChooseCodePage gives
     bool quiet = false;
     bool keepAllLetters = false;  // file names keep every letter (FileNameLetters::All)
     bool ccliNumbers = false;     // songs carry their CCLI number; --list shows the song number

@@ -1,5 +1,6 @@
 // tessaline-convert: the import run from the command line, for many
 // libraries, for scripts and for machines without a screen.
+#include "app/CodePageChoice.h"
 #include "app/ErrorBox.h"
 #include "app/ImportRun.h"
 #include "app/ImportSummary.h"
@@ -8,7 +9,9 @@
 #include "cli/ProgressBar.h"
 #include "library/SongLibrary.h"
 #include "os/Env.h"
+#include "os/SystemCodePage.h"
 #include "text/CodePage.h"
+#include "text/CodePageNames.h"
 #include "text/rtf/RichText.h"
 
 #include <cstdio>
@@ -25,7 +28,10 @@ constexpr size_t kProgressBarThreshold = 500;
 // Counts for the summary and, on a terminal, moves the bar.
 class ConsoleObserver : public ImportSummary {
 public:
-    ConsoleObserver(std::optional<ProgressBar>& bar, bool ccliNumbers) : ImportSummary(ccliNumbers), bar_(bar) {}
+    ConsoleObserver(std::optional<ProgressBar>& bar, bool ccliNumbers, const CodePageChoice& codePage)
+        : ImportSummary(ccliNumbers, codePage), bar_(bar)
+    {
+    }
     void SongWritten(const WrittenSong& song) override
     {
         ImportSummary::SongWritten(song);
@@ -63,7 +69,18 @@ void ListSongs(SongTable& table, bool songNumbers)
     }
 }
 
-int Convert(Env& env, const ConvertOptions& options, SongLibrary& table)
+// Where the library's songs declare another page than the one chosen, says
+// so, and how to read them in theirs.
+void WarnOfDeclaredPage(const CodePageChoice& choice, int declared)
+{
+    if (declared == 0 || declared == choice.page || !IsSupportedCodePage(declared)) return;
+    std::cerr << kProgramName << ": the songs of this library declare " << CodePageName(declared)
+              << ", but are read in " << CodePageName(choice.page)
+              << (choice.reason == CodePageReason::Option ? ", chosen with --code-page" : ", the system's page")
+              << "; --code-page " << declared << " reads them in theirs.\n";
+}
+
+int Convert(Env& env, const ConvertOptions& options, SongLibrary& table, const CodePageChoice& codePage)
 {
     std::optional<ProgressBar> bar;
     if (!options.quiet && env.IsTerminal(stderr) && table.RecordCount() >= kProgressBarThreshold)
@@ -71,7 +88,8 @@ int Convert(Env& env, const ConvertOptions& options, SongLibrary& table)
     ImportOptions run;
     run.letters = options.keepAllLetters ? FileNameLetters::All : FileNameLetters::Basic;
     run.ccliNumbers = options.ccliNumbers;
-    ConsoleObserver observer(bar, run.ccliNumbers);
+    run.codePage = codePage.page;
+    ConsoleObserver observer(bar, run.ccliNumbers, codePage);
     RichTextConverter richText;
     try {
         ImportSongs(env, options.outputFolder, table, richText, &observer, run);
@@ -106,7 +124,8 @@ int main(int argc, char** argv)
                   << kConvertUsage << "\n"
                   << "  OUTPUT_FOLDER    where the .sng files go (default: " << DefaultOutputFolder() << ")\n"
                   << "  --list           print title, author and copyright of every song\n"
-                  << "  --code-page N    the ANSI code page of the table's text (default: from the locale)\n"
+                  << "  --code-page N    the ANSI code page of the table's text (default: the system's; where\n"
+                  << "                   it has none, the one most of the library's songs declare)\n"
                   << "  --keep-letters   keep every letter of the code page in file names (Cyrillic, Greek,\n"
                   << "                   accents...), not only A-Z, digits and the German umlauts; a song\n"
                   << "                   written in UTF-8 keeps the letters of every script\n"
@@ -118,17 +137,20 @@ int main(int argc, char** argv)
     default: break;
     }
 
-    if (options.codePage != 0) SetActiveCodePage(options.codePage);
     try {
         SongLibrary table("Table1", env);
         table.Open(options.table);
         if (const TableNotice notice = table.TakeNotice(); !notice.text.empty())
             std::cerr << kProgramName << ": " << ErrorBoxMessage(notice.text) << '\n';
+        const int declared = table.DeclaredCodePage();
+        const CodePageChoice codePage = ChooseCodePage(options.codePage, SystemCodePage(), declared);
+        table.SetCodePage(codePage.page);
+        WarnOfDeclaredPage(codePage, declared);
         if (options.action == ConvertOptions::Action::List) {
             ListSongs(table, options.ccliNumbers);
             return 0;
         }
-        return Convert(env, options, table);
+        return Convert(env, options, table, codePage);
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << kProgramName << ": " << ErrorBoxMessage(e.what()) << '\n';

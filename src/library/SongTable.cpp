@@ -2,7 +2,9 @@
 
 #include "compat/SysUtils.h"
 #include "text/CodePage.h"
+#include "text/CodePageNames.h"
 #include "text/Utf8.h"
+#include "text/rtf/DeclaredCodePage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +15,10 @@ size_t TableSource::PostFieldText(size_t, size_t, const std::string&, const std:
     throw EDatabaseError(kReadOnlyDataset);
 }
 
-std::string TableSource::UnicodeText(size_t row, size_t field) const { return AnsiToUtf8(Text(row, field)); }
+std::string TableSource::UnicodeText(size_t row, size_t field) const
+{
+    return AnsiToUtf8(Text(row, field), CodePage());
+}
 
 void TableSource::DeleteRecord(size_t, const std::string&) { throw EDatabaseError(kReadOnlyDataset); }
 
@@ -32,25 +37,12 @@ std::string NotInCodePage(char32_t ch, int codePage)
            std::to_string(codePage) + ", does not have it. The song was not changed";
 }
 
-// The language a double-byte page is written in, for a refusal that names it.
-const char* DoubleBytePageLanguage(int codePage)
-{
-    switch (codePage) {
-    case 932: return "Japanese";
-    case 936: return "Simplified Chinese";
-    case 949: return "Korean";
-    case 950: return "Traditional Chinese";
-    default: return "double-byte";
-    }
-}
-
 // Why no edit is taken while a table's text is read in a double-byte page:
 // the grid's text would have to go back into that page, which we only read.
 std::string NotWrittenInDoubleBytePage(int codePage)
 {
-    return "This table's text is in a double-byte code page (Windows-" + std::to_string(codePage) + ", " +
-           DoubleBytePageLanguage(codePage) +
-           "), which this program reads but does not write. The song was not changed";
+    return "This table's text is in " + CodePageName(codePage) +
+           ", a double-byte code page that this program reads but does not write. The song was not changed";
 }
 
 }  // namespace
@@ -91,11 +83,55 @@ SongTable::~SongTable() = default;
 void SongTable::Attach(std::unique_ptr<TableSource> source)
 {
     source_ = std::move(source);
+    if (source_) source_->SetCodePage(codePage_);
+    declaredCodePage_.reset();
     shown_.clear();
     First();
 }
 
 void SongTable::Close() { Attach(nullptr); }
+
+void SongTable::SetCodePage(int codePage)
+{
+    codePage_ = codePage;
+    if (source_) source_->SetCodePage(codePage);
+}
+
+int SongTable::DeclaredCodePage()
+{
+    if (declaredCodePage_) return *declaredCodePage_;
+    const std::optional<int> words = FindField(kWordsColumn);
+    // A library that stores Unicode (EasyWorship 6/7) is read right in any
+    // page, and fetching its lyrics one by one costs nearly half a run.
+    if (!words || source_->StoresUnicode()) return 0;
+    struct Declared {
+        int page;
+        size_t songs;
+    };
+    std::vector<Declared> pages;  // in the order first met, which decides a tie
+    const ReadPass pass(*this);
+    const size_t count = RecordCount();
+    for (size_t row = 0; row < count; ++row) {
+        int page = 0;
+        try {
+            page = rtf::DeclaredCodePage(source_->Text(row, static_cast<size_t>(*words)));
+        } catch (const EDatabaseError&) {
+            // Lyrics that cannot be read declare nothing: a listing never
+            // reads them, and a run says so when it reaches the song.
+            continue;
+        }
+        if (page == 0) continue;  // declares none
+        const auto it = std::find_if(pages.begin(), pages.end(), [&](const Declared& d) { return d.page == page; });
+        if (it == pages.end())
+            pages.push_back({page, 1});
+        else
+            ++it->songs;
+    }
+    const auto most = std::max_element(pages.begin(), pages.end(),
+                                       [](const Declared& a, const Declared& b) { return a.songs < b.songs; });
+    declaredCodePage_ = most == pages.end() ? 0 : most->page;
+    return *declaredCodePage_;
+}
 
 const std::vector<SongTableField>& SongTable::Fields() const
 {
@@ -113,7 +149,7 @@ std::optional<int> SongTable::FindField(std::string_view name) const
 {
     const auto& fields = Fields();
     for (size_t i = 0; i < fields.size(); ++i)
-        if (AnsiSameText(fields[i].name, name)) return static_cast<int>(i);
+        if (AnsiSameText(fields[i].name, name, codePage_)) return static_cast<int>(i);
     return std::nullopt;
 }
 
@@ -193,8 +229,7 @@ std::string SongTable::ReadOnlyReason() const
 {
     if (!source_) return {};
     if (std::string reason = source_->ReadOnlyReason(); !reason.empty()) return reason;
-    const int codePage = ActiveCodePage();
-    if (!source_->StoresUnicode() && IsDoubleBytePage(codePage)) return NotWrittenInDoubleBytePage(codePage);
+    if (!source_->StoresUnicode() && IsDoubleBytePage(codePage_)) return NotWrittenInDoubleBytePage(codePage_);
     return {};
 }
 
@@ -210,7 +245,7 @@ size_t SongTable::PostFieldText(size_t row, int field, std::u16string_view value
     CheckWritable();
     // A look-alike or "?" in place of what was typed would change the song
     // behind the user's back, and EasyWorship 2009 holds nothing but the page.
-    const int codePage = ActiveCodePage();
+    const int codePage = codePage_;
     if (const std::optional<char32_t> missing = FirstCharacterNotInCodePage(value, codePage))
         throw EDatabaseError(name_ + ": " + NotInCodePage(*missing, codePage));
     const std::string ansi = Utf16ToAnsi(value, codePage);

@@ -68,6 +68,18 @@ public:
     // AsText may be a look-alike of it; false when closed.
     bool StoresUnicode() const;
 
+    // The ANSI code page the table's text is read and changed in (its owner
+    // chooses it, app/CodePageChoice.h); 1252 until then. It holds for every
+    // source the table serves afterwards too.
+    int CodePage() const { return codePage_; }
+    void SetCodePage(int codePage);
+    // The page most of the library's songs declare in their lyrics' rich
+    // text (rtf::DeclaredCodePage; a song whose lyrics cannot be read
+    // declares nothing), 0 when none does, the table is closed or
+    // it stores Unicode (whose text no page changes). Read once per opened
+    // library.
+    int DeclaredCodePage();
+
     // A pass of reads over the table (a conversion, a listing): while it
     // lasts, other programs' changes to the files wait, and what the table
     // serves stays as it was at its start, which is the files as they are
@@ -113,7 +125,7 @@ public:
     // Changes through the source (TableSource.h says what each promises).
     // The column and row are checked first, then whether the source takes
     // changes at all (CheckWritable). `value` (the grid's text) is stored in
-    // the system ANSI code page; a value holding a character the page has no exact form for
+    // CodePage(); a value holding a character the page has no exact form for
     // is refused before anything is written, with EDatabaseError naming the
     // character and the page. Afterwards the position stays on the same row
     // number, moved back when that row is gone, whether the change succeeded
@@ -144,5 +156,7 @@ private:
     size_t current_ = 0;
     bool eof_ = true;
     int passes_ = 0;
+    int codePage_ = 1252;
+    std::optional<int> declaredCodePage_;            // known once read, until another source comes
     std::unordered_map<size_t, std::string> shown_;  // row -> its identity when the grid showed it
 };

@@ -45,8 +45,12 @@ public:
     // code page. Otherwise Text's bytes are the library's own text.
     virtual bool StoresUnicode() const { return false; }
     // The value of `field` of record `row` as UTF-8, exact where the files
-    // hold Unicode; by default Text's bytes read in the code page in force.
+    // hold Unicode; by default Text's bytes read in CodePage().
     virtual std::string UnicodeText(size_t row, size_t field) const;
+
+    // The ANSI code page Text and the changes are in; its SongTable sets it.
+    int CodePage() const { return codePage_; }
+    void SetCodePage(int codePage) { codePage_ = codePage; }
 
     // A pass of reads (a conversion, a listing, a fetch of rows for the
     // grid): until the returned lock goes, other programs' changes wait, and
@@ -91,4 +95,7 @@ public:
     // False once the source could not show its files again after a change:
     // it then serves nothing more, and the component closes itself.
     virtual bool Readable() const { return true; }
+
+private:
+    int codePage_ = 1252;
 };

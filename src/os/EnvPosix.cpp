@@ -392,5 +392,5 @@ int SystemCodePage()
 {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
         if (const std::string value = Environment(name); !value.empty()) return CodePageForLocale(value);
-    return CodePageForLocale("C");
+    return 0;  // no locale: no language
 }

@@ -518,7 +518,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
 
 void UseUtf8Console() { ::SetConsoleOutputCP(CP_UTF8); }
 
-int SystemCodePage() { return static_cast<int>(::GetACP()); }
+int SystemCodePage() { return CodePageForWindowsAcp(::GetACP()); }
 
 int CompareInLocaleIgnoringCase(const std::string& localeName, std::u16string_view a, std::u16string_view b)
 {

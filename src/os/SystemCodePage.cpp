@@ -9,6 +9,8 @@ int CodePageForLocale(std::string_view localeName)
 {
     const std::size_t end = localeName.find_first_of("_.@");
     const std::string_view language = localeName.substr(0, end);
+    // "C" and "POSIX" (with or without a character set) name no language.
+    if (language.empty() || language == "C" || language == "POSIX") return 0;
 
     struct LanguagePage {
         std::string_view language;
@@ -27,4 +29,10 @@ int CodePageForLocale(std::string_view localeName)
         }
     }
     return 1252;
+}
+
+int CodePageForWindowsAcp(unsigned acp)
+{
+    constexpr unsigned kUtf8 = 65001;
+    return acp == kUtf8 ? 0 : static_cast<int>(acp);
 }

@@ -1,7 +1,7 @@
 // The song writer: one song in memory, brought into slide form and written as
 // a Lumacant ".sng" file.
 //
-// A song's text is ANSI bytes of the system code page (text/CodePage.h), or
+// A song's text is ANSI bytes of its code page (TSimpleSNG::CodePage), or
 // UTF-8 when its Encoding says so (a song the code page cannot hold), and
 // goes to the file byte for byte. Folder and path texts are native paths.
 #pragma once
@@ -22,13 +22,15 @@ class TSimpleSNG {
 public:
     // The encoding of Header and Lines, and so of the file.
     enum class TextEncoding {
-        Ansi,  // the system code page, no byte-order mark: what every Lumacant reads
+        Ansi,  // CodePage, no byte-order mark: what every Lumacant reads
         Utf8,  // UTF-8 after a byte-order mark, for text the code page cannot hold
     };
 
     std::vector<std::string> Header;  // "key=value" lines, in insertion order
     std::vector<std::string> Lines;   // the song text, one entry per line
     TextEncoding Encoding = TextEncoding::Ansi;
+    // The ANSI code page of an Ansi song's text: the run's (ImportOptions).
+    int CodePage = 1252;
 
     // Keeps at most one line per key (keys match without regard to case):
     // a non-empty value replaces the key's line in place or is appended; an
@@ -101,14 +103,14 @@ bool CreateFolderChain(Env& env, const std::string& folder);
 
 // A musical key in German or English notation ("Fis-Dur", "a-moll", "Bb") in
 // the song file's compact form: note letter, "#" or "b", "m" for minor.
-std::string ConvertKeyNotation(const std::string& key);
+std::string ConvertKeyNotation(const std::string& key, int codePage);
 
 // Which letters a song's file name keeps of its title.
 enum class FileNameLetters {
     // ASCII letters and the German umlauts and ß of Windows-1252: what every
     // file system and every Lumacant version accepts.
     Basic,
-    // Every letter: of the run's code page for a song written in it
+    // Every letter: of the song's code page for a song written in it
     // (Cyrillic, Greek, Polish, French accents...), of every script for a
     // song written in UTF-8 (SongFileNameFromUtf8), for libraries in other
     // scripts ("Keep All Letters", --keep-letters).

@@ -18,14 +18,14 @@ std::string CharAt(const std::string& text, size_t index)
 // whole text first, because German notation puts them after a hyphen
 // ("Fis-Dur", "es-moll"); then only the note before the first hyphen or space
 // is read for the letter and a following "#", "b" or "m".
-std::string ConvertKeyNotation(const std::string& key)
+std::string ConvertKeyNotation(const std::string& key, int codePage)
 {
     Mode mode = Mode::None;
     std::string accidental;
-    if (AnsiContainsText(key, "dur")) mode = Mode::Major;
-    if (AnsiContainsText(key, "moll")) mode = Mode::Minor;
-    if (AnsiContainsText(key, "is")) accidental = "#";
-    if (AnsiContainsText(key, "es")) accidental = "b";
+    if (AnsiContainsText(key, "dur", codePage)) mode = Mode::Major;
+    if (AnsiContainsText(key, "moll", codePage)) mode = Mode::Minor;
+    if (AnsiContainsText(key, "is", codePage)) accidental = "#";
+    if (AnsiContainsText(key, "es", codePage)) accidental = "b";
 
     std::string rest = key;
     std::string note = FetchBefore(rest, '-');
@@ -39,9 +39,9 @@ std::string ConvertKeyNotation(const std::string& key)
     }
     // A single upper-case character is a major key; anything longer, or lower
     // case, is minor. The comparison is with the whole note text on purpose.
-    if (mode == Mode::None) mode = (letter == AnsiUpperCase(note)) ? Mode::Major : Mode::Minor;
+    if (mode == Mode::None) mode = (letter == AnsiUpperCase(note, codePage)) ? Mode::Major : Mode::Minor;
 
-    letter = AnsiUpperCase(letter);
+    letter = AnsiUpperCase(letter, codePage);
     if (letter == "H") letter = "B";
     return letter + accidental + (mode == Mode::Minor ? "m" : "");
 }

@@ -20,16 +20,17 @@ constexpr const char* kUntitledPrefix = "Unbenannt ";
 constexpr uint32_t kUntitledNumberRange = 999999;
 
 // Whether `line` is a "key=value" line of `key`; a line without "=" has no key.
-bool HasKey(const std::string& line, const std::string& key)
+bool HasKey(const std::string& line, const std::string& key, int codePage)
 {
     const size_t equals = line.find('=');
-    return equals != std::string::npos && AnsiSameText(std::string_view(line).substr(0, equals), key);
+    return equals != std::string::npos && AnsiSameText(std::string_view(line).substr(0, equals), key, codePage);
 }
 
 template <typename Lines>
-auto FindKey(Lines& header, const std::string& key)
+auto FindKey(Lines& header, const std::string& key, int codePage)
 {
-    return std::find_if(header.begin(), header.end(), [&](const std::string& line) { return HasKey(line, key); });
+    return std::find_if(header.begin(), header.end(),
+                        [&](const std::string& line) { return HasKey(line, key, codePage); });
 }
 
 // The form of a song's text, for the control-character rule.
@@ -46,7 +47,7 @@ void TSimpleSNG::SetHeaderValue(const std::string& key, const std::string& value
     // (EasyWorship 6/7's copyright box is multi-line) would leave a line
     // without a key, or a "---" that ends the header early.
     const std::string oneLine = OnOneLine(value, FormOf(Encoding));
-    const auto line = FindKey(Header, key);
+    const auto line = FindKey(Header, key, CodePage);
     if (oneLine.empty()) {
         if (line != Header.end()) Header.erase(line);
         return;
@@ -60,7 +61,7 @@ void TSimpleSNG::SetHeaderValue(const std::string& key, const std::string& value
 
 std::string TSimpleSNG::GetHeaderValue(const std::string& key) const
 {
-    const auto line = FindKey(Header, key);
+    const auto line = FindKey(Header, key, CodePage);
     return line == Header.end() ? std::string() : line->substr(line->find('=') + 1);
 }
 
@@ -72,7 +73,7 @@ void TSimpleSNG::SetTranslation(const std::string& value) { SetHeaderValue("#Tra
 void TSimpleSNG::SetNatCopyright(const std::string& value) { SetHeaderValue("#NatCopyright", value); }
 void TSimpleSNG::SetCopyright(const std::string& value) { SetHeaderValue("#(c)", value); }
 void TSimpleSNG::SetKeywords(const std::string& value) { SetHeaderValue("#Keywords", value); }
-void TSimpleSNG::SetKey(const std::string& value) { SetHeaderValue("#Key", ConvertKeyNotation(value)); }
+void TSimpleSNG::SetKey(const std::string& value) { SetHeaderValue("#Key", ConvertKeyNotation(value, CodePage)); }
 void TSimpleSNG::SetBible(const std::string& value) { SetHeaderValue("#Bible", value); }
 void TSimpleSNG::SetSongBook(const std::string& value) { SetHeaderValue("#SongBook", value); }
 void TSimpleSNG::SetCCLI(const std::string& value) { SetHeaderValue("#CCLI", value); }
@@ -124,8 +125,7 @@ std::string TSimpleSNG::SaveToFolder(Env& env, const std::string& folder, RunFil
     if (Lines.empty()) return {};
     if (text.empty()) text = Lines.front();
     const FileNameLetters letters = runNames ? runNames->Letters() : FileNameLetters::Basic;
-    const int codePage = runNames ? runNames->CodePage() : ActiveCodePage();
-    auto [name, lostLetters] = MakeSongFileName(text, Encoding == TextEncoding::Utf8, letters, codePage);
+    auto [name, lostLetters] = MakeSongFileName(text, Encoding == TextEncoding::Utf8, letters, CodePage);
     if (name.empty()) name = kUntitledPrefix + std::to_string(Random(kUntitledNumberRange));
     if (runNames) name = runNames->Give(name, lostLetters);
 

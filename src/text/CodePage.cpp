@@ -1,17 +1,14 @@
 #include "text/CodePage.h"
 
-#include "os/SystemCodePage.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -238,24 +235,7 @@ bool AppendAnsi(std::string& out, char32_t ch, const PageTables& page)
     return false;
 }
 
-// 0 while the locale decides.
-std::atomic<int> g_pinnedCodePage{0};
-
 }  // namespace
-
-int ActiveCodePage()
-{
-    const int pinned = g_pinnedCodePage.load(std::memory_order_relaxed);
-    return pinned != 0 ? pinned : SystemCodePage();
-}
-
-void SetActiveCodePage(int codePage)
-{
-    if (codePage != 0 && !IsReadableCodePage(codePage)) {
-        throw std::invalid_argument("unsupported ANSI code page " + std::to_string(codePage));
-    }
-    g_pinnedCodePage.store(codePage, std::memory_order_relaxed);
-}
 
 bool IsSupportedCodePage(int codePage) { return FindPage(codePage) != nullptr; }
 

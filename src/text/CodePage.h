@@ -1,26 +1,16 @@
-// The system ANSI code page: the 8-bit encoding in which all song text is held.
+// The ANSI code pages: the 8-bit encodings EasyWorship stored its songs in,
+// and in which the song files we write hold them where they can.
 //
-// Windows gives every process one "ANSI" code page; EasyWorship stored its
-// songs in it and the song files we write use it too. On Linux there is no such
-// thing, so we derive it from the locale the way Windows-compatibility layers
-// do, and let callers (the command line, tests) pin it explicitly. Our names
-// are not Windows' GetACP/SetACP, so that they never meet <windows.h>.
+// Windows gives every process one "ANSI" code page; EasyWorship stored a
+// library's songs in the page of the PC it ran on. Which page a library is
+// read in is chosen once for it (app/CodePageChoice.h) and handed to every
+// conversion here as `codePage`.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-
-// The code page in force: the one pinned by SetActiveCodePage, else the
-// system's (SystemCodePage: on Linux the locale's, from the first set of
-// LC_ALL, LC_CTYPE, LANG; its language picks the page; 1252 for C, POSIX, no
-// locale and every language without a page of its own).
-int ActiveCodePage();
-
-// Pins the code page for the whole program; 0 returns to the system's choice.
-// Throws std::invalid_argument for a page IsReadableCodePage refuses.
-void SetActiveCodePage(int codePage);
 
 // True for the single-byte pages we carry tables for: 874 and 1250 to 1258.
 bool IsSupportedCodePage(int codePage);
@@ -74,28 +64,28 @@ bool AppendUnicodeAsAnsi(std::string& out, char32_t ch, int codePage);
 
 // The text in the page when every character has its exact form there
 // (AppendUnicodeAsAnsi); nullopt when even one has only a look-alike or none.
-std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8, int codePage = ActiveCodePage());
+std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8, int codePage);
 
 // The first character of `utf16` without an exact form in the page (a lone
 // surrogate counts as U+FFFD); nullopt when the page can hold the whole text.
-std::optional<char32_t> FirstCharacterNotInCodePage(std::u16string_view utf16, int codePage = ActiveCodePage());
+std::optional<char32_t> FirstCharacterNotInCodePage(std::u16string_view utf16, int codePage);
 
 // Whole-string conversions. UTF-8 input that is not well formed counts each
 // bad byte as U+FFFD (which then becomes "?"). ANSI input is read character
 // by character as DecodeAnsi reads it.
-std::string AnsiToUtf8(std::string_view ansi, int codePage = ActiveCodePage());
-std::string Utf8ToAnsi(std::string_view utf8, int codePage = ActiveCodePage());
-std::u16string AnsiToUtf16(std::string_view ansi, int codePage = ActiveCodePage());
-std::string Utf16ToAnsi(std::u16string_view utf16, int codePage = ActiveCodePage());
+std::string AnsiToUtf8(std::string_view ansi, int codePage);
+std::string Utf8ToAnsi(std::string_view utf8, int codePage);
+std::u16string AnsiToUtf16(std::string_view ansi, int codePage);
+std::string Utf16ToAnsi(std::u16string_view utf16, int codePage);
 
 // Case folding within the code page: the byte of the lower-case form of the
 // byte's character where the page has it, else the byte itself. In a
 // double-byte page only ASCII letters fold; AnsiUpperCase, AnsiSameText and
 // AnsiContainsText there leave both bytes of a pair alone and never match
 // from inside one.
-unsigned char AnsiLowerByte(unsigned char byte, int codePage = ActiveCodePage());
-unsigned char AnsiUpperByte(unsigned char byte, int codePage = ActiveCodePage());
-std::string AnsiUpperCase(std::string_view text, int codePage = ActiveCodePage());
+unsigned char AnsiLowerByte(unsigned char byte, int codePage);
+unsigned char AnsiUpperByte(unsigned char byte, int codePage);
+std::string AnsiUpperCase(std::string_view text, int codePage);
 
 // Whether the byte's character is a letter or a digit of any script: Unicode's
 // letters and digits, and the combining marks, because Thai vowels, Hebrew
@@ -103,11 +93,11 @@ std::string AnsiUpperCase(std::string_view text, int codePage = ActiveCodePage()
 // punctuation, symbols, spaces, control characters and undefined bytes, and
 // for every byte above 0x7F of a double-byte page: alone it may be half of a
 // character.
-bool IsAnsiLetterOrDigit(unsigned char byte, int codePage = ActiveCodePage());
+bool IsAnsiLetterOrDigit(unsigned char byte, int codePage);
 
 // Equality without regard to letter case, by the code page's own case pairs:
 // "#TITLE" equals "#title", and in 1252 "Ä" equals "ä".
-bool AnsiSameText(std::string_view a, std::string_view b, int codePage = ActiveCodePage());
+bool AnsiSameText(std::string_view a, std::string_view b, int codePage);
 
 // Whether `haystack` contains `needle` without regard to letter case.
-bool AnsiContainsText(std::string_view haystack, std::string_view needle, int codePage = ActiveCodePage());
+bool AnsiContainsText(std::string_view haystack, std::string_view needle, int codePage);

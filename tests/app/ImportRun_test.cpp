@@ -43,12 +43,7 @@ std::string Rtf(const std::string& body) { return kRtfHead + body + "}"; }
 
 class ImportRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SetActiveCodePage(1252);
-        RandSeed = 0;
-    }
-    void TearDown() override { SetActiveCodePage(0); }
+    void SetUp() override { RandSeed = 0; }
 
     // Column order differs from the lookup order on purpose.
     SongTable Songs(std::vector<MemoryTableSource::Record> rows, size_t unreadable = SIZE_MAX)
@@ -145,7 +140,9 @@ TEST_F(ImportRun, TheSummaryListsTheSongsHoldingCharactersThatCouldNotBeRead)
     EXPECT_EQ(ReadFileBytes(folder / "Kept.sng"), "#Title=Kept\r\n#Editor=Tessaline 1.0\r\n---\r\nGro\xDF \x81\r\n");
     EXPECT_EQ(ReadFileBytes(folder / "T.sng"),
               "\xEF\xBB\xBF#Title=T\uFFFD\r\n#Editor=Tessaline 1.0\r\n---\r\n\u0119\r\n");
-    EXPECT_EQ(summary.Report(), "4 songs written.\n"
+    EXPECT_EQ(summary.Report(), "Read in Windows-1252 (Western European): the system has no page of its own and "
+                                "the library's songs declare none.\n"
+                                "4 songs written.\n"
                                 "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
                                 "  record 2: Undefined\n"
                                 "  record 4: T\uFFFD\n"
@@ -159,12 +156,12 @@ TEST_F(ImportRun, TheSummaryListsTheSongsHoldingCharactersThatCouldNotBeRead)
 // a character at a time.
 TEST_F(ImportRun, UnderADoubleBytePageEverySongIsUtf8)
 {
-    SetActiveCodePage(936);
     auto table = Songs({
         {"1", "", Rtf("\\'c4\\'e3\\'ba\\'c3 ok"), "\xD6\xF7", "\xD6\xD0\xCE\xC4"},  // 你好 ok, 主, 中文
         {"2", "", Rtf("Amen"), "", "Amen"},
     });
-    ImportSongs(DefaultEnv(), folder.Path().string(), table, richText, &summary, ImportOptions{FileNameLetters::All});
+    ImportSongs(DefaultEnv(), folder.Path().string(), table, richText, &summary,
+                 ImportOptions{FileNameLetters::All, false, 936});
     EXPECT_EQ(
         ReadFileBytes(folder / "\u4E2D\u6587.sng"),
         "\xEF\xBB\xBF#Title=\u4E2D\u6587\r\n#Author=\u4E3B\r\n#Editor=Tessaline 1.0\r\n---\r\n\u4F60\u597D ok\r\n");
@@ -219,7 +216,6 @@ TEST_F(ImportRun, ALibraryOfEqualTitlesKeepsEverySong)
 
 TEST_F(ImportRun, EverySongNamedWithLettersAndTheSummaryNamesTheFilesThatLostSome)
 {
-    SetActiveCodePage(1251);
     const std::string slava = "\xD1\xEB\xE0\xE2\xE0";  // "Слава" in Windows-1251
     const auto run = [&](FileNameLetters letters) {
         auto table = Songs({
@@ -229,10 +225,10 @@ TEST_F(ImportRun, EverySongNamedWithLettersAndTheSummaryNamesTheFilesThatLostSom
             {"4", "", "x", "", "12 " + slava + "!"},                // digits are no letters
             {"5", "", "x", "", "Hallelujah \xC0\xEC\xE8\xED\xFC"},  // "Аминь": the byte of "ü" is "ь" here
         });
-        ImportSummary runSummary;
+        ImportSummary runSummary(false, {1251, CodePageReason::Option});
         RandSeed = 0;
         TempFolder into;
-        ImportSongs(DefaultEnv(), into.Path().string(), table, richText, &runSummary, ImportOptions{letters, false});
+        ImportSongs(DefaultEnv(), into.Path().string(), table, richText, &runSummary, ImportOptions{letters, false, 1251});
         std::vector<std::string> names = into.Names();
         std::sort(names.begin(), names.end());
         return std::make_pair(runSummary, names);
@@ -240,8 +236,9 @@ TEST_F(ImportRun, EverySongNamedWithLettersAndTheSummaryNamesTheFilesThatLostSom
     const auto [basic, basicNames] = run(FileNameLetters::Basic);
     EXPECT_EQ(basicNames, (std::vector<std::string>{"12 Слава.sng", "Amen .sng", "Hallelujah ь.sng", "Unbenannt 0.sng",
                                                     "Слава.sng"}));
+    const std::string page = "Read in Windows-1251 (Cyrillic), chosen with --code-page.\n";
     EXPECT_EQ(basic.Report(),
-              "5 songs written.\n"
+              page + "5 songs written.\n"
               "2 file names lost letters of their titles; \"Keep All Letters\" (--keep-letters) keeps them:\n"
               "  record 2: Amen \u0421\u043B\u0430\u0432\u0430 -> Amen .sng\n"
               "  record 5: Hallelujah \u0410\u043C\u0438\u043D\u044C -> Hallelujah \u044C.sng\n");
@@ -249,7 +246,7 @@ TEST_F(ImportRun, EverySongNamedWithLettersAndTheSummaryNamesTheFilesThatLostSom
     const auto [all, allNames] = run(FileNameLetters::All);
     EXPECT_EQ(allNames, (std::vector<std::string>{"12 Слава.sng", "Amen Слава.sng", "Hallelujah Аминь.sng",
                                                   "Unbenannt 0.sng", "Слава.sng"}));
-    EXPECT_EQ(all.Report(), "5 songs written.\n");
+    EXPECT_EQ(all.Report(), page + "5 songs written.\n");
 }
 
 namespace {

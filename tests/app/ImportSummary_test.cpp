@@ -1,7 +1,5 @@
 #include "app/ImportSummary.h"
 
-#include "text/CodePage.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,15 +17,13 @@ WrittenSong Written(size_t record, const std::string& path, bool gotNumber)
 
 TEST(ImportSummary, NamesEveryRecordWithoutLyricsAndEveryNumberedName)
 {
-    SetActiveCodePage(1252);
-    ImportSummary summary;
+    ImportSummary summary(false, {1252, CodePageReason::System});
     summary.SongWritten(Written(0, "/out/Amen.sng", false));
     summary.SongSkipped(1, "Grüße");
     summary.SongWritten(Written(2, "/out/amen (2).sng", true));
     summary.SongSkipped(3, "");
     summary.SongWritten(Written(4, "/out/Con (2).sng", true));
     summary.SongWritten(Written(5, "/out/Stille Nacht.sng", false));
-    SetActiveCodePage(0);
 
     EXPECT_EQ(summary.Written(), 4u);
     EXPECT_EQ(summary.Skipped(), 2u);
@@ -40,7 +36,8 @@ TEST(ImportSummary, NamesEveryRecordWithoutLyricsAndEveryNumberedName)
     ASSERT_EQ(numbered.size(), 2u);
     EXPECT_EQ(numbered[0].record, 2u);
     EXPECT_EQ(numbered[1].path, "/out/Con (2).sng");
-    EXPECT_EQ(summary.Report(), "4 songs written.\n"
+    EXPECT_EQ(summary.Report(), "Read in Windows-1252 (Western European), the system's page.\n"
+                                "4 songs written.\n"
                                 "2 records without lyrics skipped:\n"
                                 "  record 2: Grüße\n"
                                 "  record 4\n"
@@ -52,16 +49,19 @@ TEST(ImportSummary, NamesEveryRecordWithoutLyricsAndEveryNumberedName)
 TEST(ImportSummary, PlainRunSaysOnlyHowManySongs)
 {
     ImportSummary summary;
-    EXPECT_EQ(summary.Report(), "0 songs written.\n");
+    const std::string page =
+        "Read in Windows-1252 (Western European): the system has no page of its own and the library's songs declare "
+        "none.\n";
+    EXPECT_EQ(summary.Report(), page + "0 songs written.\n");
     summary.SongWritten(Written(0, "/out/a.sng", false));
-    EXPECT_EQ(summary.Report(), "1 song written.\n");
+    EXPECT_EQ(summary.Report(), page + "1 song written.\n");
     summary.SongSkipped(1, "Only");
     summary.SongWritten(Written(2, "/out/a (2).sng", true));
-    EXPECT_EQ(summary.Report(), "2 songs written.\n"
-                                "1 record without lyrics skipped:\n"
-                                "  record 2: Only\n"
-                                "1 name got a number, because an earlier song of this run had the name:\n"
-                                "  record 3: a (2).sng\n");
+    EXPECT_EQ(summary.Report(), page + "2 songs written.\n"
+                                       "1 record without lyrics skipped:\n"
+                                       "  record 2: Only\n"
+                                       "1 name got a number, because an earlier song of this run had the name:\n"
+                                       "  record 3: a (2).sng\n");
     EXPECT_TRUE(summary.NumberedNames().size() == 1 && summary.NumberedNames()[0].gotNumber);
 }
 
@@ -106,4 +106,43 @@ TEST(ImportSummary, HeadlineCountsTheSongsWrittenInUtf8AndTheNamesThatLostLetter
     EXPECT_EQ(summary.Headline(), "3 songs written, 1 name got a number, 1 in UTF-8, 1 name lost letters.");
     summary.SongWritten(polish);
     EXPECT_EQ(summary.Headline(), "4 songs written, 1 name got a number, 1 in UTF-8, 2 names lost letters.");
+}
+
+TEST(ImportSummary, TheReportSaysWhichPageTheRunReadAndWroteInAndWhy)
+{
+    struct Case {
+        CodePageChoice choice;
+        const char* report;
+    };
+    const Case cases[] = {
+        {{1250, CodePageReason::Library},
+         "Read in Windows-1250 (Central European), the page this library's songs declare; the system has none of its "
+         "own.\n"
+         "1 song written.\n"
+         "1 song written in UTF-8, because Windows-1250 cannot hold all of its letters:\n"
+         "  record 1: \xCE\xA9\n"},
+        {{1251, CodePageReason::System},
+         "Read in Windows-1251 (Cyrillic), the system's page.\n"
+         "1 song written.\n"
+         "1 song written in UTF-8, because Windows-1251 cannot hold all of its letters:\n"
+         "  record 1: \xCE\xA9\n"},
+        {{1252, CodePageReason::Option},
+         "Read in Windows-1252 (Western European), chosen with --code-page.\n"
+         "1 song written.\n"
+         "1 song written in UTF-8, because Windows-1252 cannot hold all of its letters:\n"
+         "  record 1: \xCE\xA9\n"},
+        {{874, CodePageReason::Chosen},
+         "Read in Windows-874 (Thai), chosen in the window.\n"
+         "1 song written.\n"
+         "1 song written in UTF-8, because Windows-874 cannot hold all of its letters:\n"
+         "  record 1: \xCE\xA9\n"},
+    };
+    for (const Case& c : cases) {
+        ImportSummary summary(false, c.choice);
+        WrittenSong greek = Written(0, "/out/a.sng", false);
+        greek.title = "\xCE\xA9";  // Omega
+        greek.utf8 = true;
+        summary.SongWritten(greek);
+        EXPECT_EQ(summary.Report(), c.report);
+    }
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -94,6 +95,9 @@ public:
     int ShownRowCount() const override { return shownRows; }
     void FocusShownRow(int shownRow) override { log.push_back("focus row " + std::to_string(shownRow)); }
     void FocusRecord(size_t record) override { log.push_back("focus record " + std::to_string(record)); }
+    // Kept apart from `log`: every open shows one, which the other tests' logs need not spell out.
+    void ShowCodePage(const CodePageState& state) override { codePages.push_back(state); }
+    std::vector<CodePageState> codePages;
 };
 
 using Log = std::vector<std::string>;
@@ -304,10 +308,6 @@ TEST(MainWindowLogic, TheLettersSettingDecidesWhatFileNamesKeep)
 {
     // A French title in Windows-1252: the basic set drops its accent, the
     // setting for other scripts keeps it.
-    SetActiveCodePage(1252);
-    struct Restore {
-        ~Restore() { SetActiveCodePage(0); }
-    } restore;
     struct Case {
         FileNameLetters letters;
         const char* fileName;
@@ -321,7 +321,7 @@ TEST(MainWindowLogic, TheLettersSettingDecidesWhatFileNamesKeep)
         FakeView view;
         auto songs = LibraryServing(std::move(source));
         songs->Open("memory");
-        MainWindowLogic logic(view, DefaultEnv(), std::move(songs));
+        MainWindowLogic logic(view, DefaultEnv(), std::move(songs), 1252);
         view.folder = scratch / "out";
         logic.SetLetters(c.letters);
 
@@ -329,4 +329,102 @@ TEST(MainWindowLogic, TheLettersSettingDecidesWhatFileNamesKeep)
         ASSERT_TRUE(view.errors.empty()) << view.errors[0];
         EXPECT_EQ(SortedFileNames(FsPath(scratch / "out")), std::vector<std::string>{c.fileName});
     }
+}
+
+namespace {
+
+// A Romanian song as EasyWorship 2009 kept it: the title in Windows-1250's
+// bytes (0xBA ş, 0xE3 ă), the lyrics' font declaring the Eastern European set.
+std::unique_ptr<SongLibrary> RomanianLibrary()
+{
+    return LibraryServing(std::make_unique<MemoryTableSource>(
+        MemoryTableSource::SongFields(),
+        std::vector<MemoryTableSource::Record>{
+            {"Ve\xBAnic\xE3", "", "",
+             "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset238 Arial;}}\\f0 Slav\\'e3\\par}"}}));
+}
+
+const std::string kRomanianTitle = "Ve\u015Fnic\u0103";
+
+}  // namespace
+
+TEST(MainWindowLogicCodePage, WithoutASystemPageTheLibraryIsReadInThePageItDeclares)
+{
+    FakeView view;
+    MainWindowLogic logic(view, DefaultEnv(), RomanianLibrary(), 0);
+    EXPECT_EQ(logic.CodePage().page, 1252) << "before a library opens";
+    EXPECT_EQ(logic.CodePage().reason, CodePageReason::Default);
+    view.databaseAnswer = "/library/Songs.DB";
+    logic.OpenDatabaseClick();
+    ASSERT_TRUE(view.errors.empty()) << view.errors[0];
+    EXPECT_EQ(view.log, (Log{"reload"}));
+    ASSERT_EQ(view.codePages.size(), 1u);
+    const CodePageState& shown = view.codePages.back();
+    EXPECT_EQ(shown.page, 1250);
+    EXPECT_EQ(shown.reason, CodePageReason::Library);
+    EXPECT_EQ(shown.declared, 1250);
+    EXPECT_EQ(shown.offer, "");
+    EXPECT_EQ(logic.Songs().RecordUnicodeText(0, logic.Songs().FieldIndex("Title")), kRomanianTitle);
+}
+
+TEST(MainWindowLogicCodePage, TheOfferSwitchesTheGridTheEditsAndTheRunToTheDeclaredPage)
+{
+    TempFolder scratch;
+    FakeView view;
+    MainWindowLogic logic(view, DefaultEnv(), RomanianLibrary(), 1252);
+    view.databaseAnswer = "/library/Songs.DB";
+    logic.OpenDatabaseClick();
+    ASSERT_EQ(view.codePages.size(), 1u);
+    EXPECT_EQ(view.codePages[0].page, 1252);
+    EXPECT_EQ(view.codePages[0].reason, CodePageReason::System);
+    EXPECT_EQ(view.codePages[0].declared, 1250);
+    EXPECT_EQ(view.codePages[0].offer,
+              "This library was written in Windows-1250 (Central European). Read as Windows-1250");
+    const int title = logic.Songs().FieldIndex("Title");
+    EXPECT_EQ(logic.Songs().RecordUnicodeText(0, title), "Ve\u00BAnic\u00E3");
+
+    view.log.clear();
+    logic.AcceptCodePageOffer();
+    EXPECT_EQ(view.log, (Log{"post edit", "reload"}));
+    ASSERT_EQ(view.codePages.size(), 2u);
+    EXPECT_EQ(view.codePages[1].page, 1250);
+    EXPECT_EQ(view.codePages[1].reason, CodePageReason::Chosen);
+    EXPECT_EQ(view.codePages[1].offer, "");
+    EXPECT_EQ(logic.Songs().RecordUnicodeText(0, title), kRomanianTitle);
+    // An edit is stored in that page: "ţ" is 0xFE there, and 1252 has no such letter.
+    EXPECT_EQ(logic.Songs().PostFieldText(0, title, u"Ve\u015Fnic\u0103 \u0163ar\u0103"), 0u);
+    EXPECT_EQ(logic.Songs().RecordText(0, title), "Ve\xBAnic\xE3 \xFE"
+                                                  "ar\xE3");
+
+    view.folder = scratch / "out";
+    logic.GoClick();
+    ASSERT_TRUE(view.errors.empty()) << view.errors[0];
+    EXPECT_EQ(ReadFileBytes(scratch / "out/Venic ar.sng"), "#Title=Ve\xBAnic\xE3 \xFE"
+                                                           "ar\xE3\r\n#Editor=Tessaline 1.0\r\n---\r\nSlav\xE3\r\n");
+    EXPECT_NE(logic.LastRunReport().find("Read in Windows-1250 (Central European), chosen in the window.\n"),
+              std::string::npos)
+        << logic.LastRunReport();
+
+    // Back to the system's page: the offer is made again.
+    logic.ChooseCodePage(1252);
+    EXPECT_EQ(logic.CodePage().page, 1252);
+    EXPECT_EQ(logic.CodePage().offer, view.codePages[0].offer);
+}
+
+TEST(MainWindowLogicCodePage, APageTheProgramCannotReadOrARefusedEditChangesNothing)
+{
+    FakeView view;
+    MainWindowLogic logic(view, DefaultEnv(), RomanianLibrary(), 1252);
+    view.databaseAnswer = "/library/Songs.DB";
+    logic.OpenDatabaseClick();
+    view.log.clear();
+
+    logic.ChooseCodePage(437);
+    EXPECT_EQ(view.errors, (std::vector<std::string>{"Windows-437 is no code page this program reads"}));
+    view.pendingEditAccepted = false;  // the edit in progress was typed in the page in force
+    logic.AcceptCodePageOffer();
+    EXPECT_EQ(logic.CodePage().page, 1252);
+    EXPECT_EQ(logic.Songs().CodePage(), 1252);
+    EXPECT_EQ(view.codePages.size(), 1u);
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "reload"), 0);
 }

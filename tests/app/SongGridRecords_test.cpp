@@ -31,8 +31,6 @@ public:
 
 class SongGridRecordsTest : public testing::Test {
 protected:
-    void SetUp() override { SetActiveCodePage(1252); }
-
     // A table of the given records (Title, Author, Copyright, Words) and the
     // grid's records over it.
     void Make(std::vector<MemoryTableSource::Record> rows,

@@ -53,6 +53,16 @@ std::string AccessDeniedText()
 }
 #endif
 
+// The first line of a run's summary where the songs declare no page: the
+// system's page on Windows (Wine's is Western); the test's C locale names none.
+#ifdef _WIN32
+const std::string kReadInWestern = "Read in Windows-1252 (Western European), the system's page.\n";
+#else
+const std::string kReadInWestern =
+    "Read in Windows-1252 (Western European): the system has no page of its own and the library's songs declare "
+    "none.\n";
+#endif
+
 const std::string kSamples = TESSALINE_SOURCE "/samples/Songs.DB";
 const fs::path kGolden = TESSALINE_SOURCE "/tests/golden/sample";
 
@@ -66,12 +76,13 @@ TEST(ConvertProgram, SampleLibraryGivesTheGoldenFilesEveryRun)
         const Result r = RunConvert({kSamples, out});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out, "12 songs written.\n"
-                         "1 record without lyrics skipped:\n"
-                         "  record 11: Lobe den Herren\n"
-                         "1 name got a number, because an earlier song of this run had the name:\n"
-                         "  record 6: Doxology (2).sng\n"
-                         "Output folder: " +
+        EXPECT_EQ(r.out, kReadInWestern +
+                             "12 songs written.\n"
+                             "1 record without lyrics skipped:\n"
+                             "  record 11: Lobe den Herren\n"
+                             "1 name got a number, because an earlier song of this run had the name:\n"
+                             "  record 6: Doxology (2).sng\n"
+                             "Output folder: " +
                              out + "\n");
         ExpectSameFiles(out, kGolden);
     }
@@ -113,16 +124,17 @@ TEST(ConvertProgram, SummaryNamesRecordsWithoutLyricsAndEveryNumberedName)
     const std::string out = scratch / "out";
     const Result r = RunConvert({scratch / "Songs.DB", out});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "3 songs written.\n"
-                     "3 records without lyrics skipped:\n"
-                     "  record 4: Doxology\n"
-                     "  record 5: Gr\xC3\xB6\xC3\x9F"
-                     "e\n"
-                     "  record 6: Silent\n"
-                     "2 names got a number, because an earlier song of this run had the name:\n"
-                     "  record 1: Aux (2).sng\n"
-                     "  record 3: Doxology (2).sng\n"
-                     "Output folder: " +
+    EXPECT_EQ(r.out, kReadInWestern +
+                         "3 songs written.\n"
+                         "3 records without lyrics skipped:\n"
+                         "  record 4: Doxology\n"
+                         "  record 5: Gr\xC3\xB6\xC3\x9F"
+                         "e\n"
+                         "  record 6: Silent\n"
+                         "2 names got a number, because an earlier song of this run had the name:\n"
+                         "  record 1: Aux (2).sng\n"
+                         "  record 3: Doxology (2).sng\n"
+                         "Output folder: " +
                          out + "\n");
     EXPECT_EQ(SortedFileNames(out), (std::vector<std::string>{"Aux (2).sng", "Doxology (2).sng", "Doxology.sng"}));
     EXPECT_NE(ReadFileBytes(out + "/Doxology (2).sng").find("\r\nglory\r\n"), std::string::npos);
@@ -197,7 +209,8 @@ TEST(ConvertProgram, AKoreanTableIsReadWholeAndWrittenInUtf8)
     const Result r = RunConvert({"--code-page", "949", "--keep-letters", scratch / "Songs.DB", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "3 songs written.\n"
+    EXPECT_EQ(r.out, "Read in Windows-949 (Korean), chosen with --code-page.\n"
+                     "3 songs written.\n"
                      "3 songs written in UTF-8, because no song is written in Windows-949, a double-byte code page:\n"
                      "  record 1: Amen\n"
                      "  record 2: \uAC10\uC0AC\n"
@@ -240,7 +253,11 @@ TEST(ConvertProgram, DeviceNamesFollowedBySpacesGetANumberSoEverySongIsWritten)
     const Result r = RunConvert({"--code-page", "1252", scratch / "Songs.DB", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.rfind("5 songs written.\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("Read in Windows-1252 (Western European), chosen with --code-page.\n"
+                          "5 songs written.\n",
+                          0),
+              0u)
+        << r.out;
     EXPECT_EQ(SortedFileNames(out), (std::vector<std::string>{"Amazing Grace.sng", "Aux  (2).sng", "Con  (2).sng",
                                                               "Lpt1  (2).sng", "Nul  (2).sng"}));
     EXPECT_NE(ReadFileBytes(out + "/Con  (2).sng").find("\r\nc\r\n"), std::string::npos);
@@ -305,7 +322,7 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
     const Result r = RunConvert({scratch / "Data/Songs.db", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "3 songs written.\n"
+    EXPECT_EQ(r.out, kReadInWestern + "3 songs written.\n"
                      "1 record without lyrics skipped:\n"
                      "  record 4: Without lyrics\n"
                      "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
@@ -405,7 +422,7 @@ TEST(ConvertProgram, ASinhalaTitleNamesItsFileInWholeLetters)
         if (*keep != '\0') args.insert(args.begin(), keep);
         const Result r = RunConvert(args);
         EXPECT_EQ(r.status, 0) << r.err;
-        std::string summary = "2 songs written.\n";
+        std::string summary = "Read in Windows-1252 (Western European), chosen with --code-page.\n2 songs written.\n";
         summary += "1 name got a number, because an earlier song of this run had the name:\n";
         summary += "  record 2: " + name + " (2).sng\n";
         summary += "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n";
@@ -436,7 +453,8 @@ TEST(ConvertProgram, GreekAndCyrillicLibrariesNameEverySongWithItsLetters)
     const std::string cyrillicOut = scratch / "cyrillic";
     const Result cyrillic = RunConvert({"--code-page", "1251", scratch / "Songs.DB", cyrillicOut});
     EXPECT_EQ(cyrillic.status, 0) << cyrillic.err;
-    EXPECT_EQ(cyrillic.out, "4 songs written.\n"
+    EXPECT_EQ(cyrillic.out, "Read in Windows-1251 (Cyrillic), chosen with --code-page.\n"
+                            "4 songs written.\n"
                             "1 file name lost letters of its title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
                             "  record 2: Аллилуия, Amen ->  Amen.sng\n"
                             "Output folder: " +
@@ -463,7 +481,8 @@ TEST(ConvertProgram, GreekAndCyrillicLibrariesNameEverySongWithItsLetters)
     // The bytes the basic rule keeps are those of "Ä Ö Ü ß ä ö ü" in
     // Windows-1252; in Windows-1253 that of "ü" is "ό", so "Χριστός ανέστη"
     // keeps a letter and is named by the basic rule.
-    EXPECT_EQ(greek.out, "3 songs written.\n"
+    EXPECT_EQ(greek.out, "Read in Windows-1253 (Greek), chosen with --code-page.\n"
+                         "3 songs written.\n"
                          "1 song written in UTF-8, because Windows-1253 cannot hold all of its letters:\n"
                          "  record 3: Псалом 23\n"
                          "1 file name lost letters of its title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
@@ -614,7 +633,8 @@ TEST(ConvertProgram, SummarySaysWhatBecameOfTheSongNumbers)
     TempFolder scratch;
     ew6::WriteLibrary(scratch.Path().string(), ew6::UnicodeLibrary());
     const std::string out = scratch / "out";
-    const std::string written = "6 songs written.\n"
+    const std::string written = "Read in Windows-1252 (Western European), chosen with --code-page.\n"
+                                "6 songs written.\n"
                                 "5 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
                                 "  record 1: Тебе поём\n"
                                 "  record 2: Χριστός ανέστη\n"
@@ -673,4 +693,130 @@ TEST(ConvertProgram, UsageHelpAndVersion)
         EXPECT_EQ(r.status, 2) << args.size() << " arguments";
         EXPECT_NE(r.err.find("Usage: tessaline-convert"), std::string::npos) << args.size() << " arguments";
     }
+}
+
+namespace {
+
+// A Romanian library as EasyWorship 2009 kept it: titles and authors in the
+// bytes of Windows-1250 (0xBA ş, 0xE3 ă, 0xE2 â), lyrics whose rich text
+// declares the page by `header`.
+void WriteRomanianTable(const std::string& path, const std::string& header)
+{
+    const std::string head = "{\\rtf1\\ansi" + header + "\\deff0\\f0 ";
+    sample::WriteEasyWorshipTable(path, {
+                                            {"Bucurie ve\xBAnic\xE3", "Ion Creang\xE3", "",
+                                             head + "Slav\\'e3 ve\\'banic\\'e3\\par Amin\\par}"},
+                                            {"C\xE2nt\xE3m", "", "", head + "C\\'e2nt\\'e3m\\par}"},
+                                        });
+}
+
+// The font's character set, as EasyWorship writes it on a Western PC, and
+// the document's page alone.
+const std::string kEasternFont = "\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset238 Arial;}}";
+const std::string kEasternDocument = "\\ansicpg1250{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}";
+
+const std::string kDeclaredButReadIn1252 =
+    "tessaline-convert: the songs of this library declare Windows-1250 (Central European), but are read in "
+    "Windows-1252 (Western European), chosen with --code-page; --code-page 1250 reads them in theirs.\n";
+
+}  // namespace
+
+#ifndef _WIN32
+// A system without a page of its own (C.UTF-8): the songs' own declaration
+// decides, for the titles as for the lyrics.
+TEST(ConvertProgram, ALibraryIsReadInThePageItsSongsDeclareWhereTheSystemHasNone)
+{
+    for (const std::string& header : {kEasternFont, kEasternDocument}) {
+        SCOPED_TRACE(header);
+        TempFolder scratch;
+        WriteRomanianTable(scratch / "Songs.DB", header);
+        const std::string out = scratch / "out";
+        const Result r =
+            ChildProcess::RunInLocale({TESSALINE_CONVERT, "--keep-letters", scratch / "Songs.DB", out}, "C.UTF-8");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "Read in Windows-1250 (Central European), the page this library's songs declare; the system "
+                         "has none of its own.\n"
+                         "2 songs written.\n"
+                         "Output folder: " +
+                             out + "\n");
+        EXPECT_EQ(SortedFileNames(out),
+                  (std::vector<std::string>{"Bucurie ve\u015Fnic\u0103.sng", "C\u00E2nt\u0103m.sng"}));
+        // Both songs in the page they were written in, byte for byte.
+        EXPECT_EQ(ReadFileBytes(out + "/Bucurie ve\u015Fnic\u0103.sng"),
+                  "#Title=Bucurie ve\xBAnic\xE3\r\n#Author=Ion Creang\xE3\r\n#Editor=Tessaline 1.0\r\n---\r\n"
+                  "Slav\xE3 ve\xBAnic\xE3\r\nAmin\r\n");
+        EXPECT_EQ(ReadFileBytes(out + "/C\u00E2nt\u0103m.sng"),
+                  "#Title=C\xE2nt\xE3m\r\n#Editor=Tessaline 1.0\r\n---\r\nC\xE2nt\xE3m\r\n");
+
+        const Result list = ChildProcess::RunInLocale({TESSALINE_CONVERT, "--list", scratch / "Songs.DB"}, "C");
+        EXPECT_EQ(list.err, "");
+        EXPECT_EQ(list.out, "Bucurie ve\u015Fnic\u0103\tIon Creang\u0103\t\nC\u00E2nt\u0103m\t\t\n");
+    }
+}
+
+// A system with a page of its own keeps it; where the songs declare another,
+// the run and the list say so once, and how to read them in theirs.
+TEST(ConvertProgram, TheSystemsPageWinsAndADisagreeingDeclarationIsTold)
+{
+    TempFolder scratch;
+    WriteRomanianTable(scratch / "Songs.DB", kEasternFont);
+    const Result romanian =
+        ChildProcess::RunInLocale({TESSALINE_CONVERT, "--quiet", scratch / "Songs.DB", scratch / "ro"}, "ro_RO.UTF-8");
+    EXPECT_EQ(romanian.status, 0) << romanian.err;
+    EXPECT_EQ(romanian.err, "");
+    EXPECT_EQ(ReadFileBytes(scratch / "ro/Bucurie venic.sng"),
+              "#Title=Bucurie ve\xBAnic\xE3\r\n#Author=Ion Creang\xE3\r\n#Editor=Tessaline 1.0\r\n---\r\n"
+              "Slav\xE3 ve\xBAnic\xE3\r\nAmin\r\n");
+
+    const std::string told =
+        "tessaline-convert: the songs of this library declare Windows-1250 (Central European), but are read in "
+        "Windows-1252 (Western European), the system's page; --code-page 1250 reads them in theirs.\n";
+    const Result western =
+        ChildProcess::RunInLocale({TESSALINE_CONVERT, scratch / "Songs.DB", scratch / "en"}, "en_US.UTF-8");
+    EXPECT_EQ(western.status, 0) << western.err;
+    EXPECT_EQ(western.err, told);
+    EXPECT_EQ(western.out.substr(0, western.out.find('\n')),
+              "Read in Windows-1252 (Western European), the system's page.");
+    const Result list = ChildProcess::RunInLocale({TESSALINE_CONVERT, "--list", scratch / "Songs.DB"}, "en_US.UTF-8");
+    EXPECT_EQ(list.err, told);
+    EXPECT_EQ(list.out, "Bucurie ve\u00BAnic\u00E3\tIon Creang\u00E3\t\nC\u00E2nt\u00E3m\t\t\n");
+}
+#endif
+
+// --code-page always wins; the songs are read in its page, and the user is
+// told which page they declare.
+TEST(ConvertProgram, TheCodePageOptionWinsOverTheSongsDeclaration)
+{
+    TempFolder scratch;
+    WriteRomanianTable(scratch / "Songs.DB", kEasternFont);
+    const std::string out = scratch / "out";
+    const Result r = RunConvert({"--code-page", "1252", "--keep-letters", scratch / "Songs.DB", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, kDeclaredButReadIn1252);
+    EXPECT_EQ(r.out, "Read in Windows-1252 (Western European), chosen with --code-page.\n"
+                     "2 songs written.\n"
+                     "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
+                     "  record 1: Bucurie ve\u00BAnic\u00E3\n"
+                     "  record 2: C\u00E2nt\u00E3m\n"
+                     "Output folder: " +
+                         out + "\n");
+    // The titles are read in 1252; the lyrics name their own character set.
+    EXPECT_EQ(SortedFileNames(out),
+              (std::vector<std::string>{"Bucurie ve\u00BAnic\u00E3.sng", "C\u00E2nt\u00E3m.sng"}));
+    EXPECT_EQ(ReadFileBytes(out + "/Bucurie ve\u00BAnic\u00E3.sng"),
+              "\xEF\xBB\xBF#Title=Bucurie ve\u00BAnic\u00E3\r\n#Author=Ion Creang\u00E3\r\n#Editor=Tessaline 1.0\r\n"
+              "---\r\nSlav\u0103 ve\u015Fnic\u0103\r\nAmin\r\n");
+    EXPECT_EQ(ReadFileBytes(out + "/C\u00E2nt\u00E3m.sng"),
+              "\xEF\xBB\xBF#Title=C\u00E2nt\u00E3m\r\n#Editor=Tessaline 1.0\r\n---\r\nC\u00E2nt\u0103m\r\n");
+
+    const Result list = RunConvert({"--list", "--code-page", "1252", scratch / "Songs.DB"});
+    EXPECT_EQ(list.err, kDeclaredButReadIn1252);
+
+    // The page they declare, chosen, reads them right on every system.
+    const Result chosen = RunConvert({"--code-page", "1250", "--quiet", scratch / "Songs.DB", scratch / "chosen"});
+    EXPECT_EQ(chosen.err, "");
+    EXPECT_EQ(ReadFileBytes(scratch / "chosen/Bucurie venic.sng"),
+              "#Title=Bucurie ve\xBAnic\xE3\r\n#Author=Ion Creang\xE3\r\n#Editor=Tessaline 1.0\r\n---\r\n"
+              "Slav\xE3 ve\xBAnic\xE3\r\nAmin\r\n");
 }

@@ -52,12 +52,7 @@ std::string ErrorOf(const std::function<void()>& action)
 
 class TableTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SetActiveCodePage(1252);
-        paradox::WriteParadoxTable(folder / "Songs.DB", SongShape(), kSongs);
-    }
-    void TearDown() override { SetActiveCodePage(0); }
+    void SetUp() override { paradox::WriteParadoxTable(folder / "Songs.DB", SongShape(), kSongs); }
     TempFolder folder;
 };
 
@@ -277,8 +272,8 @@ std::string NotInPage(const std::string& character, const std::string& number, i
 TEST_P(CodePageEditTest, AnEditIsStoredOnlyWhenTheCodePageHoldsEveryCharacter)
 {
     const CodePageEdit& c = GetParam();
-    SetActiveCodePage(c.codePage);
     SongLibrary table("Table1", DefaultEnv());
+    table.SetCodePage(c.codePage);
     table.Open(folder / "Songs.DB");
     const auto before = FolderBytes(folder);
     EXPECT_EQ(table.RecordText(0, 0), "First");  // shown in the grid
@@ -319,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                      NotInPage("\xEF\xBF\xBD", "FFFD", 1252)},
         // A double-byte page is read, never written: even ASCII is refused.
         CodePageEdit{"AnyEditOfAKoreanTable", 949, u"Amen", "",
-                     "Table1: This table's text is in a double-byte code page (Windows-949, Korean), which this "
+                     "Table1: This table's text is in Windows-949 (Korean), a double-byte code page that this "
                      "program reads but does not write. The song was not changed"}),
     [](const ::testing::TestParamInfo<CodePageEdit>& info) { return std::string(info.param.name); });
 
@@ -411,7 +406,6 @@ std::unique_ptr<MemoryTableSource> ThreeSongs()
 // change's own when it failed.
 TEST(SongTableChanges, AFailedChangeKeepsThePositionOrClosesTheTable)
 {
-    SetActiveCodePage(1252);
     struct Case {
         const char* name;
         std::string failure;  // what the change itself throws, empty when it is made
@@ -446,7 +440,6 @@ TEST(SongTableChanges, AFailedChangeKeepsThePositionOrClosesTheTable)
             }
         }
     }
-    SetActiveCodePage(0);
 }
 
 TEST(SongTableChanges, RefusalsCarryTheComponentsNameAndComeAfterTheRangeChecks)
@@ -468,4 +461,84 @@ TEST(SongTableChanges, RefusalsCarryTheComponentsNameAndComeAfterTheRangeChecks)
     EXPECT_NO_THROW(closed.CheckWritable());  // nothing to refuse: the range checks answer
     EXPECT_EQ(ErrorOf([&] { closed.PostFieldText(0, 0, u"Z"); }), "Table1: Field index 0 out of range");
     EXPECT_EQ(ErrorOf([&] { closed.DeleteRecord(0); }), "Table1: Record 0 out of range");
+}
+
+namespace {
+
+// A song whose lyrics' rich text declares `header` (a font table, a page).
+MemoryTableSource::Record Declaring(const std::string& header)
+{
+    return {"Title", "", "", "{\\rtf1\\ansi" + header + "\\deff0 x\\par}"};
+}
+
+const std::string kEastern = "{\\fonttbl{\\f0\\fnil\\fcharset238 Arial;}}";
+const std::string kCyrillic = "{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}";
+const std::string kNone = "{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}";
+
+}  // namespace
+
+TEST(SongTableDeclaredPage, MostSongsDecideAndTheFirstMetBreaksATie)
+{
+    struct Case {
+        const char* what;
+        std::vector<MemoryTableSource::Record> records;
+        int page;
+    };
+    const Case cases[] = {
+        {"the majority, whatever the others say",
+         {Declaring("\\ansicpg1252" + kEastern), Declaring(kNone), Declaring("\\ansicpg1252" + kEastern),
+          Declaring("\\ansicpg1251"), Declaring("\\ansicpg1252" + kNone), Declaring(kEastern)},
+         1250},
+        {"songs that declare nothing do not vote",
+         {Declaring(kNone),
+          Declaring(kNone),
+          Declaring(kCyrillic),
+          {"Plain", "", "", "just text"},
+          {"No lyrics", "", "", ""}},
+         1251},
+        {"a tie", {Declaring(kCyrillic), Declaring(kEastern), Declaring(kEastern), Declaring(kCyrillic)}, 1251},
+        {"nothing declared", {Declaring(kNone), {"Plain", "", "", "text"}}, 0},
+        {"no songs", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SongTable table("Table1", std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(), c.records));
+        EXPECT_EQ(table.DeclaredCodePage(), c.page) << c.what;
+    }
+    SongTable noLyrics("Table1", std::make_unique<MemoryTableSource>(MemoryTableSource::Columns({"Title"}),
+                                                                     std::vector<MemoryTableSource::Record>{{"A"}}));
+    EXPECT_EQ(noLyrics.DeclaredCodePage(), 0);
+    SongTable closed("Table1");
+    EXPECT_EQ(closed.DeclaredCodePage(), 0);
+
+    // A song whose lyrics cannot be read declares nothing, and the others still count.
+    auto damaged = std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(),
+                                                       std::vector<MemoryTableSource::Record>{Declaring(kCyrillic),
+                                                                                              Declaring(kCyrillic),
+                                                                                              Declaring(kEastern)});
+    damaged->unreadableRecord = 0;
+    SongTable withDamage("Table1", std::move(damaged));
+    EXPECT_EQ(withDamage.DeclaredCodePage(), 1251);
+}
+
+TEST(SongTableDeclaredPage, ReadOncePerOpenedLibrary)
+{
+    std::vector<std::unique_ptr<MemoryTableSource>> sources;
+    sources.push_back(std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(),
+                                                          std::vector<MemoryTableSource::Record>{Declaring(kEastern)}));
+    sources.push_back(
+        std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(),
+                                            std::vector<MemoryTableSource::Record>{Declaring(kCyrillic)}));
+    MemoryTableSource& first = *sources[0];
+    size_t next = 0;
+    SongLibrary library("Table1", [&](const std::string&) { return std::move(sources[next++]); });
+    library.Open("first");
+    EXPECT_EQ(library.DeclaredCodePage(), 1250);
+    const size_t passes = first.readPassesBegun;
+    first.records[0] = Declaring(kCyrillic);
+    EXPECT_EQ(library.DeclaredCodePage(), 1250) << "read again";
+    EXPECT_EQ(first.readPassesBegun, passes);
+
+    library.Close();
+    library.Open("second");
+    EXPECT_EQ(library.DeclaredCodePage(), 1251);
 }

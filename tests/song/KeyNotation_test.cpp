@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-class KeyNotation : public ::testing::Test {
-protected:
-    void SetUp() override { SetActiveCodePage(1252); }
-    void TearDown() override { SetActiveCodePage(0); }
-};
+class KeyNotation : public ::testing::Test {};
 
 TEST_F(KeyNotation, ConvertsGermanAndEnglishKeys)
 {
@@ -58,12 +54,13 @@ TEST_F(KeyNotation, ConvertsGermanAndEnglishKeys)
         {"d moll", "Dm"},
         {"a b", "Am"},
     };
-    for (const auto& [input, expected] : cases) EXPECT_EQ(ConvertKeyNotation(input), expected) << "input: " << input;
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(ConvertKeyNotation(input, 1252), expected) << "input: " << input;
 }
 
 TEST_F(KeyNotation, EmptyTextIsMajorWithNoLetterAndStoresNoKey)
 {
-    EXPECT_EQ(ConvertKeyNotation(""), "");
+    EXPECT_EQ(ConvertKeyNotation("", 1252), "");
     TSimpleSNG song;
     song.SetKey("Fis-Dur");
     EXPECT_EQ(song.Header, std::vector<std::string>{"#Key=F#"});
@@ -74,6 +71,6 @@ TEST_F(KeyNotation, EmptyTextIsMajorWithNoLetterAndStoresNoKey)
 TEST_F(KeyNotation, UpperCasesThroughTheCodePage)
 {
     // A one-letter non-ASCII key: its upper-case form in 1252 is the note.
-    EXPECT_EQ(ConvertKeyNotation("\xE4"), "\xC4m");
-    EXPECT_EQ(ConvertKeyNotation("\xC4"), "\xC4");
+    EXPECT_EQ(ConvertKeyNotation("\xE4", 1252), "\xC4m");
+    EXPECT_EQ(ConvertKeyNotation("\xC4", 1252), "\xC4");
 }

@@ -21,18 +21,18 @@ struct Song {
 class RunFileNamesTest : public ::testing::Test {
 protected:
     void SetUp() override { RandSeed = 0; }  // the first drawn name is "Unbenannt 0"
-    void TearDown() override { SetActiveCodePage(0); }
 
     // Saves `songs` in order as one run into a fresh folder; the file names
     // written, in order.
     std::vector<std::string> SaveRun(const std::vector<Song>& songs, FileNameLetters letters = FileNameLetters::Basic)
     {
         const std::string into = folder / ("run" + std::to_string(++runs));
-        RunFileNames names(letters, ActiveCodePage());
+        RunFileNames names(letters, page);
         std::vector<std::string> written;
         lostLetters.clear();
         for (const Song& s : songs) {
             TSimpleSNG song;
+            song.CodePage = page;
             if (s.utf8) song.Encoding = TSimpleSNG::TextEncoding::Utf8;
             song.SetTitle(s.title);
             song.SetLinesText(s.text);
@@ -47,6 +47,7 @@ protected:
     }
 
     TempFolder folder;
+    int page = 1252;  // the run's code page
     int runs = 0;
     std::vector<bool> lostLetters;  // of the last run, song by song
 };
@@ -109,14 +110,13 @@ TEST_F(RunFileNamesTest, ANameGivenAlreadyGetsTheLeastFreeNumber)
          {"Дд.sng", "дД (2).sng", "дд (3).sng"}},
     };
     for (const Case& c : cases) {
-        SetActiveCodePage(c.codePage);
+        page = c.codePage;
         EXPECT_EQ(SaveRun(c.songs), c.names) << c.what;
     }
 }
 
 TEST_F(RunFileNamesTest, ADeviceNameFollowedBySpacesOrDotsIsStillADevice)
 {
-    SetActiveCodePage(1252);
     struct Case {
         std::string name, given;
     };
@@ -157,18 +157,16 @@ TEST_F(RunFileNamesTest, KeepingAllLettersKeepsThoseOfTheCodePageAndStillDropsWh
         {874, "A\xA1\xD4\xF0", "A.sng", "Aกิ๐.sng"},  // a Thai vowel mark and a Thai digit are kept
     };
     for (const Case& c : cases) {
-        SetActiveCodePage(c.codePage);
+        page = c.codePage;
         EXPECT_EQ(SaveRun({{c.title, "x"}}), std::vector<std::string>{c.basicName}) << c.allLettersName;
         EXPECT_EQ(SaveRun({{c.title, "x"}}, FileNameLetters::All), std::vector<std::string>{c.allLettersName});
     }
     // The 50-byte cut holds for every letter too.
-    SetActiveCodePage(1251);
     EXPECT_EQ(SongFileNameFromText(std::string(60, '\xE0'), FileNameLetters::All, 1251), std::string(50, '\xE0'));
 }
 
 TEST_F(RunFileNamesTest, ARunStillReplacesFilesFromBeforeIt)
 {
-    SetActiveCodePage(1252);
     const std::string into = folder / "out";
     fs::create_directory(into);
     const std::string same = into + kNativeSeparator + "Same.sng";
@@ -186,7 +184,6 @@ TEST_F(RunFileNamesTest, ARunStillReplacesFilesFromBeforeIt)
 
 TEST_F(RunFileNamesTest, AUtf8SongKeepsTheLettersOfEveryScriptWhenAllAreKept)
 {
-    SetActiveCodePage(1252);
     struct Case {
         std::string title, basicName, allLettersName;
     };
@@ -228,7 +225,6 @@ TEST_F(RunFileNamesTest, AUtf8SongKeepsTheLettersOfEveryScriptWhenAllAreKept)
 
 TEST_F(RunFileNamesTest, UnicodeNamesCompareAsWindowsComparesThem)
 {
-    SetActiveCodePage(1252);
     struct Case {
         const char* what;
         std::vector<Song> songs;
@@ -257,7 +253,7 @@ TEST_F(RunFileNamesTest, UnicodeNamesCompareAsWindowsComparesThem)
     for (const Case& c : cases) EXPECT_EQ(SaveRun(c.songs, FileNameLetters::All), c.names) << c.what;
 
     // An ANSI song's name, made in its own code page, is compared the same way.
-    SetActiveCodePage(1251);
+    page = 1251;
     EXPECT_EQ(SaveRun({{"\xDF\xE1\xEB\xEE\xEA\xEE", "a"}, {"\xFF\xC1\xCB\xCE\xCA\xCE", "b"}}, FileNameLetters::All),
               (std::vector<std::string>{"Яблоко.sng", "яБЛОКО (2).sng"}));
 }
@@ -267,7 +263,6 @@ TEST_F(RunFileNamesTest, UnicodeNamesCompareAsWindowsComparesThem)
 // written under its letters, and another case of it finds the same file.
 TEST_F(RunFileNamesTest, TheSystemFindsAUtf8NameByItsLettersAndInAnyCase)
 {
-    SetActiveCodePage(1252);
     EXPECT_EQ(SaveRun({{"Слава Богу", "a", true}, {"СЛАВА БОГУ", "b", true}}, FileNameLetters::All),
               (std::vector<std::string>{"Слава Богу.sng", "СЛАВА БОГУ (2).sng"}));
     const std::string into = folder / ("run" + std::to_string(runs));
@@ -304,7 +299,7 @@ TEST_F(RunFileNamesTest, ANameThatLostLettersOfItsTitleIsTold)
         {1252, {"", "Слава Bóg\r\nx", true}, FileNameLetters::Basic, true, " Bg.sng"},  // the first line counts too
     };
     for (const Case& c : cases) {
-        SetActiveCodePage(c.codePage);
+        page = c.codePage;
         RandSeed = 0;
         EXPECT_EQ(SaveRun({c.song}, c.letters), std::vector<std::string>{c.name});
         EXPECT_EQ(lostLetters, std::vector<bool>{c.lost}) << c.name;

@@ -12,13 +12,11 @@ namespace fs = std::filesystem;
 
 class SaveToFolder : public ::testing::Test {
 protected:
-    void SetUp() override { SetActiveCodePage(1252); }
-    void TearDown() override { SetActiveCodePage(0); }
-
     // Saves a song with `title` and `text` (tidied first) into the folder.
-    std::string Save(const std::string& title, const std::string& text, const std::string& into)
+    std::string Save(const std::string& title, const std::string& text, const std::string& into, int codePage = 1252)
     {
         TSimpleSNG song;
+        song.CodePage = codePage;
         song.SetTitle(title);
         song.SetLinesText(text);
         song.Tidy();
@@ -63,12 +61,12 @@ TEST_F(SaveToFolder, UntitledAfterFilteringDrawsTheNextGeneratorNumber)
     EXPECT_EQ(Save("\xAB\xBB", "lyrics", folder.Path().string()), folder / "Unbenannt 31379.sng");
 }
 
-TEST_F(SaveToFolder, KeptBytesAreNamedInTheSystemCodePage)
+TEST_F(SaveToFolder, KeptBytesAreNamedInTheSongsCodePage)
 {
-    SetActiveCodePage(1251);  // 0xC4 is a Cyrillic letter here
-    EXPECT_EQ(Save("\xC4", "a", folder.Path().string()), folder / "Д.sng");
-    SetActiveCodePage(874);  // 0xDC is undefined in the Thai page
-    EXPECT_EQ(Save("A\xDC", "a", folder.Path().string()), folder / "A_.sng");
+    // 0xC4 is a Cyrillic letter in 1251
+    EXPECT_EQ(Save("\xC4", "a", folder.Path().string(), 1251), folder / "Д.sng");
+    // 0xDC is undefined in the Thai page
+    EXPECT_EQ(Save("A\xDC", "a", folder.Path().string(), 874), folder / "A_.sng");
 }
 
 TEST_F(SaveToFolder, SongWithoutLinesWritesNothingButMakesTheFolder)

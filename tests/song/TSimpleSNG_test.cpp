@@ -12,11 +12,7 @@
 
 using Lines = std::vector<std::string>;
 
-class SongWriter : public ::testing::Test {
-protected:
-    void SetUp() override { SetActiveCodePage(1252); }
-    void TearDown() override { SetActiveCodePage(0); }
-};
+class SongWriter : public ::testing::Test {};
 
 TEST_F(SongWriter, SplitsTextAtEveryKindOfLineBreak)
 {

@@ -2,13 +2,11 @@
 #include "song/CreateSngUnit.h"
 
 #include "../TempFolder.h"
-#include "text/CodePage.h"
 
 #include <gtest/gtest.h>
 
 TEST(UntitledNames, AFreshProcessStartsAtZeroThen31379)
 {
-    SetActiveCodePage(1252);
     TempFolder folder;
     for (const char* expected : {"Unbenannt 0.sng", "Unbenannt 31379.sng"}) {
         TSimpleSNG song;

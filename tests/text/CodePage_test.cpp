@@ -45,8 +45,7 @@ std::string Hex(std::string_view s)
 }
 
 #ifndef _WIN32
-// Sets LC_ALL, LC_CTYPE and LANG for one test and puts the old values back,
-// and unpins the code page on both ends so the locale decides.
+// Sets LC_ALL, LC_CTYPE and LANG for one test and puts the old values back.
 class LocaleEnvironment {
 public:
     LocaleEnvironment()
@@ -55,12 +54,10 @@ public:
             const char* value = std::getenv(name);
             saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
         }
-        SetActiveCodePage(0);
     }
     ~LocaleEnvironment()
     {
         for (std::size_t i = 0; i < std::size(kNames); ++i) Set(kNames[i], saved_[i] ? saved_[i]->c_str() : nullptr);
-        SetActiveCodePage(0);
     }
     LocaleEnvironment(const LocaleEnvironment&) = delete;
     LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
@@ -94,11 +91,17 @@ TEST(CodePageLocale, LanguagePicksThePage)
         const char* locale;
         int page;
     } cases[] = {
-        {"C", 1252},
-        {"POSIX", 1252},
-        {"", 1252},
-        {"C.UTF-8", 1252},
+        // No language, so no page of its own.
+        {"C", 0},
+        {"POSIX", 0},
+        {"", 0},
+        {"C.UTF-8", 0},
+        {"C.utf8", 0},
+        {"POSIX.UTF-8", 0},
+        // A language without a page of its own has the Western one.
         {"en_US.UTF-8", 1252},
+        {"en_US", 1252},
+        {"de_DE", 1252},
         {"de_DE@euro", 1252},
         {"pt_BR", 1252},
         {"pl_PL.UTF-8", 1250},
@@ -108,6 +111,7 @@ TEST(CodePageLocale, LanguagePicksThePage)
         {"hr_HR", 1250},
         {"hu_HU", 1250},
         {"ro_RO", 1250},
+        {"ro_RO.UTF-8", 1250},
         {"sk_SK", 1250},
         {"sl_SI", 1250},
         {"sq_AL", 1250},
@@ -145,20 +149,10 @@ TEST(CodePageLocale, LanguagePicksThePage)
 #ifdef _WIN32
 // Windows names its ANSI code page itself; the locale's variables mean
 // nothing there.
-TEST(CodePageSystem, SetActiveCodePagePinsAndZeroReturnsToTheSystemsPage)
+TEST(CodePageSystem, TheSystemsPageIsGetACPsAnswer)
 {
-    SetActiveCodePage(0);
-    EXPECT_EQ(ActiveCodePage(), static_cast<int>(::GetACP()));
-
-    SetActiveCodePage(1250);
-    EXPECT_EQ(ActiveCodePage(), 1250);
-    EXPECT_EQ(Utf8ToAnsi("\xC5\x82"), "\xB3");  // default argument follows the pin: ł
-
-    EXPECT_THROW(SetActiveCodePage(437), std::invalid_argument);
-    EXPECT_EQ(ActiveCodePage(), 1250) << "a refused page must leave the pin alone";
-
-    SetActiveCodePage(0);
-    EXPECT_EQ(ActiveCodePage(), static_cast<int>(::GetACP()));
+    EXPECT_EQ(SystemCodePage(), CodePageForWindowsAcp(::GetACP()));
+    EXPECT_NE(SystemCodePage(), 0) << "Wine always answers a page of its own";
 }
 #else
 TEST(CodePageLocale, FirstSetNonEmptyVariableWins)
@@ -175,38 +169,32 @@ TEST(CodePageLocale, FirstSetNonEmptyVariableWins)
         {nullptr, "ru_RU", "el_GR", 1251},
         {nullptr, "", "el_GR", 1253},
         {"", "", "tr_TR", 1254},
-        {"C", "ru_RU", "el_GR", 1252},
-        {nullptr, nullptr, nullptr, 1252},
-        {"", "", "", 1252},
+        {"C.UTF-8", "ru_RU", "el_GR", 0},
+        {nullptr, "en_US.UTF-8", nullptr, 1252},
+        {nullptr, nullptr, nullptr, 0},
+        {"", "", "", 0},
     };
     for (const auto& c : cases) {
         env.SetAll(c.lcAll, c.lcCtype, c.lang);
-        EXPECT_EQ(ActiveCodePage(), c.page)
+        EXPECT_EQ(SystemCodePage(), c.page)
             << "LC_ALL=" << (c.lcAll ? c.lcAll : "(unset)") << " LC_CTYPE=" << (c.lcCtype ? c.lcCtype : "(unset)")
             << " LANG=" << (c.lang ? c.lang : "(unset)");
     }
 }
 
-TEST(CodePageLocale, SetActiveCodePagePinsAndZeroReturnsToTheLocale)
-{
-    LocaleEnvironment env;
-    env.SetAll(nullptr, nullptr, "ru_RU.UTF-8");
-    EXPECT_EQ(ActiveCodePage(), 1251);
-
-    SetActiveCodePage(1250);
-    env.SetAll(nullptr, nullptr, "el_GR.UTF-8");
-    EXPECT_EQ(ActiveCodePage(), 1250);
-    EXPECT_EQ(Utf8ToAnsi("\xC5\x82"), "\xB3");  // default argument follows the pin: ł
-
-    EXPECT_THROW(SetActiveCodePage(437), std::invalid_argument);
-    EXPECT_THROW(SetActiveCodePage(-1), std::invalid_argument);
-    EXPECT_EQ(ActiveCodePage(), 1250) << "a refused page must leave the pin alone";
-
-    SetActiveCodePage(0);
-    EXPECT_EQ(ActiveCodePage(), 1253) << "unpinning must read the locale again";
-}
-
 #endif
+
+// Windows 10 and later may run with UTF-8 as the ANSI page ("Beta: Use Unicode
+// UTF-8 for worldwide language support"): then the system has none of its
+// own. Wine always answers a real page, so the rule is tried on its own.
+TEST(CodePageSystem, WindowsUtf8IsNoAnsiPage)
+{
+    const struct {
+        unsigned acp;
+        int page;
+    } cases[] = {{1252, 1252}, {1251, 1251}, {1250, 1250}, {874, 874}, {932, 932}, {65001, 0}};
+    for (const auto& c : cases) EXPECT_EQ(CodePageForWindowsAcp(c.acp), c.page) << c.acp;
+}
 
 TEST(CodePageSupport, SupportedPagesAndFallbackTo1252)
 {
@@ -223,16 +211,6 @@ TEST(CodePageSupport, SupportedPagesAndFallbackTo1252)
     EXPECT_EQ(AnsiToUtf8("\x80\xC4", 65001), "\xE2\x82\xAC\xC3\x84");
     EXPECT_EQ(Utf8ToAnsi("\xC5\x82\xC3\x84", 437), "l\xC4");
     EXPECT_EQ(AnsiLowerByte(0xC4, 850), 0xE4);
-}
-
-TEST(CodePageSupport, TheDoubleBytePagesCanBePinned)
-{
-    SetActiveCodePage(949);
-    EXPECT_EQ(ActiveCodePage(), 949);
-    EXPECT_EQ(AnsiToUtf8("\xB0\xA1"), "\xEA\xB0\x80");  // the default argument reads the pin: 가
-    EXPECT_THROW(SetActiveCodePage(1361), std::invalid_argument);
-    EXPECT_EQ(ActiveCodePage(), 949);
-    SetActiveCodePage(0);
 }
 
 // Spot checks of pairs against the published Windows code page charts, so a

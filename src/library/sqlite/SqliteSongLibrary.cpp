@@ -69,7 +69,10 @@ SqliteSongLibrary::SqliteSongLibrary(Env& env, const std::string& path)
 
 SqliteSongLibrary::~SqliteSongLibrary() = default;
 
-std::string SqliteSongLibrary::Text(size_t row, size_t field) const { return Utf8ToAnsi(UnicodeText(row, field)); }
+std::string SqliteSongLibrary::Text(size_t row, size_t field) const
+{
+    return Utf8ToAnsi(UnicodeText(row, field), CodePage());
+}
 
 std::string SqliteSongLibrary::UnicodeText(size_t row, size_t field) const
 {

@@ -75,7 +75,7 @@ public:
 
     // The plain text of `text` (see above) in `systemCodePage`. The reference
     // stays valid until the next call or the converter's end.
-    const std::string& Convert(std::string_view text, int systemCodePage = ActiveCodePage());
+    const std::string& Convert(std::string_view text, int systemCodePage);
     // Whether the last Convert kept every character exactly: false once one
     // became a look-alike or "?" that ConvertToUtf8 would have kept.
     bool LastWasExact() const;
@@ -94,7 +94,7 @@ public:
     // character exact: bytes of a code page read in it (the system page's
     // own bytes in `systemCodePage`), \uN as the character itself. Escaped
     // bytes (\'hh) stay in their font's code page whatever `bytes` says.
-    const std::string& ConvertToUtf8(std::string_view text, TextBytes bytes, int systemCodePage = ActiveCodePage());
+    const std::string& ConvertToUtf8(std::string_view text, TextBytes bytes, int systemCodePage);
 
 private:
     struct Impl;
@@ -102,4 +102,4 @@ private:
 };
 
 // One conversion with a converter of its own.
-std::string RichTextToPlain(std::string_view text, int systemCodePage = ActiveCodePage());
+std::string RichTextToPlain(std::string_view text, int systemCodePage);

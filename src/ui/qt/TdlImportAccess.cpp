@@ -248,3 +248,6 @@ void TdlImportAccess::FocusRecord(size_t record)
     songGrid->setCurrentIndex(shown);
     songGrid->scrollTo(shown);
 }
+
+// Shown by the lead's change.
+void TdlImportAccess::ShowCodePage(const CodePageState&) {}

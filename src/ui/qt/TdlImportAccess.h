@@ -84,6 +84,7 @@ private:
     int ShownRowCount() const override;
     void FocusShownRow(int shownRow) override;
     void FocusRecord(size_t record) override;
+    void ShowCodePage(const CodePageState& state) override;
 
     QAction* runSummaryAction_ = nullptr;  // the run summary's place in the toolbar
 };

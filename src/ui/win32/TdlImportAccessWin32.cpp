@@ -512,3 +512,6 @@ int RunMessageLoop(HWND window)
     }
     return static_cast<int>(message.wParam);
 }
+
+// Shown by the lead's change.
+void TdlImportAccessWin32::ShowCodePage(const CodePageState&) {}

@@ -114,6 +114,7 @@ private:
     int ShownRowCount() const override;
     void FocusShownRow(int shownRow) override;
     void FocusRecord(size_t record) override;
+    void ShowCodePage(const CodePageState& state) override;
 
     HWND handle_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;

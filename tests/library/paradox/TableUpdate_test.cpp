@@ -264,7 +264,7 @@ TEST_F(UpdateTest, ADuplicateKeyIsAKeyViolationAndChangesNothing)
     EXPECT_EQ(after.index, before.index);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Songs.DB", "Songs.MB", "Songs.PX"}));
     // Keys compare as bytes: another letter case is another key.
-    EXPECT_NO_THROW(Edit(9, 1, AnsiUpperCase(rows[9][1])));
+    EXPECT_NO_THROW(Edit(9, 1, AnsiUpperCase(rows[9][1], 1252)));
 }
 
 // Sizes of table around the index's levels: 1 KiB index blocks name 13

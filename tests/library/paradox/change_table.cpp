@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         SongLibrary table("Table1", DefaultEnv());
         table.Open(args[0]);
         if (edit)
-            table.PostFieldText(*row, static_cast<int>(*field), AnsiToUtf16(args[4]));
+            table.PostFieldText(*row, static_cast<int>(*field), AnsiToUtf16(args[4], table.CodePage()));
         else
             table.DeleteRecord(*row);
     } catch (const std::exception& e) {

@@ -35,9 +35,6 @@ namespace {
 
 class SqliteLibrary : public ::testing::Test {
 protected:
-    void SetUp() override { SetActiveCodePage(1252); }
-    void TearDown() override { SetActiveCodePage(0); }
-
     // The EDatabaseError text of opening `path`; the component stays closed.
     static std::string OpenError(const std::string& path)
     {

@@ -204,15 +204,6 @@ TEST(RichTextToPlain, ReadsBytesInTheCodePageOfTheRichText)
     }
 }
 
-TEST(RichTextToPlain, DefaultsToTheSystemCodePage)
-{
-    SetActiveCodePage(kCyrillic);
-    EXPECT_EQ(RichTextToPlain("{\\rtf1 \\u1046?}"), "\xC6");
-    SetActiveCodePage(kWestern);
-    EXPECT_EQ(RichTextToPlain("{\\rtf1 \\u1046?}"), "?");
-    SetActiveCodePage(0);
-}
-
 TEST(RichTextToPlain, MakesLyricLinesOfBreaksTablesFieldsAndHiddenText)
 {
     ExpectConversions({

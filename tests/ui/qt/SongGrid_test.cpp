@@ -68,7 +68,6 @@ private:
 // and rows the user holds (current cell, selection) follow their records.
 TEST(SongGridModelContract, EditsThatMoveRecordsDeletionsAndFailuresKeepTheContract)
 {
-    SetActiveCodePage(1252);
     auto source = std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(),
                                                       std::vector<MemoryTableSource::Record>{{"Alpha", "a", "", ""},
                                                                                              {"Bravo", "b", "", ""},
@@ -122,7 +121,6 @@ TEST(SongGridModelContract, EditsThatMoveRecordsDeletionsAndFailuresKeepTheContr
     EXPECT_EQ(model.RefusedEdits(), 2u);
 
     EXPECT_TRUE(ContractWatch::Breaches().empty()) << ContractWatch::Breaches().front();
-    SetActiveCodePage(0);
 }
 
 class GridTest : public WindowTest {

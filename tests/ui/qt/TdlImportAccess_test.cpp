@@ -166,7 +166,7 @@ TEST_F(WindowTest, OpeningTheSampleLibraryShowsItsRowsInTableOrderDecodedFromAns
     for (int row = 0; row < 13; ++row) {
         for (int c = 0; c < 3; ++c) {
             const int field = window->songs.FieldIndex(std::array{"Title", "Author", "Copyright"}[c]);
-            EXPECT_EQ(Shown(row, c), QString::fromStdString(AnsiToUtf8(window->songs.RecordText(row, field))));
+            EXPECT_EQ(Shown(row, c), QString::fromStdString(AnsiToUtf8(window->songs.RecordText(row, field), 1252)));
         }
         titles << Shown(row, 0);
     }
@@ -353,8 +353,9 @@ TEST_F(WindowTest, EveryRunEndsWithItsSummaryAndItsDetailsAreOneClickAway)
     ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
     QCoreApplication::processEvents();
 
-    // The same library through the run alone says what the window must say.
-    ImportSummary expected;
+    // The same library through the run alone says what the window must say;
+    // the tests' system page is the Western one (WindowTestMain.cpp).
+    ImportSummary expected(false, {1252, CodePageReason::System});
     {
         RandSeed = 0;
         SongLibrary table("Table1", DefaultEnv());

@@ -1,9 +1,9 @@
 // The window tests run inside one application object, as the program does:
 // COM initialised on the main thread, the error box installed as the default
 // handler, the system code page pinned to Windows-1252 (the sample library's).
+#include <cstdlib>
 #include "compat/ComRuntime.h"
 #include "os/Env.h"
-#include "text/CodePage.h"
 #include "ui/qt/ErrorBoxDialog.h"
 #include "ui/qt/ShellClasses.h"
 #include "ui/qt/TApplication.h"
@@ -16,7 +16,9 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     if (Failed(InitComObj())) return 1;
     RegisterShellClasses(DefaultEnv());
-    SetActiveCodePage(1252);
+    // The window reads its libraries in the system's page: a Western one,
+    // whatever the machine running the tests says.
+    setenv("LC_ALL", "en_US.UTF-8", 1);
     InstallErrorBox();
     const int result = RUN_ALL_TESTS();
     CoUninitialize();

@@ -333,7 +333,7 @@ TEST_F(MainWindow, OpensTheSampleLibraryAndRefusesWhatCannotBeOpened)
         for (int column = 0; column < 3; ++column) {
             const int field = window->songs.FieldIndex(std::array{"Title", "Author", "Copyright"}[column]);
             EXPECT_EQ(Utf8(window->songGrid->ShownText(row, column)),
-                      AnsiToUtf8(window->songs.RecordText(static_cast<size_t>(row), field)));
+                      AnsiToUtf8(window->songs.RecordText(static_cast<size_t>(row), field), window->songs.CodePage()));
         }
     }
     EXPECT_GE(RowOf(L"Amazing Grace"), 0);
@@ -364,7 +364,7 @@ TEST_F(MainWindow, RunWritesTheFilesOfTheCommandLineAndShowsItsReport)
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW)) << "the hourglass ends with the run";
 
     // The same library through the run alone says what the window must say.
-    ImportSummary expected;
+    ImportSummary expected(false, {1252, CodePageReason::System});  // Wine's page is the Western one
     {
         RandSeed = 0;
         SongLibrary table("Table1", DefaultEnv());

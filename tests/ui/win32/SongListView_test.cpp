@@ -96,10 +96,10 @@ void HoldControl(bool down)
 
 std::wstring W(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
-// ANSI text as the grid shows it.
+// ANSI text as the grid shows it, in the tables' page (1252 unless set).
 std::wstring Decoded(const std::string& ansi)
 {
-    const std::u16string text = AnsiToUtf16(ansi);
+    const std::u16string text = AnsiToUtf16(ansi, 1252);
     return std::wstring(text.begin(), text.end());
 }
 
@@ -143,11 +143,7 @@ protected:
         window = nullptr;
     }
 
-    void SetUp() override
-    {
-        ASSERT_NE(window, nullptr);
-        SetActiveCodePage(1252);
-    }
+    void SetUp() override { ASSERT_NE(window, nullptr); }
     void TearDown() override
     {
         notifyTarget = nullptr;
