@@ -391,7 +391,7 @@ TEST_F(MainWindow, OpensTheSampleLibraryAndRefusesWhatCannotBeOpened)
         for (int column = 0; column < 3; ++column) {
             const int field = window->songs.FieldIndex(std::array{"Title", "Author", "Copyright"}[column]);
             EXPECT_EQ(Utf8(window->songGrid->ShownText(row, column)),
-                      AnsiToUtf8(window->songs.RecordText(static_cast<size_t>(row), field)));
+                      AnsiToUtf8(window->songs.RecordText(static_cast<size_t>(row), field), 1252));
         }
     }
     EXPECT_GE(RowOf(L"Amazing Grace"), 0);
