@@ -58,9 +58,11 @@ void MainWindowLogic::UseCodePage(const CodePageChoice& choice)
     codePage_.page = choice.page;
     codePage_.reason = choice.reason;
     codePage_.offer.clear();
-    if (codePage_.declared != 0 && codePage_.declared != codePage_.page)
-        codePage_.offer = "This library was written in " + CodePageName(codePage_.declared) + ". Read as Windows-" +
-                          std::to_string(codePage_.declared);
+    codePage_.offerLink.clear();
+    if (codePage_.declared != 0 && codePage_.declared != codePage_.page) {
+        codePage_.offerLink = "Read as Windows-" + std::to_string(codePage_.declared);
+        codePage_.offer = "This library was written in " + CodePageName(codePage_.declared) + ". " + codePage_.offerLink;
+    }
     songs_->SetCodePage(choice.page);
     options_.codePage = choice.page;
 }

@@ -29,6 +29,9 @@ struct CodePageState {
     // Windows-1251": a line above the grid whose last sentence is a link to
     // AcceptCodePageOffer. Empty when declared is 0 or is the page in force.
     std::string offer;
+    // The offer's last sentence, "Read as Windows-1251", which the view
+    // shows as the link; empty with the offer.
+    std::string offerLink;
 };
 
 // The toolkit's side of the main window. Texts are UTF-8; the output folder

@@ -35,6 +35,16 @@ inline constexpr int kGlyphSize = 16;
 // Space between the toolbar's buttons and the run summary beside them.
 inline constexpr int kRunSummaryIndent = 12;
 
+// The row between the toolbar and the grid: the code page the library is
+// read in, with its chooser at the right, and at the left, when the library
+// declares another page, the offer to read it in that one. The grid starts
+// right below it.
+inline constexpr int kCodePageRowHeight = 24;
+inline constexpr int kCodePageRowIndent = 8;
+inline constexpr int kCodePageChooserWidth = 230;
+// Between the chooser's label and the chooser.
+inline constexpr int kCodePageLabelGap = 6;
+
 // The panel below the grid and its controls, placed relative to the panel.
 // They keep their places when the window is resized; only the grid grows.
 inline constexpr int kPanelHeight = 57;

@@ -16,6 +16,12 @@ inline constexpr const char* kKeepLettersHint =
 inline constexpr const char* kKeepCcliCaption = "Keep CCLI Numbers";
 inline constexpr const char* kKeepCcliHint = "Songs keep the library's CCLI song number (#CCLI), for licence reports";
 
+// The code page chooser above the grid, and its hint. The offer beside it
+// (MainWindowLogic's CodePageState::offer) ends in its link.
+inline constexpr const char* kCodePageLabel = "Code page:";
+inline constexpr const char* kCodePageHint =
+    "The code page the library's text is read in: the grid, its edits, the song files and their names follow it";
+
 // The open dialog: its one filter, and what a name typed without extension
 // gets, as EasyWorship's dialog did.
 inline constexpr const char* kDatabaseFilterName = "Easyworship Database (Songs.DB)";

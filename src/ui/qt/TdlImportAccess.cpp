@@ -3,6 +3,7 @@
 #include "app/ErrorBox.h"
 #include "app/ExceptionHandler.h"
 #include "app/WindowTexts.h"
+#include "text/CodePageNames.h"
 #include "ui/qt/ACEdit.h"
 #include "ui/qt/AppIcons.h"
 #include "ui/qt/QtDesign.h"
@@ -12,10 +13,13 @@
 #include "ui/qt/SongSortProxy.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -39,9 +43,9 @@ TdlImportAccess::TdlImportAccess(Env& env, QWidget* parent)
 }
 
 TdlImportAccess::TdlImportAccess(Env& env, std::unique_ptr<SongLibrary> songsToShow, WindowDialogs dialogsToUse,
-                                 QWidget* parent)
+                                 QWidget* parent, int systemCodePage)
     : QMainWindow(parent),
-      logic(*this, env, std::move(songsToShow)),
+      logic(*this, env, std::move(songsToShow), systemCodePage),
       songs(logic.Songs()),
       dialogs(std::move(dialogsToUse))
 {
@@ -52,20 +56,24 @@ TdlImportAccess::TdlImportAccess(Env& env, std::unique_ptr<SongLibrary> songsToS
     setFont(font);
 
     BuildToolbar();
+    BuildCodePageRow();
     BuildGrid();
     BuildPanel();
     auto* client = new QWidget(this);
     auto* column = new QVBoxLayout(client);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addWidget(codePageRow);
     column->addWidget(songGrid, 1);
     column->addWidget(panel);
     setCentralWidget(client);
 
     QWidget::setTabOrder(goButton, outputFolderEdit);
     QWidget::setTabOrder(outputFolderEdit, browseButton);
-    QWidget::setTabOrder(browseButton, songGrid);
+    QWidget::setTabOrder(browseButton, codePageChooser);
+    QWidget::setTabOrder(codePageChooser, songGrid);
     goButton->setFocus();
+    ShowCodePage(logic.CodePage());
 
     move(ToQt(kFirstPosition));
     resize(ToQt(kClientSize));
@@ -127,6 +135,37 @@ void TdlImportAccess::BuildToolbar()
     runSummaryAction_ = toolbar->addWidget(runSummary);
     runSummaryAction_->setVisible(false);
     addToolBar(Qt::TopToolBarArea, toolbar);
+}
+
+void TdlImportAccess::BuildCodePageRow()
+{
+    codePageRow = new QWidget(this);
+    codePageRow->setObjectName(QStringLiteral("CodePageRow"));
+    codePageRow->setFixedHeight(kCodePageRowHeight);
+    auto* row = new QHBoxLayout(codePageRow);
+    row->setContentsMargins(kCodePageRowIndent, 0, kCodePageRowIndent, 0);
+    row->setSpacing(kCodePageLabelGap);
+
+    codePageOffer = new QLabel(codePageRow);
+    codePageOffer->setTextFormat(Qt::RichText);
+    codePageOffer->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    codePageOffer->setVisible(false);
+    connect(codePageOffer, &QLabel::linkActivated, this, [this] { logic.AcceptCodePageOffer(); });
+    row->addWidget(codePageOffer);
+    row->addStretch(1);
+
+    codePageLabel = new QLabel(QString::fromUtf8(kCodePageLabel), codePageRow);
+    codePageChooser = new QComboBox(codePageRow);
+    codePageChooser->setObjectName(QStringLiteral("CodePageChooser"));
+    codePageChooser->setFixedWidth(kCodePageChooserWidth);
+    codePageChooser->setToolTip(QString::fromUtf8(kCodePageHint));
+    for (const int page : ChoosableCodePages())
+        codePageChooser->addItem(QString::fromStdString(CodePageName(page)), page);
+    codePageLabel->setBuddy(codePageChooser);
+    connect(codePageChooser, &QComboBox::activated, this,
+            [this](int index) { logic.ChooseCodePage(codePageChooser->itemData(index).toInt()); });
+    row->addWidget(codePageLabel);
+    row->addWidget(codePageChooser);
 }
 
 void TdlImportAccess::BuildGrid()
@@ -249,5 +288,20 @@ void TdlImportAccess::FocusRecord(size_t record)
     songGrid->scrollTo(shown);
 }
 
-// Shown by the lead's change.
-void TdlImportAccess::ShowCodePage(const CodePageState&) {}
+void TdlImportAccess::ShowCodePage(const CodePageState& state)
+{
+    {
+        // What the logic put in force is shown, not chosen again.
+        const QSignalBlocker quiet(codePageChooser);
+        codePageChooser->setCurrentIndex(codePageChooser->findData(state.page));
+    }
+    if (state.offer.empty()) {
+        codePageOffer->setVisible(false);
+        return;
+    }
+    // The offer's last sentence is its link.
+    const std::string sentence = state.offer.substr(0, state.offer.size() - state.offerLink.size());
+    codePageOffer->setText(QString::fromStdString(sentence).toHtmlEscaped() + QStringLiteral("<a href=\"read\">") +
+                           QString::fromStdString(state.offerLink).toHtmlEscaped() + QStringLiteral("</a>"));
+    codePageOffer->setVisible(true);
+}

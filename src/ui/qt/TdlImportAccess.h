@@ -18,6 +18,7 @@
 #include <QString>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QToolBar;
@@ -33,8 +34,10 @@ public:
     // holding the default output folder; the library, the dialogs and the
     // runs go through `env`, which must outlive the window.
     explicit TdlImportAccess(Env& env, QWidget* parent = nullptr);
-    // The same over the given songs and dialogs (a test's).
-    TdlImportAccess(Env& env, std::unique_ptr<SongLibrary> songs, WindowDialogs dialogs, QWidget* parent = nullptr);
+    // The same over the given songs and dialogs (a test's), on a system
+    // whose own ANSI page is `systemCodePage` (0: none).
+    TdlImportAccess(Env& env, std::unique_ptr<SongLibrary> songs, WindowDialogs dialogs, QWidget* parent = nullptr,
+                    int systemCodePage = SystemCodePage());
     ~TdlImportAccess() override;
 
     // The handlers, which the controls' events call straight; it owns the
@@ -52,6 +55,13 @@ public:
     // Beside the button: what the last run did, in one line, with a link to
     // its full report. Hidden until the first run.
     RunSummaryLabel* runSummary = nullptr;
+    // Between the toolbar and the grid: the offer to read the library in the
+    // page it declares (hidden unless it declares another), and the chooser
+    // of the page it is read in, with its label.
+    QWidget* codePageRow = nullptr;
+    QLabel* codePageOffer = nullptr;
+    QLabel* codePageLabel = nullptr;
+    QComboBox* codePageChooser = nullptr;
     SongGridModel* songModel = nullptr;
     SongSortProxy* sortProxy = nullptr;
     SongGrid* songGrid = nullptr;
@@ -64,6 +74,7 @@ public:
 
 private:
     void BuildToolbar();
+    void BuildCodePageRow();
     void BuildGrid();
     void BuildPanel();
     // MainWindowView: the controls as the logic sees them.

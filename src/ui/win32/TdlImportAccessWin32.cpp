@@ -4,6 +4,7 @@
 #include "app/ExceptionHandler.h"
 #include "app/Version.h"
 #include "app/WindowTexts.h"
+#include "text/CodePageNames.h"
 #include "ui/win32/ACEditWin32.h"
 #include "ui/win32/ReportWindow.h"
 #include "ui/win32/Resources.h"
@@ -21,6 +22,9 @@
 #include <vector>
 
 namespace {
+
+// How many pages the code page chooser's list shows at once.
+constexpr int kCodePageListItems = 12;
 
 // The fonts' faces; their height is the design's kFontPixels.
 constexpr const wchar_t* kWindowFontName = L"MS Sans Serif";
@@ -151,8 +155,8 @@ TdlImportAccessWin32::TdlImportAccessWin32(Env& env)
 }
 
 TdlImportAccessWin32::TdlImportAccessWin32(Env& env, std::unique_ptr<SongLibrary> songsToShow,
-                                           WindowDialogsWin32 dialogsToUse)
-    : logic(*this, env, std::move(songsToShow)), songs(logic.Songs()), dialogs(std::move(dialogsToUse))
+                                           WindowDialogsWin32 dialogsToUse, int systemCodePage)
+    : logic(*this, env, std::move(songsToShow), systemCodePage), songs(logic.Songs()), dialogs(std::move(dialogsToUse))
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterMainWindowClass(instance, WindowProc);
@@ -173,6 +177,7 @@ TdlImportAccessWin32::TdlImportAccessWin32(Env& env, std::unique_ptr<SongLibrary
     // A -mwindows program has no standard error: what the edit and the grid
     // catch in their window procedures goes to the error box.
     SetApplicationExceptionHandler([this](const std::exception& error) { ShowError(error); });
+    ShowCodePage(logic.CodePage());
     logic.WindowCreated();
 }
 
@@ -197,7 +202,8 @@ void TdlImportAccessWin32::CreateControls()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     // Created in tab order, which is the order of the window's children:
-    // the Go button, the output folder edit, the browse button, then the grid.
+    // the Go button, the output folder edit, the browse button, the code
+    // page row, then the grid.
     goButton =
         CreateWindowExW(0, WC_BUTTONW, Wide(kGoText).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
                         0, 0, 0, handle_, IdOf(kGoId), instance, nullptr);
@@ -208,11 +214,12 @@ void TdlImportAccessWin32::CreateControls()
     browseButton =
         CreateWindowExW(0, WC_BUTTONW, Wide(kBrowseText).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
                         0, 0, 0, handle_, IdOf(kBrowseId), instance, nullptr);
+    CreateCodePageRow();
     songGrid = std::make_unique<SongListView>(
         handle_, kGridId, songs, [this](const std::exception& error) { ShowError(error); },
         [this](const std::string& text) { ShowInformation(text); });
     songGrid->OnDeleteKey = [this](int shownRow) { logic.GridDeleteKey(shownRow); };
-    SetWindowPos(songGrid->Handle(), browseButton, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(songGrid->Handle(), codePageChooser, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     outputFolderLabel =
         CreateWindowExW(0, WC_STATICW, Wide(kOutputFolderLabel).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
@@ -255,6 +262,26 @@ void TdlImportAccessWin32::CreateToolbar()
     SendMessageW(toolbar, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
 }
 
+void TdlImportAccessWin32::CreateCodePageRow()
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    // A link needs common controls 6 (the program's manifest); without them
+    // the offer stays unshown and the chooser still chooses.
+    codePageOffer = CreateWindowExW(0, WC_LINK, L"", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0, handle_,
+                                    IdOf(kCodePageOfferId), instance, nullptr);
+    codePageLabel =
+        CreateWindowExW(0, WC_STATICW, Wide(kCodePageLabel).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0,
+                        0, 0, 0, handle_, IdOf(kCodePageLabelId), instance, nullptr);
+    codePageChooser = CreateWindowExW(0, WC_COMBOBOXW, L"",
+                                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0, 0,
+                                      handle_, IdOf(kCodePageChooserId), instance, nullptr);
+    for (const int page : ChoosableCodePages()) {
+        const auto item = SendMessageW(codePageChooser, CB_ADDSTRING, 0,
+                                       reinterpret_cast<LPARAM>(Wide(CodePageName(page)).c_str()));
+        SendMessageW(codePageChooser, CB_SETITEMDATA, static_cast<WPARAM>(item), page);
+    }
+}
+
 void TdlImportAccessWin32::LoadGlyphs()
 {
     // At the window's DPI, as the text beside it; the icon file holds the
@@ -286,8 +313,8 @@ void TdlImportAccessWin32::ApplyFonts()
     const auto use = [](HWND control, HFONT font) {
         if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     };
-    for (HWND control :
-         {goButton, outputFolderEdit->Handle(), browseButton, songGrid->Handle(), outputFolderLabel, runSummary})
+    for (HWND control : {goButton, outputFolderEdit->Handle(), browseButton, songGrid->Handle(), outputFolderLabel,
+                         runSummary, codePageOffer, codePageLabel, codePageChooser})
         use(control, windowFont_);
     use(overwriteWarning, boldFont_);
     use(toolbar, toolbarFont_);
@@ -315,8 +342,10 @@ void TdlImportAccessWin32::Arrange()
             SetWindowTextW(runSummary, RunSummaryText(runSummary, windowFont_, runHeadline_, summaryWidth).c_str());
     }
 
+    ArrangeCodePageRow(rowHeight, width);
+    const int gridTop = rowHeight + Scale(kCodePageRowHeight);
     const int panelTop = height - Scale(kPanelHeight);
-    MoveWindow(songGrid->Handle(), 0, rowHeight, width, std::max(0, panelTop - rowHeight), TRUE);
+    MoveWindow(songGrid->Handle(), 0, gridTop, width, std::max(0, panelTop - gridTop), TRUE);
     const auto place = [&](HWND control, const DesignBox& designed) {
         MoveWindow(control, Scale(designed.left), panelTop + Scale(designed.top), Scale(designed.width),
                    Scale(designed.height), TRUE);
@@ -335,6 +364,35 @@ void TdlImportAccessWin32::Arrange()
     const int warningHeight = TextExtent(overwriteWarning, boldFont_, WindowText(overwriteWarning)).cy;
     MoveWindow(overwriteWarning, Scale(kOverwriteWarningPosition.x), panelTop + Scale(kOverwriteWarningPosition.y),
                Scale(kOverwriteWarningWidth), warningHeight, TRUE);
+}
+
+// The chooser at the right end of its row, its label before it, the offer
+// in the room left of them; each centred in the row's height.
+void TdlImportAccessWin32::ArrangeCodePageRow(int top, int width)
+{
+    const int rowHeight = Scale(kCodePageRowHeight);
+    const int indent = Scale(kCodePageRowIndent);
+    const int gap = Scale(kCodePageLabelGap);
+    const int chooserWidth = Scale(kCodePageChooserWidth);
+    const int chooserLeft = std::max(0, width - indent - chooserWidth);
+    // The height a drop-down list is given is that of its open list; closed,
+    // it is as high as its font makes it, and is centred by that height.
+    const auto itemHeight = static_cast<int>(SendMessageW(codePageChooser, CB_GETITEMHEIGHT, 0, 0));
+    const int listHeight = rowHeight + itemHeight * kCodePageListItems;
+    MoveWindow(codePageChooser, chooserLeft, top, chooserWidth, listHeight, TRUE);
+    RECT field;
+    GetWindowRect(codePageChooser, &field);
+    const int chooserTop = top + std::max(0, rowHeight - static_cast<int>(field.bottom - field.top)) / 2;
+    MoveWindow(codePageChooser, chooserLeft, chooserTop, chooserWidth, listHeight, TRUE);
+
+    const SIZE label = TextExtent(codePageLabel, windowFont_, WindowText(codePageLabel));
+    const int labelLeft = std::max(0, chooserLeft - gap - static_cast<int>(label.cx));
+    MoveWindow(codePageLabel, labelLeft, top + (rowHeight - label.cy) / 2, label.cx, label.cy, TRUE);
+    if (codePageOffer) {
+        const int textHeight = TextExtent(codePageOffer, windowFont_, L"Ag").cy;
+        MoveWindow(codePageOffer, indent, top + (rowHeight - textHeight) / 2, std::max(0, labelLeft - gap - indent),
+                   textHeight, TRUE);
+    }
 }
 
 void TdlImportAccessWin32::DpiChanged(UINT dpi, const RECT& suggested)
@@ -370,6 +428,13 @@ LRESULT TdlImportAccessWin32::Command(WORD id, WORD code)
     case kKeepCcliCommand:
         logic.SetCcliNumbers(SendMessageW(toolbar, TB_ISBUTTONCHECKED, kKeepCcliCommand, 0) != 0);
         break;
+    case kCodePageChooserId:
+        if (code == CBN_SELCHANGE) {
+            const auto item = SendMessageW(codePageChooser, CB_GETCURSEL, 0, 0);
+            if (item != CB_ERR)
+                logic.ChooseCodePage(static_cast<int>(SendMessageW(codePageChooser, CB_GETITEMDATA, item, 0)));
+        }
+        break;
     default: break;
     }
     return 0;
@@ -381,6 +446,11 @@ bool TdlImportAccessWin32::Notify(const NMHDR& header, LRESULT& result)
         return songGrid->HandleNotify(header, result);
     if (header.idFrom == kRunSummaryId && (header.code == NM_CLICK || header.code == NM_RETURN)) {
         logic.RunSummaryLinkClick();
+        result = 0;
+        return true;
+    }
+    if (header.idFrom == kCodePageOfferId && (header.code == NM_CLICK || header.code == NM_RETURN)) {
+        logic.AcceptCodePageOffer();
         result = 0;
         return true;
     }
@@ -513,5 +583,20 @@ int RunMessageLoop(HWND window)
     return static_cast<int>(message.wParam);
 }
 
-// Shown by the lead's change.
-void TdlImportAccessWin32::ShowCodePage(const CodePageState&) {}
+void TdlImportAccessWin32::ShowCodePage(const CodePageState& state)
+{
+    const auto items = SendMessageW(codePageChooser, CB_GETCOUNT, 0, 0);
+    for (LRESULT item = 0; item < items; ++item)
+        if (SendMessageW(codePageChooser, CB_GETITEMDATA, static_cast<WPARAM>(item), 0) == state.page)
+            SendMessageW(codePageChooser, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    if (codePageOffer == nullptr) return;
+    if (state.offer.empty()) {
+        ShowWindow(codePageOffer, SW_HIDE);
+        return;
+    }
+    // The offer's last sentence is its link. A link's markup takes "<" and
+    // "&" in its text as they stand, and the names hold neither.
+    const std::string sentence = state.offer.substr(0, state.offer.size() - state.offerLink.size());
+    SetWindowTextW(codePageOffer, Wide(sentence + "<a>" + state.offerLink + "</a>").c_str());
+    ShowWindow(codePageOffer, SW_SHOWNA);
+}

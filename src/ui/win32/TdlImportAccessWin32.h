@@ -41,6 +41,9 @@ public:
         kOpenDatabaseCommand,
         kKeepAllLettersCommand,
         kKeepCcliCommand,
+        kCodePageOfferId,
+        kCodePageLabelId,
+        kCodePageChooserId,
     };
 
     // Creates the window (hidden) with the song table closed and the output
@@ -53,8 +56,10 @@ public:
     // The library, the dialogs and the runs go through `env`, which must
     // outlive the window.
     explicit TdlImportAccessWin32(Env& env);
-    // The same over the given songs and dialogs (a test's).
-    TdlImportAccessWin32(Env& env, std::unique_ptr<SongLibrary> songs, WindowDialogsWin32 dialogs);
+    // The same over the given songs and dialogs (a test's), on a system
+    // whose own ANSI page is `systemCodePage` (0: none).
+    TdlImportAccessWin32(Env& env, std::unique_ptr<SongLibrary> songs, WindowDialogsWin32 dialogs,
+                         int systemCodePage = SystemCodePage());
     ~TdlImportAccessWin32() override;
     TdlImportAccessWin32(const TdlImportAccessWin32&) = delete;
     TdlImportAccessWin32& operator=(const TdlImportAccessWin32&) = delete;
@@ -71,6 +76,12 @@ public:
     // The window's controls; they live as long as the window.
     HWND toolbar = nullptr;     // "Custom 1": Open Database..., Keep All Letters and Keep CCLI Numbers
     HWND runSummary = nullptr;  // the last run in one line, with its link; hidden until the first run
+    // Between the toolbar and the grid: the offer to read the library in the
+    // page it declares (a link; hidden unless it declares another), and the
+    // chooser of the page it is read in (a drop-down list), with its label.
+    HWND codePageOffer = nullptr;
+    HWND codePageLabel = nullptr;
+    HWND codePageChooser = nullptr;
     std::unique_ptr<SongListView> songGrid;
     HWND outputFolderLabel = nullptr;
     std::unique_ptr<TACEdit> outputFolderEdit;
@@ -86,6 +97,8 @@ public:
 private:
     void CreateControls();
     void CreateToolbar();
+    void CreateCodePageRow();
+    void ArrangeCodePageRow(int top, int width);
     void LoadGlyphs();
     void MakeFonts();
     void ApplyFonts();

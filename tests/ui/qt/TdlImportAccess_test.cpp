@@ -1,6 +1,7 @@
 // The main window: its start-up state, its handlers, and what each failure
 // shows.
 #include "../../GoldenFiles.h"
+#include "../../library/paradox/CyrillicTable.h"
 #include "../../library/paradox/UnicodeTable.h"
 #include "WindowFixture.h"
 #include "app/ImportRun.h"
@@ -9,8 +10,10 @@
 #include "library/SongLibrary.h"
 #include "os/Env.h"
 #include "text/CodePage.h"
+#include "text/CodePageNames.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -79,10 +82,13 @@ TEST_F(WindowTest, StartsClosedWithTheDefaultFolderAndTheDesignedLayout)
     EXPECT_TRUE(window->openDatabaseButton->icon().availableSizes().contains(QSize(16, 16)));
     const QRect grid = window->songGrid->geometry();
     const QRect panel = window->panel->geometry();
-    // The toolbar row is 26 pixels high and the grid starts right below it.
+    // The toolbar row is 26 pixels high, the code page row 24 below it, and
+    // the grid starts right below that.
     EXPECT_EQ(window->toolbar->geometry(), QRect(0, 0, 775, 26));
-    EXPECT_EQ(window->songGrid->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 26));
-    EXPECT_EQ(grid.height(), 446);
+    EXPECT_EQ(window->codePageRow->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 26));
+    EXPECT_EQ(window->codePageRow->size(), QSize(775, 24));
+    EXPECT_EQ(window->songGrid->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 50));
+    EXPECT_EQ(grid.height(), 422);
     EXPECT_EQ(panel.height(), 57);
     EXPECT_EQ(panel.width(), 775);
     EXPECT_EQ(grid.bottom() + 1, panel.top());
@@ -114,9 +120,21 @@ TEST_F(WindowTest, StartsClosedWithTheDefaultFolderAndTheDesignedLayout)
     EXPECT_TRUE(window->overwriteWarning->font().bold());
     EXPECT_EQ(window->overwriteWarning->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_TRUE(window->overwriteWarning->alignment() & Qt::AlignHCenter);
-    // Tab order: Go, then the folder, then its browse button.
+    // The code page chooser at the row's right end, showing the system's
+    // page, every page --code-page takes in its list; no offer before a
+    // library declares another page.
+    const QRect chooser(window->codePageChooser->mapTo(window.get(), QPoint(0, 0)), window->codePageChooser->size());
+    EXPECT_EQ(chooser.right(), 775 - 8 - 1);
+    EXPECT_EQ(chooser.width(), 230);
+    EXPECT_EQ(window->codePageChooser->currentText(), "Windows-1252 (Western European)");
+    EXPECT_EQ(window->codePageChooser->count(), static_cast<int>(ChoosableCodePages().size()));
+    EXPECT_EQ(window->codePageLabel->text(), "Code page:");
+    EXPECT_EQ(window->codePageLabel->buddy(), window->codePageChooser);
+    EXPECT_FALSE(window->codePageOffer->isVisible());
+    // Tab order: Go, then the folder, its browse button, the code page.
     EXPECT_EQ(window->goButton->nextInFocusChain(), window->outputFolderEdit);
     EXPECT_EQ(window->outputFolderEdit->nextInFocusChain(), window->browseButton);
+    EXPECT_EQ(window->browseButton->nextInFocusChain(), window->codePageChooser);
 
     // The panel keeps its controls in place when the window grows.
     window->resize(1000, 700);
@@ -124,7 +142,7 @@ TEST_F(WindowTest, StartsClosedWithTheDefaultFolderAndTheDesignedLayout)
     EXPECT_EQ(window->panel->height(), 57);
     EXPECT_EQ(window->panel->width(), 1000);
     EXPECT_EQ(window->toolbar->height(), 26);
-    EXPECT_EQ(window->songGrid->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 26));
+    EXPECT_EQ(window->songGrid->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 50));
     EXPECT_EQ(window->goButton->geometry(), QRect(608, 6, 161, 25));
     EXPECT_GT(window->songGrid->height(), grid.height());
 
@@ -429,4 +447,58 @@ TEST_F(WindowTest, AFailedRunShowsItsErrorAndWhatWasWrittenBeforeIt)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Unable to create directory.");
     EXPECT_EQ(ShownSummary(*window->runSummary), "Stopped by an error. Before it: 0 songs written. Details...");
+}
+
+TEST_F(WindowTest, OffersThePageTheLibraryDeclaresAndReadsItInThePageChosen)
+{
+    TempFolder scratch;
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", ew2009::CyrillicTable());
+
+    // On a Western PC the Russian table reads as nonsense until the user
+    // takes the offer above the grid.
+    MakeWindow();
+    Open(scratch / "Songs.DB");
+    ASSERT_EQ(ShownRows(), 2);
+    EXPECT_EQ(Shown(1, 0), QString::fromUtf8("\u00D2\u00E5\u00E1\u00E5 \u00EF\u00EE\u00B8\u00EC"));
+    EXPECT_TRUE(window->codePageOffer->isVisible());
+    EXPECT_EQ(window->codePageOffer->text(),
+              "This library was written in Windows-1251 (Cyrillic). <a href=\"read\">Read as Windows-1251</a>");
+    EXPECT_EQ(window->codePageChooser->currentText(), "Windows-1252 (Western European)");
+
+    emit window->codePageOffer->linkActivated(QStringLiteral("read"));
+    EXPECT_EQ(Shown(1, 0), QString::fromUtf8("\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C"));
+    EXPECT_EQ(Shown(1, 1), QString::fromUtf8("\u0411\u043E\u0440\u0442\u043D\u044F\u043D\u0441\u043A\u0438\u0439"));
+    EXPECT_EQ(window->codePageChooser->currentText(), "Windows-1251 (Cyrillic)");
+    EXPECT_FALSE(window->codePageOffer->isVisible());
+
+    // The run follows the page: its songs are 1251 files, byte for byte.
+    window->outputFolderEdit->setText(QString::fromStdString(scratch / "out"));
+    window->logic.GoClick();
+    EXPECT_TRUE(boxes.empty());
+    const std::string song =
+        ReadFileBytesAt(FsPath(scratch / "out") / FsPath("\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C.sng"));
+    EXPECT_EQ(song, "#Title=\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC\r\n#Author=\xC1\xEE\xF0\xF2\xED\xFF\xED\xF1\xEA\xE8\xE9\r\n"
+                    "#Editor=Tessaline 1.0\r\n---\r\n\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC\r\n"
+                    "\xD2\xE5\xE1\xE5 \xE1\xEB\xE0\xE3\xEE\xF1\xEB\xEE\xE2\xE8\xEC\r\n");
+
+    // Choosing a page in the chooser reads the grid in it; the offer is back.
+    const int western = window->codePageChooser->findData(1252);
+    window->codePageChooser->setCurrentIndex(western);
+    emit window->codePageChooser->activated(western);
+    EXPECT_EQ(Shown(1, 0), QString::fromUtf8("\u00D2\u00E5\u00E1\u00E5 \u00EF\u00EE\u00B8\u00EC"));
+    EXPECT_TRUE(window->codePageOffer->isVisible());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(WindowTest, WithoutAPageOfItsOwnTheSystemReadsALibraryInThePageItDeclares)
+{
+    TempFolder scratch;
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", ew2009::CyrillicTable());
+    systemCodePage = 0;  // a Linux locale such as C.UTF-8; Windows with UTF-8 as its ANSI page
+    MakeWindow();
+    Open(scratch / "Songs.DB");
+    ASSERT_EQ(ShownRows(), 2);
+    EXPECT_EQ(Shown(1, 0), QString::fromUtf8("\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C"));
+    EXPECT_EQ(window->codePageChooser->currentText(), "Windows-1251 (Cyrillic)");
+    EXPECT_FALSE(window->codePageOffer->isVisible());
 }

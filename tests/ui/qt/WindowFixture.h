@@ -76,7 +76,7 @@ protected:
         window = std::make_unique<TdlImportAccess>(DefaultEnv(),
                                                    overMemory ? MemoryLibrary(memory)
                                                               : std::make_unique<SongLibrary>("Table1", DefaultEnv()),
-                                                   std::move(dialogs));
+                                                   std::move(dialogs), nullptr, systemCodePage);
         window->show();
         QCoreApplication::processEvents();
     }
@@ -103,6 +103,9 @@ protected:
     }
 
     std::unique_ptr<TdlImportAccess> window;
+    // The system's own ANSI page the window is made on: a Western PC's,
+    // whatever this machine's locale says.
+    int systemCodePage = 1252;
     MemoryTableSource* memory = nullptr;
     std::vector<ShownBox> boxes;
     QString folderAnswer, databaseAnswer;

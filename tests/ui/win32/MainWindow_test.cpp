@@ -9,6 +9,7 @@
 #include "../../GoldenFiles.h"
 #include "../../SampleLibrary.h"
 #include "../../TempFolder.h"
+#include "../../library/paradox/CyrillicTable.h"
 #include "../../library/paradox/UnicodeTable.h"
 #include "WindowBoxes.h"
 #include "app/ErrorBox.h"
@@ -19,6 +20,7 @@
 #include "compat/System.h"
 #include "library/SongLibrary.h"
 #include "text/CodePage.h"
+#include "text/CodePageNames.h"
 #include "ui/win32/ACEditWin32.h"
 #include "ui/win32/SongListView.h"
 #include "ui/win32/WindowText.h"
@@ -113,8 +115,15 @@ protected:
         // Before the window and after it: whatever box the window shows, to
         // its very end, is answered.
         boxesOwner = std::make_unique<WindowBoxes>();
+        answers_ = std::move(answers);
+        MakeWindow(kWesternPage);
+    }
+    // The window on a system whose own ANSI page is `systemCodePage` (0: none).
+    void MakeWindow(int systemCodePage)
+    {
+        window.reset();
         window = std::make_unique<Window>(DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()),
-                                          std::move(answers));
+                                          answers_, systemCodePage);
         ShowWindow(window->Handle(), SW_SHOWNORMAL);
         UpdateWindow(window->Handle());
         Pump();
@@ -144,6 +153,35 @@ protected:
         Pump();
     }
     int Rows() const { return window->songGrid->ShownRowCount(); }
+    std::wstring SelectedCodePage() const
+    {
+        const auto item = SendMessageW(window->codePageChooser, CB_GETCURSEL, 0, 0);
+        if (item == CB_ERR) return {};
+        std::wstring text(static_cast<size_t>(SendMessageW(window->codePageChooser, CB_GETLBTEXTLEN, item, 0)), L'\0');
+        SendMessageW(window->codePageChooser, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data()));
+        return text;
+    }
+    // Picks `page` in the chooser, as a click in its list does.
+    void ChooseCodePage(int page)
+    {
+        const auto items = SendMessageW(window->codePageChooser, CB_GETCOUNT, 0, 0);
+        for (LRESULT item = 0; item < items; ++item)
+            if (SendMessageW(window->codePageChooser, CB_GETITEMDATA, static_cast<WPARAM>(item), 0) == page)
+                SendMessageW(window->codePageChooser, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+        SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(Window::kCodePageChooserId, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(window->codePageChooser));
+        Pump();
+    }
+    // A click on the offer's link.
+    void TakeCodePageOffer()
+    {
+        NMLINK click = {};
+        click.hdr.hwndFrom = window->codePageOffer;
+        click.hdr.idFrom = Window::kCodePageOfferId;
+        click.hdr.code = NM_CLICK;
+        SendMessageW(window->Handle(), WM_NOTIFY, Window::kCodePageOfferId, reinterpret_cast<LPARAM>(&click));
+        Pump();
+    }
     int RowOf(const std::wstring& title) const
     {
         for (int row = 0; row < Rows(); ++row)
@@ -175,6 +213,9 @@ protected:
         Pump();
     }
 
+    // A Western PC's page, whatever Wine's locale says.
+    static constexpr int kWesternPage = 1252;
+    WindowDialogsWin32 answers_;
     // Goes after the window: files of an open table cannot be removed.
     TempFolder scratch;
     std::unique_ptr<WindowBoxes> boxesOwner;
@@ -203,7 +244,7 @@ TEST_F(MainWindow, StartsClosedWithTheDesignedLayoutTextsAndTabOrder)
 
     // The grid between the toolbar row and the panel; the panel's controls
     // at their designed places (the panel starts at 529 - 57 = 472).
-    EXPECT_TRUE(RectIs(ClientRectOf(window->songGrid->Handle(), main), 0, 26, 775, 446));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->songGrid->Handle(), main), 0, 50, 775, 422));
     EXPECT_TRUE(RectIs(ClientRectOf(window->outputFolderEdit->Handle(), main), 88, 480, 460, 21));
     EXPECT_TRUE(RectIs(ClientRectOf(window->browseButton, main), 554, 480, 41, 21));
     EXPECT_TRUE(RectIs(ClientRectOf(window->goButton, main), 608, 478, 161, 25));
@@ -266,10 +307,26 @@ TEST_F(MainWindow, StartsClosedWithTheDesignedLayoutTextsAndTabOrder)
     EXPECT_EQ(tip(Window::kKeepCcliCommand), L"Songs keep the library's CCLI song number (#CCLI), for licence reports");
     EXPECT_FALSE(IsWindowVisible(window->runSummary)) << "no run yet";
 
-    // Tab order goButton, outputFolderEdit, browseButton, then the grid; Enter presses goButton.
+    // The code page row between the toolbar and the grid: the chooser at its
+    // right end showing the system's page, its label before it, and no
+    // offer before a library declares another page.
+    const RECT chooser = ClientRectOf(window->codePageChooser, main);
+    EXPECT_EQ(chooser.right, 775 - 8);
+    EXPECT_EQ(chooser.right - chooser.left, 230);
+    EXPECT_GE(chooser.top, 26);
+    EXPECT_LE(chooser.bottom, 50);
+    EXPECT_EQ(SelectedCodePage(), L"Windows-1252 (Western European)");
+    EXPECT_EQ(SendMessageW(window->codePageChooser, CB_GETCOUNT, 0, 0),
+              static_cast<LRESULT>(ChoosableCodePages().size()));
+    EXPECT_EQ(WindowText(window->codePageLabel), L"Code page:");
+    EXPECT_LE(ClientRectOf(window->codePageLabel, main).right, chooser.left);
+    EXPECT_FALSE(IsWindowVisible(window->codePageOffer));
+
+    // Tab order goButton, outputFolderEdit, browseButton, the code page, then the grid; Enter presses goButton.
     EXPECT_EQ(GetNextDlgTabItem(main, window->goButton, FALSE), window->outputFolderEdit->Handle());
     EXPECT_EQ(GetNextDlgTabItem(main, window->outputFolderEdit->Handle(), FALSE), window->browseButton);
-    EXPECT_EQ(GetNextDlgTabItem(main, window->browseButton, FALSE), window->songGrid->Handle());
+    EXPECT_EQ(GetNextDlgTabItem(main, window->browseButton, FALSE), window->codePageChooser);
+    EXPECT_EQ(GetNextDlgTabItem(main, window->codePageChooser, FALSE), window->songGrid->Handle());
     EXPECT_EQ(LOWORD(SendMessageW(main, DM_GETDEFID, 0, 0)), Window::kGoId);
     EXPECT_EQ(GetWindowLongW(window->goButton, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
 }
@@ -282,7 +339,8 @@ TEST_F(MainWindow, ResizingGrowsTheGridAndKeepsThePanelsControlsInPlace)
     SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top + 60,
                  SWP_NOMOVE | SWP_NOZORDER);
     Pump();
-    EXPECT_TRUE(RectIs(ClientRectOf(window->songGrid->Handle(), main), 0, 26, 875, 506));
+    EXPECT_TRUE(RectIs(ClientRectOf(window->songGrid->Handle(), main), 0, 50, 875, 482));
+    EXPECT_EQ(ClientRectOf(window->codePageChooser, main).right, 875 - 8) << "the chooser keeps to the right end";
     EXPECT_TRUE(RectIs(ClientRectOf(window->goButton, main), 608, 538, 161, 25));
     EXPECT_TRUE(RectIs(ClientRectOf(window->outputFolderEdit->Handle(), main), 88, 540, 460, 21));
     EXPECT_TRUE(RectIs(ClientRectOf(window->browseButton, main), 554, 540, 41, 21));
@@ -531,6 +589,51 @@ TEST_F(MainWindow, EditsAndDeletesThroughTheGridReachTheTable)
     EXPECT_EQ(titles.size(), 12u);
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Amazing Grace (new)"), titles.end());
     EXPECT_EQ(std::find(titles.begin(), titles.end(), "Stille Nacht"), titles.end());
+}
+
+// On a Western PC a Russian EasyWorship 2009 table read as nonsense, with
+// no way to choose: now the window offers the page the library declares.
+TEST_F(MainWindow, OffersThePageTheLibraryDeclaresAndReadsItInThePageChosen)
+{
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", ew2009::CyrillicTable());
+    Open(scratch / "Songs.DB");
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(window->songGrid->ShownText(1, 0), L"\u00D2\u00E5\u00E1\u00E5 \u00EF\u00EE\u00B8\u00EC");
+    EXPECT_TRUE(IsWindowVisible(window->codePageOffer));
+    EXPECT_EQ(WindowText(window->codePageOffer),
+              L"This library was written in Windows-1251 (Cyrillic). <a>Read as Windows-1251</a>");
+
+    TakeCodePageOffer();
+    EXPECT_EQ(window->songGrid->ShownText(1, 0), L"\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C");
+    EXPECT_EQ(SelectedCodePage(), L"Windows-1251 (Cyrillic)");
+    EXPECT_FALSE(IsWindowVisible(window->codePageOffer));
+
+    // The run follows the page: its songs are 1251 files, byte for byte.
+    TypeFolder(scratch / "out");
+    ClickGo();
+    EXPECT_EQ(ReadFileBytesAt(FsPath(scratch / "out") / FsPath("\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C.sng")),
+              "#Title=\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC\r\n#Author=\xC1\xEE\xF0\xF2\xED\xFF\xED\xF1\xEA\xE8\xE9\r\n"
+              "#Editor=Tessaline 1.0\r\n---\r\n\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC\r\n"
+              "\xD2\xE5\xE1\xE5 \xE1\xEB\xE0\xE3\xEE\xF1\xEB\xEE\xE2\xE8\xEC\r\n");
+
+    // The chooser reads the grid in the page picked; the offer is back.
+    ChooseCodePage(1252);
+    EXPECT_EQ(window->songGrid->ShownText(1, 0), L"\u00D2\u00E5\u00E1\u00E5 \u00EF\u00EE\u00B8\u00EC");
+    EXPECT_EQ(SelectedCodePage(), L"Windows-1252 (Western European)");
+    EXPECT_TRUE(IsWindowVisible(window->codePageOffer));
+}
+
+// Windows with UTF-8 as its ANSI page (code page 65001) has no page of its
+// own: the library's declaration decides.
+TEST_F(MainWindow, WithoutAPageOfItsOwnTheSystemReadsALibraryInThePageItDeclares)
+{
+    MakeWindow(0);
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", ew2009::CyrillicTable());
+    Open(scratch / "Songs.DB");
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(window->songGrid->ShownText(1, 0), L"\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C");
+    EXPECT_EQ(SelectedCodePage(), L"Windows-1251 (Cyrillic)");
+    EXPECT_FALSE(IsWindowVisible(window->codePageOffer));
 }
 
 TEST_F(MainWindow, KeepAllLettersKeepsEveryLetterOfTheCodePageInFileNames)
