@@ -50,13 +50,17 @@ constexpr std::array<std::string_view, 22> kReservedDeviceNames = {
     "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9",
 };
 
-// Letters and digits of plain ASCII, space, and the German umlauts and ß as
-// Windows-1252 bytes: what every file system and every Lumacant version
-// accepts in a song file name.
-bool IsBasicFileNameByte(unsigned char b)
+// Letters and digits of plain ASCII, space, and the German umlauts and ß:
+// what every file system and every Lumacant version accepts in a song file
+// name. The umlauts are Windows-1252's bytes 0xC4 ... 0xFC, and they are
+// kept where they are those letters (as in 1250, 1254 and 1257): in another
+// page the same bytes are other letters (in 1251 "Д", in 1253 "ό"), and a
+// Russian or Greek title would keep one stray letter of its own instead of
+// being named by all of them.
+bool IsBasicFileNameByte(unsigned char b, int codePage)
 {
+    if (b == ' ' || (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return true;
     switch (b) {
-    case ' ':
     case 0xC4:
     case 0xD6:
     case 0xDC:
@@ -64,14 +68,14 @@ bool IsBasicFileNameByte(unsigned char b)
     case 0xE4:
     case 0xF6:
     case 0xFC:  // ä ö ü
-        return true;
-    default: return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+        return AnsiByteToUnicode(b, codePage) == AnsiByteToUnicode(b, 1252);
+    default: return false;
     }
 }
 
 bool IsFileNameByte(unsigned char b, FileNameLetters letters, int codePage)
 {
-    if (letters == FileNameLetters::Basic) return IsBasicFileNameByte(b);
+    if (letters == FileNameLetters::Basic) return IsBasicFileNameByte(b, codePage);
     return b == ' ' || IsAnsiLetterOrDigit(b, codePage);
 }
 

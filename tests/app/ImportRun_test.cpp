@@ -223,7 +223,7 @@ TEST_F(ImportRun, EverySongNamedWithLettersAndTheSummaryNamesTheFilesThatLostSom
             {"2", "", "x", "", "Amen " + slava},                    // it keeps some
             {"3", "", "x", "", "?!"},                               // it had none to lose
             {"4", "", "x", "", "12 " + slava + "!"},                // digits are no letters
-            {"5", "", "x", "", "Hallelujah \xC0\xEC\xE8\xED\xFC"},  // "Аминь": the byte of "ü" is "ь" here
+            {"5", "", "x", "", "Hallelujah \xC0\xEC\xE8\xED\xFC"},  // "Аминь": the byte of "ü" is "ь" here, no umlaut
         });
         ImportSummary runSummary(false, {1251, CodePageReason::Option});
         RandSeed = 0;
@@ -234,14 +234,14 @@ TEST_F(ImportRun, EverySongNamedWithLettersAndTheSummaryNamesTheFilesThatLostSom
         return std::make_pair(runSummary, names);
     };
     const auto [basic, basicNames] = run(FileNameLetters::Basic);
-    EXPECT_EQ(basicNames, (std::vector<std::string>{"12 Слава.sng", "Amen .sng", "Hallelujah ь.sng", "Unbenannt 0.sng",
+    EXPECT_EQ(basicNames, (std::vector<std::string>{"12 Слава.sng", "Amen .sng", "Hallelujah .sng", "Unbenannt 0.sng",
                                                     "Слава.sng"}));
     const std::string page = "Read in Windows-1251 (Cyrillic), chosen with --code-page.\n";
     EXPECT_EQ(basic.Report(),
               page + "5 songs written.\n"
               "2 file names lost letters of their titles; \"Keep All Letters\" (--keep-letters) keeps them:\n"
               "  record 2: Amen \u0421\u043B\u0430\u0432\u0430 -> Amen .sng\n"
-              "  record 5: Hallelujah \u0410\u043C\u0438\u043D\u044C -> Hallelujah \u044C.sng\n");
+              "  record 5: Hallelujah \u0410\u043C\u0438\u043D\u044C -> Hallelujah .sng\n");
     EXPECT_EQ(basic.Headline(), "5 songs written, 2 names lost letters.");
     const auto [all, allNames] = run(FileNameLetters::All);
     EXPECT_EQ(allNames, (std::vector<std::string>{"12 Слава.sng", "Amen Слава.sng", "Hallelujah Аминь.sng",

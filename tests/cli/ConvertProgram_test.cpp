@@ -478,21 +478,19 @@ TEST(ConvertProgram, GreekAndCyrillicLibrariesNameEverySongWithItsLetters)
     const std::string greekOut = scratch / "greek";
     const Result greek = RunConvert({"--code-page", "1253", scratch / "ew6/Songs.db", greekOut});
     EXPECT_EQ(greek.status, 0) << greek.err;
-    // The bytes the basic rule keeps are those of "Ä Ö Ü ß ä ö ü" in
-    // Windows-1252; in Windows-1253 that of "ü" is "ό", so "Χριστός ανέστη"
-    // keeps a letter and is named by the basic rule.
+    // The basic rule keeps the bytes of "Ä Ö Ü ß ä ö ü" only where they are
+    // those letters: in Windows-1253 that of "ü" is "ό", which a Greek title
+    // must not keep alone.
     EXPECT_EQ(greek.out, "Read in Windows-1253 (Greek), chosen with --code-page.\n"
                          "3 songs written.\n"
                          "1 song written in UTF-8, because Windows-1253 cannot hold all of its letters:\n"
                          "  record 3: Псалом 23\n"
-                         "1 file name lost letters of its title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
-                         "  record 2: Χριστός ανέστη -> ό .sng\n"
                          "Output folder: " +
                              greekOut + "\n");
     ExpectSongFiles(greekOut,
                     {{"Κύριε ελέησον.sng", false, "#Title=\xCA\xFD\xF1\xE9\xE5 \xE5\xEB\xDD\xE7\xF3\xEF\xED\r\n", "",
                       "Verse 1\r\n\xCA\xFD\xF1\xE9\xE5\r\n"},
-                     {"ό .sng", false, "#Title=\xD7\xF1\xE9\xF3\xF4\xFC\xF2 \xE1\xED\xDD\xF3\xF4\xE7\r\n", "",
+                     {"Χριστός ανέστη.sng", false, "#Title=\xD7\xF1\xE9\xF3\xF4\xFC\xF2 \xE1\xED\xDD\xF3\xF4\xE7\r\n", "",
                       "Verse 1\r\n\xD7\xF1\xE9\xF3\xF4\xFC\xF2\r\n"},
                      {"Псалом 23.sng", true, "#Title=Псалом 23\r\n", "", "Verse 1\r\nГосподь\r\n"}},
                     false, "Windows-1253");

@@ -100,10 +100,10 @@ TEST_F(RunFileNamesTest, ANameGivenAlreadyGetsTheLeastFreeNumber)
          1252,
          {{sixty, "a"}, {fifty + "yy", "b"}},
          {fifty + ".sng", fifty + " (2).sng"}},
-        {"names compare as they stand on disk: undefined bytes are all \"_\"",
+        {"bytes the page leaves undefined are no umlauts there, and no letters",
          874,
          {{"A\xDC", "a"}, {"A\xFC", "b"}},
-         {"A_.sng", "A_ (2).sng"}},
+         {"A.sng", "A (2).sng"}},
         {"Cyrillic letters fold by the Cyrillic page",
          1251,
          {{"\xC4\xE4", "a"}, {"\xE4\xC4", "b"}, {"\xE4\xE4", "c"}},
@@ -143,8 +143,9 @@ TEST_F(RunFileNamesTest, KeepingAllLettersKeepsThoseOfTheCodePageAndStillDropsWh
     const Case cases[] = {
         // no letter kept by the basic rule: all are kept
         {1251, "\xD1\xEB\xE0\xE2\xE0 \xC1\xEE\xE3\xF3!", "Слава Богу.sng", "Слава Богу.sng"},
-        // the bytes of "Ä" and "ü" are letters in Windows-1253 too
-        {1253, "\xC4\xFC\xEE\xE1 \xF3\xF4\xEF\xED \xC8\xE5\xFC", "Δό  ό.sng", "Δόξα στον Θεό.sng"},
+        // the bytes of "Ä" and "ü" are other letters in Windows-1253: the
+        // basic rule keeps none, so the title keeps all
+        {1253, "\xC4\xFC\xEE\xE1 \xF3\xF4\xEF\xED \xC8\xE5\xFC", "Δόξα στον Θεό.sng", "Δόξα στον Θεό.sng"},
         {1250,
          "B\xF3g si\xEA rodzi, \xA3\xF3"
          "d\x9F",

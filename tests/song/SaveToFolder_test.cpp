@@ -65,8 +65,8 @@ TEST_F(SaveToFolder, KeptBytesAreNamedInTheSongsCodePage)
 {
     // 0xC4 is a Cyrillic letter in 1251
     EXPECT_EQ(Save("\xC4", "a", folder.Path().string(), 1251), folder / "Д.sng");
-    // 0xDC is undefined in the Thai page
-    EXPECT_EQ(Save("A\xDC", "a", folder.Path().string(), 874), folder / "A_.sng");
+    // 0xDC is undefined in the Thai page: no umlaut there, and no letter
+    EXPECT_EQ(Save("A\xDC", "a", folder.Path().string(), 874), folder / "A.sng");
 }
 
 TEST_F(SaveToFolder, SongWithoutLinesWritesNothingButMakesTheFolder)

@@ -55,7 +55,8 @@ TEST(SongFileName, NamesKeepTheirLettersAndAreCutBetweenWholeCharacters)
         {"Cyrillic in its code page", "\xCF\xF1\xE0\xEB\xEE\xEC 23", false, 1251, kBasic, "Псалом 23", false},
         {"Greek in its code page", "\xCA\xFD\xF1\xE9\xE5 23", false, 1253, kBasic, "Κύριε 23", false},
         // The basic letters are bytes: in Windows-1253 that of "ü" is "ό", which stays.
-        {"a Greek title that keeps one letter", "\xD8\xE1\xEB\xEC\xFC\xF2 23", false, 1253, kBasic, "ό 23", true},
+        // the byte of "ü" is "ό" in Windows-1253: no umlaut, so no letter is kept and all are
+        {"a Greek title with the byte of an umlaut", "\xD8\xE1\xEB\xEC\xFC\xF2 23", false, 1253, kBasic, "Ψαλμός 23", false},
         {"digits are no letters", "12 Слава", true, 1252, kBasic, "12 Слава", false},
         {"Sinhala, spaces at either end dropped", " " + kShri + " " + kKaa + "! ", true, 1252, kBasic,
          kShri + " " + kKaa, false},
