@@ -156,7 +156,8 @@ struct SongFileName {
 // form (a UTF-8 title in the page's look-alikes), each kept byte the page
 // leaves undefined a "_". A title with letters of which the name keeps none is
 // named as if all letters were kept, so that a song in another script never
-// gets a name without one.
+// gets a name without one. A name that keeps all letters has no space at
+// either end, unless it is nothing but spaces.
 SongFileName MakeSongFileName(const std::string& text, bool utf8, FileNameLetters letters, int codePage);
 
 // The names one run gives its song files in one folder, so that no song of

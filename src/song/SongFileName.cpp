@@ -218,7 +218,14 @@ SongFileName MakeSongFileName(const std::string& text, bool utf8, FileNameLetter
     const auto named = [&](FileNameLetters rule) {
         if (utf8 && rule == FileNameLetters::All) return SongFileNameFromUtf8(text);
         const std::string ansi = utf8 ? Utf8ToAnsi(text, codePage) : text;
-        return OnDisk(SongFileNameFromText(ansi, rule, codePage), codePage);
+        std::string name = OnDisk(SongFileNameFromText(ansi, rule, codePage), codePage);
+        // As a UTF-8 name, one that keeps every letter has no space at
+        // either end, unless it is nothing but spaces.
+        if (rule == FileNameLetters::All && name.find_first_not_of(' ') != std::string::npos) {
+            name.erase(name.find_last_not_of(' ') + 1);
+            name.erase(0, name.find_first_not_of(' '));
+        }
+        return name;
     };
     SongFileName result{named(letters), false};
     if (letters == FileNameLetters::All) return result;

@@ -153,7 +153,7 @@ TEST_F(RunFileNamesTest, KeepingAllLettersKeepsThoseOfTheCodePageAndStillDropsWh
         {1252,
          "Caf\xE9 Ni\xF1o's \xAB"
          "F\xEAte\xBB \x96 \xBD",
-         "Caf Nios Fte  .sng", "Café Niños Fête  .sng"},
+         "Caf Nios Fte  .sng", "Café Niños Fête.sng"},
         {1252, "a\\b/c:d*e?f\"g<h>i|j\tk\x7Fl.m", "abcdefghijklm.sng", "abcdefghijklm.sng"},
         {874, "A\xA1\xD4\xF0", "A.sng", "Aกิ๐.sng"},  // a Thai vowel mark and a Thai digit are kept
     };

@@ -54,8 +54,7 @@ TEST(SongFileName, NamesKeepTheirLettersAndAreCutBetweenWholeCharacters)
         {"Cyrillic in UTF-8", "Псалом 23", true, 1252, kBasic, "Псалом 23", false},
         {"Cyrillic in its code page", "\xCF\xF1\xE0\xEB\xEE\xEC 23", false, 1251, kBasic, "Псалом 23", false},
         {"Greek in its code page", "\xCA\xFD\xF1\xE9\xE5 23", false, 1253, kBasic, "Κύριε 23", false},
-        // The basic letters are bytes: in Windows-1253 that of "ü" is "ό", which stays.
-        // the byte of "ü" is "ό" in Windows-1253: no umlaut, so no letter is kept and all are
+        // The byte of "ü" is "ό" in Windows-1253: no umlaut there, so no letter is kept and all are.
         {"a Greek title with the byte of an umlaut", "\xD8\xE1\xEB\xEC\xFC\xF2 23", false, 1253, kBasic, "Ψαλμός 23", false},
         {"digits are no letters", "12 Слава", true, 1252, kBasic, "12 Слава", false},
         {"Sinhala, spaces at either end dropped", " " + kShri + " " + kKaa + "! ", true, 1252, kBasic,
@@ -72,6 +71,10 @@ TEST(SongFileName, NamesKeepTheirLettersAndAreCutBetweenWholeCharacters)
         // Every letter of every script.
         {"marks stay with their letters", "नमस्ते ३", true, 1252, kAll, "नमस्ते ३", false},
         {"spaces at either end go, inner ones stay", "  Слава  Богу!  ", true, 1252, kAll, "Слава  Богу", false},
+        {"spaces at either end go in a code page too", "  \xD1\xEB\xE0\xE2\xE0!  ", false, 1251, kAll, "Слава",
+         false},
+        {"and from a name that keeps all for want of a basic letter", " \xCF\xF1\xE0\xEB\xEE\xEC 23 ", false, 1251,
+         kBasic, "Псалом 23", false},
         {"a joiner before a letter stays", kShri + " " + kKssa, true, 1252, kAll, kShri + " " + kKssa, false},
         {"a joiner before a space, at the end or before punctuation alone goes",
          "\u0D9A\u0DCA\u200D \u0D9A\u0DCA\u200C\u0D9A\u200D!", true, 1252, kAll,
