@@ -4,6 +4,7 @@
 // bounds, and keep its promises about the text it gives.
 #include "../tests/SongFileCharacters.h"
 #include "text/CodePage.h"
+#include "text/ControlCharacters.h"
 #include "text/Utf8.h"
 #include "text/rtf/RichText.h"
 
@@ -18,6 +19,20 @@ namespace {
 
 // The first byte picks the system code page, so every page's conversions run.
 constexpr int kCodePages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 932, 936, 949, 950};
+
+// `utf8` without the characters the UTF-8 form drops. A double-byte page's
+// own single bytes may be C1 controls (932's 0x80 is U+0080): the code page
+// form keeps the byte, the UTF-8 form drops the control, as in every
+// Unicode text.
+std::string WithoutDroppedCharacters(std::string_view utf8)
+{
+    std::string kept;
+    for (size_t pos = 0; pos < utf8.size();) {
+        const char32_t ch = DecodeUtf8(utf8, pos);
+        if (RoleOfCharacter(ch) != CharacterRole::Dropped) AppendUtf8(kept, ch);
+    }
+    return kept;
+}
 
 }  // namespace
 
@@ -34,12 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (converter.Convert(input, codePage) != first) std::abort();
 
     // Never a control character a song file must not hold (NUL among them);
-    // other text without one comes back unchanged up to its NUL.
-    if (FirstForbiddenCharacter(first)) std::abort();
+    // other text without one comes back unchanged up to its NUL. The text
+    // is checked as the lines of an ANSI song file, after its header: text
+    // that begins with the bytes of a byte-order mark is no UTF-8 file.
+    const auto inAnsiFile = [](std::string_view text) { return "#\r\n" + std::string(text); };
+    if (FirstForbiddenCharacter(inAnsiFile(first))) std::abort();
     const std::string_view beforeNul = input.substr(0, std::min(input.find('\0'), input.size()));
     // (A double-byte page's lead byte without its trail byte is "?" there.)
-    if (!beforeNul.starts_with("{\\rtf") && !IsDoubleBytePage(codePage) && !FirstForbiddenCharacter(beforeNul) &&
-        first != beforeNul)
+    if (!beforeNul.starts_with("{\\rtf") && !IsDoubleBytePage(codePage) &&
+        !FirstForbiddenCharacter(inAnsiFile(beforeNul)) && first != beforeNul)
         std::abort();
 
     // From rich text, CR and LF come only as the pair that ends a line.
@@ -66,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // is compared as read.
         if (bytes == RichTextConverter::TextBytes::SystemCodePage && exact &&
             utf8.find("\uFFFD") == std::string::npos &&
-            (IsDoubleBytePage(codePage) ? AnsiToUtf8(first, codePage) != utf8
+            (IsDoubleBytePage(codePage) ? WithoutDroppedCharacters(AnsiToUtf8(first, codePage)) != utf8
                                         : Utf8ToAnsiExact(utf8, codePage) != first))
             std::abort();
     }

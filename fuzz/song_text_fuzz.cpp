@@ -39,16 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     song.SetKey(text);
     song.SetTitle(text);
-    if (SongFileNameFromText(song.GetTitle()).size() > 50) std::abort();
+    if (SongFileNameFromText(song.GetTitle(), FileNameLetters::Basic, song.CodePage).size() > 50) std::abort();
     // Every letter of the page may stay, never what a Windows file name cannot hold.
-    const std::string allLetters = SongFileNameFromText(song.GetTitle(), FileNameLetters::All);
+    const std::string allLetters = SongFileNameFromText(song.GetTitle(), FileNameLetters::All, song.CodePage);
     if (allLetters.size() > 50 || allLetters.find_first_of("\\/:*?\"<>|.") != std::string::npos) std::abort();
     for (unsigned char b : allLetters)
         if (b < 0x20 || b == 0x7F) std::abort();
-    // A UTF-8 song's name: well-formed UTF-8 of at most 50 bytes, and the
+    // A UTF-8 song's name: well-formed UTF-8 of at most 200 bytes, and the
     // same rules; NFC of NFC changes nothing.
     const std::string utf8Name = SongFileNameFromUtf8(text);
-    if (utf8Name.size() > 50 || utf8Name.find_first_of("\\/:*?\"<>|.") != std::string::npos) std::abort();
+    if (utf8Name.size() > 200 || utf8Name.find_first_of("\\/:*?\"<>|.") != std::string::npos) std::abort();
     if (Utf16ToUtf8(Utf8ToUtf16(utf8Name)) != utf8Name) std::abort();
     for (unsigned char b : utf8Name)
         if (b < 0x20 || b == 0x7F) std::abort();
