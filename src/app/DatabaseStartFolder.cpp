@@ -1,59 +1,49 @@
 #include "app/DatabaseStartFolder.h"
 
+#include "library/EasyWorshipFolders.h"
 #include "os/Env.h"
 #include "os/Path.h"
 
 #include <algorithm>
-#include <initializer_list>
-#include <string_view>
-#include <vector>
 
 namespace {
 
-// EasyWorship's own folders, one name at a time so that the system's
-// separator joins them. Version 6 and 7 spell the product in lower case.
-constexpr std::string_view kClassicData[] = {"Softouch", "EasyWorship", "data"};
-constexpr std::string_view kProfilesFolder[] = {"Softouch", "Easyworship"};
-constexpr std::string_view kProfileData[] = {"v6.1", "Databases", "Data"};
-// The profile EasyWorship makes at installation; most users have no other.
-constexpr std::string_view kDefaultProfile = "Default";
+// Wine keeps each prefix's C: drive in "drive_c".
+constexpr std::string_view kWineDriveC = "drive_c";
 
-template <size_t N>
-std::string Below(std::string folder, const std::string_view (&names)[N])
+// EasyWorship 2007 and earlier: the folder the dialog started in before
+// libraries were looked for, still the best guess when none was found. Only
+// Windows' own Program Files and Wine's are looked at here, on the window's
+// thread: a mounted drive may hang, and the finding has looked there already.
+std::string ClassicDataFolder(Env& env, const SearchPlaces& places)
 {
-    for (std::string_view name : names) folder = JoinPath(folder, std::string(name));
-    return folder;
-}
-
-std::string ProfileDataFolder(Env& env, const std::string& publicDocuments)
-{
-    const std::string profiles = Below(publicDocuments, kProfilesFolder);
-    if (!env.FolderExists(profiles)) return {};
-    std::vector<std::string> names = env.ListFolder(profiles);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        if ((a == kDefaultProfile) != (b == kDefaultProfile)) return a == kDefaultProfile;
-        return a < b;
-    });
-    for (const std::string& name : names) {
-        const std::string data = Below(JoinPath(profiles, name), kProfileData);
-        if (env.FolderExists(data)) return data;
-    }
+    std::vector<std::string> programFiles = places.programFiles;
+    for (const std::string& drive : places.windowsDrives)
+        if (FileNameOfPath(drive) == kWineDriveC)
+            for (const std::string& folder : Children(env, drive, "Program Files")) programFiles.push_back(folder);
+    for (const std::string& folder : programFiles)
+        if (const auto data = FolderBelow(env, folder, kClassicDataFolder)) return *data;
     return {};
 }
 
 }  // namespace
 
-std::string DatabaseStartFolder(Env& env, const EasyWorshipRoots& roots)
+DatabaseDialogPlaces DatabaseDialogPlacesOf(Env& env, const std::vector<FoundLibrary>& found,
+                                            const SearchPlaces& places)
 {
+    DatabaseDialogPlaces dialog;
     try {
-        for (const std::string* root : {&roots.programFiles, &roots.programFilesX86}) {
-            if (root->empty()) continue;
-            const std::string data = Below(*root, kClassicData);
-            if (env.FolderExists(data)) return data;
+        for (const FoundLibrary& library : found) {
+            if (library.notAnswering) continue;
+            const std::string folder = FolderOfPath(library.path);
+            if (std::find(dialog.libraryFolders.begin(), dialog.libraryFolders.end(), folder) ==
+                dialog.libraryFolders.end())
+                dialog.libraryFolders.push_back(folder);
         }
-        if (!roots.publicDocuments.empty()) return ProfileDataFolder(env, roots.publicDocuments);
+        dialog.startFolder =
+            dialog.libraryFolders.empty() ? ClassicDataFolder(env, places) : dialog.libraryFolders.front();
     } catch (const std::exception&) {
         // A folder that cannot be listed only costs the user a few clicks.
     }
-    return {};
+    return dialog;
 }

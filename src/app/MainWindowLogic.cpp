@@ -1,7 +1,9 @@
 #include "app/MainWindowLogic.h"
 
 #include "app/ExceptionHandler.h"
+#include "app/DatabaseStartFolder.h"
 #include "app/ImportRun.h"
+#include "library/LibraryPick.h"
 #include "library/SongTable.h"
 #include "text/CodePage.h"
 #include "text/CodePageNames.h"
@@ -106,20 +108,48 @@ void MainWindowLogic::BrowseClick()
 void MainWindowLogic::OpenDatabaseClick()
 {
     Guarded(errorBox_, [&] {
-        const std::string path = view_.PickDatabase();
-        if (path.empty()) return;
-        // Refused (another file while one is open) or unreadable: open throws
-        // and the grid stays as it was. A table that closed itself after a
-        // failed change shows again when its file is opened again.
+        const std::string path = view_.PickDatabase(DatabaseDialogPlacesOf(env_, FindLibraries(), Places()));
+        if (!path.empty()) OpenLibrary(path);
+    });
+}
+
+const SearchPlaces& MainWindowLogic::Places()
+{
+    if (!places_) places_ = SearchPlacesOfThisComputer(env_);
+    return *places_;
+}
+
+const std::vector<FoundLibrary>& MainWindowLogic::FindLibraries()
+{
+    Guarded(errorBox_, [&] { found_ = ::FindLibraries(env_, Places()); });
+    return found_;
+}
+
+void MainWindowLogic::OpenFoundLibraryClick(size_t index)
+{
+    if (index < found_.size()) OpenLibrary(found_[index].path);
+}
+
+void MainWindowLogic::DropOnWindow(const std::string& path) { OpenLibrary(path); }
+
+void MainWindowLogic::OpenLibrary(const std::string& picked)
+{
+    Guarded(errorBox_, [&] {
+        const LibraryPick pick = ResolveLibraryPick(env_, picked);
         const bool wasOpen = Songs().Active();
-        songs_->Open(path);
-        if (wasOpen && path == openedPath_) return;
-        openedPath_ = path;
+        if (wasOpen && pick.table == openedPath_) {
+            songs_->Open(pick.table);
+            return;
+        }
+        // The edit in progress belongs to the library it was typed in.
+        if (wasOpen && !view_.PostPendingEdit()) return;
+        ReplaceLibrary(pick.table);
         // The grid shows the library in the page the rule gives for it.
         codePage_.declared = Songs().DeclaredCodePage();
         UseCodePage(::ChooseCodePage(0, systemCodePage_, codePage_.declared));
         view_.ReloadGrid();
         view_.ShowCodePage(codePage_);
+        if (!pick.note.empty()) view_.ShowInformation(pick.note);
         // Something the files needed that the user should know of, such as
         // a journal that was not applied to them.
         if (const TableNotice notice = Songs().TakeNotice(); !notice.text.empty()) {
@@ -129,6 +159,27 @@ void MainWindowLogic::OpenDatabaseClick()
                 view_.ShowError(std::runtime_error(notice.text));
         }
     });
+}
+
+void MainWindowLogic::ReplaceLibrary(const std::string& table)
+{
+    const std::string previous = Songs().Active() ? openedPath_ : std::string();
+    songs_->Close();
+    try {
+        songs_->Open(table);
+    } catch (...) {
+        // The grid keeps showing the library it showed, when it still opens.
+        if (!previous.empty()) {
+            try {
+                songs_->Open(previous);
+            } catch (const std::exception&) {
+                openedPath_.clear();
+            }
+        }
+        view_.ReloadGrid();
+        throw;
+    }
+    openedPath_ = table;
 }
 
 void MainWindowLogic::GoClick()

@@ -9,6 +9,7 @@
 
 #include "app/CodePageChoice.h"
 #include "app/ImportSummary.h"
+#include "library/LibraryFinder.h"
 #include "library/SongLibrary.h"
 #include "os/SystemCodePage.h"
 #include "song/CreateSngUnit.h"
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,13 @@ struct CodePageState {
     std::string offerLink;
 };
 
+// Where the open dialog starts, and the folders of the libraries found on
+// this computer, which a dialog that has places (Qt's sidebar) lists.
+struct DatabaseDialogPlaces {
+    std::string startFolder;  // empty: where the system chooses
+    std::vector<std::string> libraryFolders;
+};
+
 // The toolkit's side of the main window. Texts are UTF-8; the output folder
 // and the picked file are native paths.
 class MainWindowView {
@@ -49,7 +58,7 @@ public:
     // The dialogs; an empty answer is a cancel. The folder picker starts at
     // `typed`, the edit's text.
     virtual std::string PickFolder(const std::string& typed) = 0;
-    virtual std::string PickDatabase() = 0;
+    virtual std::string PickDatabase(const DatabaseDialogPlaces& places) = 0;
     // Asks whether the focused record may be deleted.
     virtual bool ConfirmDelete() = 0;
     // The error box for `error` (app/ErrorBox.h forms its title and text).
@@ -104,11 +113,27 @@ public:
     void OutputFolderChange();
     // The picked folder replaces the edit's text; a cancel changes nothing.
     void BrowseClick();
-    // Opens the picked song table. Another file while one is open is refused
-    // (the table's error) and the grid stays; the same file again changes
-    // nothing unless the table closed itself meanwhile. A warning the table
-    // has after opening (a journal set aside) shows in the error box.
+    // Opens what the user picks in the dialog, as OpenLibrary does.
     void OpenDatabaseClick();
+    // The open button's drop-down: the libraries found on this computer,
+    // newest first, looked for anew (each place within its time limit).
+    const std::vector<FoundLibrary>& FindLibraries();
+    // The libraries the last FindLibraries found.
+    const std::vector<FoundLibrary>& FoundLibraries() const { return found_; }
+    // A drop-down entry: opens the found library `index`.
+    void OpenFoundLibraryClick(size_t index);
+    // A file or folder dropped onto the window.
+    void DropOnWindow(const std::string& path);
+    // Opens what `picked` means (LibraryPick.h: a library's folder, its
+    // lyrics file, ...). The pending grid edit is posted first (a refused
+    // one ends it); another library then replaces the open one, and if the
+    // new one cannot be opened the old one is opened again. The same file
+    // again changes nothing unless the table closed itself meanwhile. A
+    // warning the table has after opening (a journal set aside) shows in the
+    // error box; the pick's note, if any, in the information box.
+    void OpenLibrary(const std::string& picked);
+    // Where the finding looks; this computer's places unless a test sets them.
+    void SetSearchPlaces(SearchPlaces places) { places_ = std::move(places); }
     // Commits the pending edit (a refused one ends the handler), then runs
     // the import into the output folder with the hourglass on. However the
     // run ends, the summary shows and the grid follows the table's record
@@ -144,6 +169,9 @@ private:
     void ReportRun(const ImportSummary& summary, const std::string& folder, bool finished) noexcept;
     // Puts `choice` in force for the table, the run and the view.
     void UseCodePage(const CodePageChoice& choice);
+    // Opens `table` in place of the open library; throws what opening throws.
+    void ReplaceLibrary(const std::string& table);
+    const SearchPlaces& Places();
 
     MainWindowView& view_;
     // Where the handlers' errors go: the view's error box.
@@ -156,6 +184,8 @@ private:
     ImportOptions options_;
     const int systemCodePage_;
     CodePageState codePage_;
+    std::optional<SearchPlaces> places_;
+    std::vector<FoundLibrary> found_;
 };
 
 // The summary line of a run; `finished` is false when an error ended it.

@@ -82,6 +82,23 @@ struct LocalTime {
     int year, month, day, hour, minute, second;
 };
 
+// Where programs are installed and keep what they share, on this system:
+// the folders below which EasyWorship keeps its libraries. Native paths; an
+// empty one is unknown or has no meaning here.
+struct SystemFolders {
+    // Windows: Program Files, and on 64-bit Windows Program Files (x86) too.
+    std::vector<std::string> programFiles;
+    // Windows: the shared ("public") documents folder.
+    std::string publicDocuments;
+    // Windows: the user's VirtualStore, where Windows redirects the writes
+    // of old programs below Program Files.
+    std::string virtualStore;
+    // Linux: the Wine prefix the user chose ($WINEPREFIX).
+    std::string winePrefix;
+    // Linux: the user's login name, which names the desktop's mount folders.
+    std::string userName;
+};
+
 class Env {
 public:
     virtual ~Env() = default;
@@ -99,6 +116,9 @@ public:
     // Whether `path` is a regular file itself, not a symbolic link to one nor
     // anything else. Never throws.
     virtual bool IsPlainFile(const std::string& path) = 0;
+    // When the file at `path` last changed, in seconds since 1970-01-01 UTC;
+    // nothing when that cannot be told. Never throws.
+    virtual std::optional<int64_t> LastChange(const std::string& path) = 0;
 
     // ---- Song files and folders
     // Replaces the file at `path` with `bytes` in one step: the bytes go to a
@@ -149,6 +169,10 @@ public:
     virtual std::string DocumentsFolder() = 0;
     // The local date and time now.
     virtual LocalTime Now() = 0;
+    // A moment in seconds since 1970-01-01 UTC, as the user's clock shows it.
+    virtual LocalTime LocalTimeAt(int64_t seconds) = 0;
+    // Where programs are installed and share their data on this system.
+    virtual SystemFolders Folders() = 0;
     // The user's home folder; empty when it cannot be told.
     virtual std::string HomeFolder() = 0;
     // The process's current folder; empty when it cannot be told.

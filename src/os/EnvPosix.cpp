@@ -341,12 +341,29 @@ public:
         return home.empty() ? "" : home + "/Documents";
     }
 
-    LocalTime Now() override
+    LocalTime Now() override { return LocalTimeAt(std::time(nullptr)); }
+
+    LocalTime LocalTimeAt(int64_t seconds) override
     {
-        const std::time_t now = std::time(nullptr);
+        const std::time_t moment = static_cast<std::time_t>(seconds);
         std::tm local{};
-        if (::localtime_r(&now, &local) == nullptr) ::gmtime_r(&now, &local);
+        if (::localtime_r(&moment, &local) == nullptr) ::gmtime_r(&moment, &local);
         return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+    }
+
+    SystemFolders Folders() override
+    {
+        SystemFolders folders;
+        folders.winePrefix = Environment("WINEPREFIX");
+        folders.userName = Environment("USER");
+        return folders;
+    }
+
+    std::optional<int64_t> LastChange(const std::string& path) override
+    {
+        struct stat info{};
+        if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+        return static_cast<int64_t>(info.st_mtime);
     }
 
     std::string HomeFolder() override { return Environment("HOME"); }

@@ -282,6 +282,47 @@ std::string KnownFolder(const KNOWNFOLDERID& id)
     return folder;
 }
 
+// Whether Windows is 64-bit, where Program Files has a twin for 32-bit
+// programs. A 64-bit program runs only there; a 32-bit one asks whether it
+// runs under WOW64, which IsWow64Process (XP SP2 on) answers false for a
+// 64-bit process.
+bool IsOn64BitWindows()
+{
+#ifdef _WIN64
+    return true;
+#else
+    BOOL wow64 = FALSE;
+    return ::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64;
+#endif
+}
+
+// Program Files of 64-bit programs, seen from a 32-bit or a 64-bit one: the
+// shell does not name it to 32-bit programs (FOLDERID_ProgramFilesX64 is
+// refused to them), the system's environment does, from Windows 7 on.
+std::string NativeProgramFiles()
+{
+    std::vector<wchar_t> folder(MAX_PATH + 1, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(L"ProgramW6432", folder.data(), static_cast<DWORD>(folder.size()));
+    if (length == 0 || length >= folder.size()) return {};
+    return Utf8(std::wstring_view(folder.data(), length));
+}
+
+// 100-nanosecond steps from 1601-01-01, Windows' epoch, to 1970-01-01.
+constexpr int64_t kUnixEpochInFileTime = 116444736000000000;
+constexpr int64_t kFileTimeStepsPerSecond = 10000000;
+
+int64_t UnixSeconds(const FILETIME& time)
+{
+    const int64_t steps = (static_cast<int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return (steps - kUnixEpochInFileTime) / kFileTimeStepsPerSecond;
+}
+
+FILETIME FileTimeOf(int64_t seconds)
+{
+    const uint64_t steps = static_cast<uint64_t>(seconds * kFileTimeStepsPerSecond + kUnixEpochInFileTime);
+    return {static_cast<DWORD>(steps), static_cast<DWORD>(steps >> 32)};
+}
+
 class WindowsEnv final : public Env {
 public:
     std::unique_ptr<ReadableFile> OpenReadable(const std::string& path) override
@@ -332,6 +373,13 @@ public:
         const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES &&
                (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
+    }
+
+    std::optional<int64_t> LastChange(const std::string& path) override
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+        return UnixSeconds(data.ftLastWriteTime);
     }
 
     void ReplaceFileContents(const std::string& path, std::string_view bytes) override
@@ -455,6 +503,33 @@ public:
         SYSTEMTIME now{};
         ::GetLocalTime(&now);
         return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+    }
+
+    LocalTime LocalTimeAt(int64_t seconds) override
+    {
+        const FILETIME moment = FileTimeOf(seconds);
+        SYSTEMTIME universal{}, local{};
+        if (!::FileTimeToSystemTime(&moment, &universal)) return {1970, 1, 1, 0, 0, 0};
+        if (!::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) local = universal;
+        return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+    }
+
+    SystemFolders Folders() override
+    {
+        SystemFolders folders;
+        // On 64-bit Windows EasyWorship may be in either Program Files (a
+        // 32-bit program is told "Program Files (x86)" when it asks for
+        // Program Files; the native folder has a name of its own).
+        if (IsOn64BitWindows()) {
+            folders.programFiles = {NativeProgramFiles(), KnownFolder(FOLDERID_ProgramFilesX86)};
+        } else {
+            folders.programFiles = {KnownFolder(FOLDERID_ProgramFiles)};
+        }
+        std::erase(folders.programFiles, std::string());
+        folders.publicDocuments = KnownFolder(FOLDERID_PublicDocuments);
+        const std::string localAppData = KnownFolder(FOLDERID_LocalAppData);
+        if (!localAppData.empty()) folders.virtualStore = JoinPath(localAppData, "VirtualStore");
+        return folders;
     }
 
     std::string HomeFolder() override { return KnownFolder(FOLDERID_Profile); }

@@ -38,6 +38,7 @@ public:
     bool pendingEditAccepted = true;
     bool deleteSucceeds = true;
     int shownRows = 0;
+    DatabaseDialogPlaces dialogPlaces;  // what the last PickDatabase was given
     // Thrown by the next PickDatabase when not empty.
     std::string pickFails;
     // Every call that changes what the user sees, in order.
@@ -56,8 +57,9 @@ public:
         log.push_back("pick folder at " + typed);
         return folderAnswer;
     }
-    std::string PickDatabase() override
+    std::string PickDatabase(const DatabaseDialogPlaces& places) override
     {
+        dialogPlaces = places;
         if (!pickFails.empty()) throw std::runtime_error(pickFails);
         return databaseAnswer;
     }
@@ -130,23 +132,27 @@ TEST(MainWindowLogic, FolderPickerStartsAtTheTextAndACancelKeepsIt)
     EXPECT_EQ(view.folder, "/picked");
 }
 
-TEST(MainWindowLogic, OpeningShowsTheTableOnceAndRefusesAnotherWhileOpen)
+TEST(MainWindowLogic, OpeningShowsTheTableOnceAndASecondLibraryReplacesIt)
 {
     TempFolder scratch;
-    const std::string sample = CopySampleLibrary(kSamples, scratch.Path());
-    std::ofstream(FsPath(scratch / "Other.DB")) << "not a Paradox table";
+    const std::string sample = CopySampleLibrary(kSamples, scratch / "first");
+    const std::string second = CopySampleLibrary(kSamples, scratch / "second");
+    fs::create_directories(FsPath(scratch / "broken"));
+    std::ofstream(FsPath(scratch / "broken/Songs.DB")) << "not a Paradox table";
     FakeView view;
     MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
+    logic.SetSearchPlaces({});
+    const auto openPath = [&logic] { return static_cast<SongLibrary&>(logic.Songs()).TableName(); };
 
     logic.OpenDatabaseClick();  // cancelled
     EXPECT_FALSE(logic.Songs().Active());
     EXPECT_TRUE(view.log.empty());
 
     // An unreadable file: its error, the table stays closed.
-    view.databaseAnswer = scratch / "Other.DB";
+    view.databaseAnswer = scratch / "broken/Songs.DB";
     logic.OpenDatabaseClick();
     ASSERT_EQ(view.errors.size(), 1u);
-    EXPECT_NE(view.errors[0].find("Other.DB"), std::string::npos) << view.errors[0];
+    EXPECT_NE(view.errors[0].find("Songs.DB"), std::string::npos) << view.errors[0];
     EXPECT_FALSE(logic.Songs().Active());
 
     view.errors.clear();
@@ -156,10 +162,31 @@ TEST(MainWindowLogic, OpeningShowsTheTableOnceAndRefusesAnotherWhileOpen)
     EXPECT_TRUE(logic.Songs().Active());
     EXPECT_EQ(logic.Songs().RecordCount(), 13u);
     logic.OpenDatabaseClick();  // the same file: nothing changes
-    view.databaseAnswer = scratch / "Other.DB";
+    EXPECT_EQ(view.log, (Log{"reload"}));
+
+    // Another library: the pending edit is posted, then it replaces the first.
+    view.log.clear();
+    view.databaseAnswer = second;
     logic.OpenDatabaseClick();
-    EXPECT_EQ(view.log, (Log{"reload", "error Table1: Cannot perform this operation on an open dataset"}));
+    EXPECT_EQ(view.log, (Log{"post edit", "reload"}));
+    EXPECT_EQ(openPath(), second);
+
+    // One that cannot be opened: its error, and the grid keeps the one it showed.
+    view.log.clear();
+    view.databaseAnswer = scratch / "broken/Songs.DB";
+    logic.OpenDatabaseClick();
+    ASSERT_EQ(view.log.size(), 3u);
+    EXPECT_EQ(view.log[1], "reload");
+    EXPECT_EQ(openPath(), second);
     EXPECT_EQ(logic.Songs().RecordCount(), 13u);
+
+    // A refused pending edit keeps the library it was typed in.
+    view.log.clear();
+    view.pendingEditAccepted = false;
+    view.databaseAnswer = sample;
+    logic.OpenDatabaseClick();
+    EXPECT_EQ(view.log, (Log{"post edit", "error edit refused"}));
+    EXPECT_EQ(openPath(), second);
 }
 
 TEST(MainWindowLogic, AnErrorFromTheViewGoesToTheErrorBoxNotToTheCaller)

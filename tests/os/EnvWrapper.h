@@ -13,6 +13,7 @@ public:
     bool Exists(const std::string& path) override { return target_.Exists(path); }
     bool FolderExists(const std::string& path) override { return target_.FolderExists(path); }
     bool IsPlainFile(const std::string& path) override { return target_.IsPlainFile(path); }
+    std::optional<int64_t> LastChange(const std::string& path) override { return target_.LastChange(path); }
     void ReplaceFileContents(const std::string& path, std::string_view bytes) override
     {
         target_.ReplaceFileContents(path, bytes);
@@ -34,6 +35,8 @@ public:
     }
     std::string DocumentsFolder() override { return target_.DocumentsFolder(); }
     LocalTime Now() override { return target_.Now(); }
+    LocalTime LocalTimeAt(int64_t seconds) override { return target_.LocalTimeAt(seconds); }
+    SystemFolders Folders() override { return target_.Folders(); }
     std::string HomeFolder() override { return target_.HomeFolder(); }
     std::string CurrentFolder() override { return target_.CurrentFolder(); }
     bool IsTerminal(std::FILE* stream) override { return target_.IsTerminal(stream); }

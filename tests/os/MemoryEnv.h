@@ -50,8 +50,8 @@ public:
     void WholeMachine()
     {
         wholeMachine_ = true;
-        for (const std::string& folder : folders_) existingFolders_.insert(folder);
-        existingFolders_.insert(kDocuments);
+        for (const std::string& folder : folders_) AddFolderWithParents(folder);
+        AddFolderWithParents(kDocuments);
     }
     static inline const std::string kDocuments = JoinPath("/home", "Documents");
 
@@ -85,6 +85,10 @@ public:
     // read through, never written through (Env.h).
     void MakeSymbolicLink(const std::string& path) { links_.insert(path); }
     bool Crashed() const { return crashed_; }
+    // When `path` last changed, as LastChange tells it (unknown unless set).
+    void SetLastChange(const std::string& path, int64_t seconds) { lastChanges_[path] = seconds; }
+    // What SystemFolders answers on a whole machine.
+    void SetSystemFolders(SystemFolders folders) { systemFolders_ = std::move(folders); }
 
     std::unique_ptr<ReadableFile> OpenReadable(const std::string& path) override
     {
@@ -94,14 +98,30 @@ public:
         return std::make_unique<MemoryFile>(path, it->second);
     }
 
+    // A whole machine lists the folders in a folder too, and refuses a
+    // folder that does not exist, as the system does.
     std::vector<std::string> ListFolder(const std::string& folder) override
     {
         Alive();
+        if (wholeMachine_ && !existingFolders_.count(folder))
+            throw ESystemError("list", folder, "No such file or directory");
         std::vector<std::string> names;
         for (const auto& entry : visible_)
             if (FolderOfPath(entry.first) == folder) names.push_back(FileNameOfPath(entry.first));
+        for (const std::string& child : existingFolders_)
+            if (child != folder && FolderOfPath(child) == folder) names.push_back(FileNameOfPath(child));
         return names;
     }
+
+    std::optional<int64_t> LastChange(const std::string& path) override
+    {
+        if (!Kept(path)) return EnvWrapper::LastChange(path);
+        const auto it = lastChanges_.find(path);
+        if (!visible_.count(path) || it == lastChanges_.end()) return std::nullopt;
+        return it->second;
+    }
+
+    SystemFolders Folders() override { return wholeMachine_ ? systemFolders_ : EnvWrapper::Folders(); }
 
     bool Exists(const std::string& path) override
     {
@@ -128,7 +148,7 @@ public:
             return false;
         }
         Changing(path, "create the folder");
-        existingFolders_.insert(path);
+        AddFolderWithParents(path);
         folders_.insert(path);
         return true;
     }
@@ -266,6 +286,15 @@ private:
     // Env is a whole machine.
     bool Kept(const std::string& path) const { return wholeMachine_ || folders_.count(FolderOfPath(path)) > 0; }
 
+    void AddFolderWithParents(std::string folder)
+    {
+        while (!folder.empty() && existingFolders_.insert(folder).second) {
+            const std::string parent = FolderOfPath(folder);
+            if (parent == folder) break;
+            folder = parent;
+        }
+    }
+
     void NextProcess()
     {
         left_.reset();
@@ -325,6 +354,8 @@ private:
     bool crashed_ = false;
     bool wholeMachine_ = false;
     std::set<std::string> existingFolders_;  // a whole machine's folders
+    std::map<std::string, int64_t> lastChanges_;
+    SystemFolders systemFolders_;
     int64_t process_ = 1000;
     uint64_t temporaries_ = 0;
 };

@@ -38,7 +38,7 @@ void FitToolbar(QToolBar& bar, Qt::Orientation orientation)
 }  // namespace
 
 TdlImportAccess::TdlImportAccess(Env& env, QWidget* parent)
-    : TdlImportAccess(env, std::make_unique<SongLibrary>("Table1", env), QtWindowDialogs(env), parent)
+    : TdlImportAccess(env, std::make_unique<SongLibrary>("Table1", env), QtWindowDialogs(), parent)
 {
 }
 
@@ -232,7 +232,10 @@ std::string TdlImportAccess::PickFolder(const std::string& typed)
     return dialogs.pickFolder(this, QString::fromStdString(typed)).toStdString();
 }
 
-std::string TdlImportAccess::PickDatabase() { return dialogs.pickDatabase(this).toStdString(); }
+std::string TdlImportAccess::PickDatabase(const DatabaseDialogPlaces& places)
+{
+    return dialogs.pickDatabase(this, places).toStdString();
+}
 
 bool TdlImportAccess::ConfirmDelete() { return dialogs.confirmDelete(this); }
 

@@ -82,7 +82,7 @@ private:
     void SetOutputFolderText(const std::string& folder) override;
     void SetGoEnabled(bool enabled) override;
     std::string PickFolder(const std::string& typed) override;
-    std::string PickDatabase() override;
+    std::string PickDatabase(const DatabaseDialogPlaces& places) override;
     bool ConfirmDelete() override;
     void ShowError(const std::exception& error) override;
     void ShowInformation(const std::string& text) override;

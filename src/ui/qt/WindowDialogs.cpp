@@ -1,6 +1,5 @@
 #include "ui/qt/WindowDialogs.h"
 
-#include "app/DatabaseStartFolder.h"
 #include "os/Env.h"
 #include "util/DUtil.h"
 
@@ -11,31 +10,17 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
-// Program Files below the C: drive of a Wine prefix, where a Linux user who
-// ran EasyWorship keeps it.
-constexpr const char* kProgramFilesInDriveC = "drive_c/Program Files";
 // Room for a report's first lines and the output folder's usual length.
 constexpr QSize kReportDialogSize(600, 320);
 
-QString WinePrefix()
+// Where Windows' dialog would choose for itself: the documents, else home.
+QString SystemStartFolder()
 {
-    const QString prefix = qEnvironmentVariable("WINEPREFIX");
-    return prefix.isEmpty() ? QDir::homePath() + "/.wine" : prefix;
-}
-
-// EasyWorship's data folder by the rule the Windows dialog follows, the
-// prefix's Program Files as the root; else the documents, else home, where
-// Windows' dialog would choose for itself.
-QString OpenDialogStartFolder(Env& env)
-{
-    EasyWorshipRoots roots;
-    roots.programFiles = (WinePrefix() + "/" + kProgramFilesInDriveC).toStdString();
-    const std::string data = DatabaseStartFolder(env, roots);
-    if (!data.empty()) return QString::fromStdString(data);
     const QString documents = QString::fromStdString(GetMyDocumentsPath());
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
@@ -62,7 +47,7 @@ std::unique_ptr<QFileDialog> MakeFolderPicker(QWidget* owner, const QString& typ
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> MakeDatabaseDialog(Env& env, QWidget* owner)
+std::unique_ptr<QFileDialog> MakeDatabaseDialog(QWidget* owner, const DatabaseDialogPlaces& places)
 {
     auto dialog = std::make_unique<QFileDialog>(owner);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -70,7 +55,14 @@ std::unique_ptr<QFileDialog> MakeDatabaseDialog(Env& env, QWidget* owner)
     // Qt's filters match without regard to case, so SONGS.DB shows as well.
     dialog->setNameFilter(kDatabaseFilterName);
     dialog->setDefaultSuffix(kDatabaseDefaultExtension);
-    dialog->setDirectory(OpenDialogStartFolder(env));
+    dialog->setDirectory(places.startFolder.empty() ? SystemStartFolder()
+                                                    : QString::fromStdString(places.startFolder));
+    // Qt's own dialog has a sidebar of places; the system's may not.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    QList<QUrl> sidebar = dialog->sidebarUrls();
+    for (const std::string& folder : places.libraryFolders)
+        sidebar.append(QUrl::fromLocalFile(QString::fromStdString(folder)));
+    dialog->setSidebarUrls(sidebar);
     dialog->setWindowModality(Qt::WindowModal);
     return dialog;
 }
@@ -92,11 +84,13 @@ std::unique_ptr<QDialog> MakeReportDialog(QWidget* owner, const QString& report)
     return dialog;
 }
 
-WindowDialogs QtWindowDialogs(Env& env)
+WindowDialogs QtWindowDialogs()
 {
     WindowDialogs dialogs;
     dialogs.pickFolder = [](QWidget* owner, const QString& typed) { return Answer(*MakeFolderPicker(owner, typed)); };
-    dialogs.pickDatabase = [&env](QWidget* owner) { return Answer(*MakeDatabaseDialog(env, owner)); };
+    dialogs.pickDatabase = [](QWidget* owner, const DatabaseDialogPlaces& places) {
+        return Answer(*MakeDatabaseDialog(owner, places));
+    };
     dialogs.confirmDelete = [](QWidget* owner) {
         return QMessageBox::question(owner, kConfirmTitle, kDeleteRecordQuestion, QMessageBox::Ok | QMessageBox::Cancel,
                                      QMessageBox::Cancel) == QMessageBox::Ok;

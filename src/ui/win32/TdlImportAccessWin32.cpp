@@ -526,7 +526,10 @@ void TdlImportAccessWin32::SetGoEnabled(bool enabled) { EnableWindow(goButton, e
 
 std::string TdlImportAccessWin32::PickFolder(const std::string& typed) { return dialogs.pickFolder(handle_, typed); }
 
-std::string TdlImportAccessWin32::PickDatabase() { return dialogs.pickDatabase(handle_); }
+std::string TdlImportAccessWin32::PickDatabase(const DatabaseDialogPlaces& places)
+{
+    return dialogs.pickDatabase(handle_, places);
+}
 
 bool TdlImportAccessWin32::ConfirmDelete()
 {

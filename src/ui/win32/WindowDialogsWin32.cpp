@@ -16,40 +16,6 @@ namespace {
 // names that do not start with "\\?\".
 constexpr DWORD kPathCapacity = 32768;
 
-std::string KnownFolder(REFKNOWNFOLDERID id)
-{
-    PWSTR path = nullptr;
-    std::string folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) folder = Utf8(path);
-    CoTaskMemFree(path);
-    return folder;
-}
-
-// Whether Windows is 64-bit, where Program Files has a twin for 32-bit
-// programs. A 64-bit program runs only there; a 32-bit one asks whether it
-// runs under WOW64, which IsWow64Process (XP SP2 on) answers false for a
-// 64-bit process.
-bool IsOn64BitWindows()
-{
-#ifdef _WIN64
-    return true;
-#else
-    BOOL wow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-#endif
-}
-
-// Program Files of 64-bit programs, seen from a 32-bit or a 64-bit one: the
-// shell does not name it to 32-bit programs (FOLDERID_ProgramFilesX64 is
-// refused to them), the system's environment does, from Windows 7 on.
-std::string NativeProgramFiles()
-{
-    std::vector<wchar_t> folder(MAX_PATH + 1, L'\0');
-    const DWORD length = GetEnvironmentVariableW(L"ProgramW6432", folder.data(), static_cast<DWORD>(folder.size()));
-    if (length == 0 || length >= folder.size()) return {};
-    return Utf8(std::wstring_view(folder.data(), length));
-}
-
 // Selects the starting folder once the browser is up.
 int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM, LPARAM start)
 {
@@ -81,37 +47,21 @@ std::string PickFolderWithShell(Env& env, HWND owner, const std::string& typed)
     return isPath ? Utf8(path.data()) : std::string();
 }
 
-EasyWorshipRoots EasyWorshipRootsOfThisMachine()
-{
-    EasyWorshipRoots roots;
-    // On 64-bit Windows EasyWorship may be in either Program Files (a 32-bit
-    // program is told "Program Files (x86)" when it asks for Program Files;
-    // the native folder has a name of its own).
-    if (IsOn64BitWindows()) {
-        roots.programFiles = NativeProgramFiles();
-        roots.programFilesX86 = KnownFolder(FOLDERID_ProgramFilesX86);
-    } else {
-        roots.programFiles = KnownFolder(FOLDERID_ProgramFiles);
-    }
-    roots.publicDocuments = KnownFolder(FOLDERID_PublicDocuments);
-    return roots;
-}
-
-DatabaseDialogSetup DatabaseDialogForThisMachine(Env& env)
+DatabaseDialogSetup DatabaseDialogSetupFor(const DatabaseDialogPlaces& places)
 {
     DatabaseDialogSetup setup;
     setup.filter = Wide(kDatabaseFilterName) + L'\0' + Wide(kDatabaseFilterPattern) + L'\0';
     setup.defaultExtension = Wide(kDatabaseDefaultExtension);
-    setup.startFolder = Wide(DatabaseStartFolder(env, EasyWorshipRootsOfThisMachine()));
+    setup.startFolder = Wide(places.startFolder);
     // The table must exist (a typed name of a missing file is refused by the
     // dialog itself); the read-only box would promise what opening cannot.
     setup.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
     return setup;
 }
 
-std::string PickDatabaseWithSystemDialog(Env& env, HWND owner)
+std::string PickDatabaseWithSystemDialog(HWND owner, const DatabaseDialogPlaces& places)
 {
-    const DatabaseDialogSetup setup = DatabaseDialogForThisMachine(env);
+    const DatabaseDialogSetup setup = DatabaseDialogSetupFor(places);
     std::vector<wchar_t> path(kPathCapacity, L'\0');
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof(dialog);
@@ -131,5 +81,5 @@ std::string PickDatabaseWithSystemDialog(Env& env, HWND owner)
 WindowDialogsWin32 SystemWindowDialogs(Env& env)
 {
     return {[&env](HWND owner, const std::string& typed) { return PickFolderWithShell(env, owner, typed); },
-            [&env](HWND owner) { return PickDatabaseWithSystemDialog(env, owner); }};
+            [](HWND owner, const DatabaseDialogPlaces& places) { return PickDatabaseWithSystemDialog(owner, places); }};
 }

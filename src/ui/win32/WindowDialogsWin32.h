@@ -4,7 +4,7 @@
 // message box, which tests answer as a user would.
 #pragma once
 
-#include "app/DatabaseStartFolder.h"
+#include "app/MainWindowLogic.h"
 
 #include <windows.h>
 
@@ -16,8 +16,8 @@ class Env;
 struct WindowDialogsWin32 {
     // The shell's folder browser, starting at `typed` (the edit's text).
     std::function<std::string(HWND owner, const std::string& typed)> pickFolder;
-    // The open dialog for EasyWorship's song table.
-    std::function<std::string(HWND owner)> pickDatabase;
+    // The open dialog for EasyWorship's song table, in `places`.
+    std::function<std::string(HWND owner, const DatabaseDialogPlaces& places)> pickDatabase;
 };
 
 // The real dialogs: PickFolderWithShell and PickDatabaseWithSystemDialog.
@@ -38,12 +38,10 @@ struct DatabaseDialogSetup {
     std::wstring startFolder;
     DWORD flags = 0;
 };
-// The open dialog's setup for this machine: EasyWorship's filter and default
-// extension, starting in DatabaseStartFolder of this machine's system folders.
-DatabaseDialogSetup DatabaseDialogForThisMachine(Env& env);
-// The roots DatabaseStartFolder looks below, as this system names them; the
-// "(x86)" twin of Program Files only on 64-bit Windows.
-EasyWorshipRoots EasyWorshipRootsOfThisMachine();
+// The open dialog's setup: EasyWorship's filter and default extension,
+// starting in places.startFolder. The system's dialog keeps its own places;
+// the open button's drop-down offers the found libraries instead.
+DatabaseDialogSetup DatabaseDialogSetupFor(const DatabaseDialogPlaces& places);
 
-// The system's open dialog with DatabaseDialogForThisMachine.
-std::string PickDatabaseWithSystemDialog(Env& env, HWND owner);
+// The system's open dialog with DatabaseDialogSetupFor.
+std::string PickDatabaseWithSystemDialog(HWND owner, const DatabaseDialogPlaces& places);

@@ -16,24 +16,27 @@
 
 namespace fs = std::filesystem;
 
-TEST(WindowDialogs, TheOpenDialogFiltersForSongsDbAndStartsInTheWinePrefix)
+TEST(WindowDialogs, TheOpenDialogFiltersForSongsDbStartsInTheNewestLibraryAndOffersEveryFoundOne)
 {
     TempFolder scratch;
-    const std::string data = scratch / "wine/drive_c/Program Files/Softouch/EasyWorship/data";
-    qputenv("WINEPREFIX", QByteArray::fromStdString(scratch / "wine"));
+    const std::string data = scratch / "Default/Databases/Data";
+    const std::string older = scratch / "Old/Databases/Data";
 
-    auto noEasyWorship = MakeDatabaseDialog(DefaultEnv(), nullptr);
-    EXPECT_EQ(noEasyWorship->nameFilters(), QStringList{"Easyworship Database (Songs.DB)"});
-    EXPECT_EQ(noEasyWorship->defaultSuffix(), "mdb");
-    EXPECT_EQ(noEasyWorship->fileMode(), QFileDialog::ExistingFile);
+    auto nothingFound = MakeDatabaseDialog(nullptr, {});
+    EXPECT_EQ(nothingFound->nameFilters(), QStringList{"Easyworship Database (Songs.DB)"});
+    EXPECT_EQ(nothingFound->defaultSuffix(), "mdb");
+    EXPECT_EQ(nothingFound->fileMode(), QFileDialog::ExistingFile);
     const QString documents = QString::fromStdString(GetMyDocumentsPath());
-    EXPECT_EQ(QDir(noEasyWorship->directory()).absolutePath(),
+    EXPECT_EQ(QDir(nothingFound->directory()).absolutePath(),
               QDir(QDir(documents).exists() ? documents : QDir::homePath()).absolutePath());
 
     fs::create_directories(data);
-    auto withEasyWorship = MakeDatabaseDialog(DefaultEnv(), nullptr);
-    EXPECT_EQ(withEasyWorship->directory().absolutePath(), QString::fromStdString(data));
-    qunsetenv("WINEPREFIX");
+    fs::create_directories(older);
+    auto found = MakeDatabaseDialog(nullptr, {data, {data, older}});
+    EXPECT_EQ(found->directory().absolutePath(), QString::fromStdString(data));
+    const QList<QUrl> sidebar = found->sidebarUrls();
+    EXPECT_TRUE(sidebar.contains(QUrl::fromLocalFile(QString::fromStdString(data))));
+    EXPECT_TRUE(sidebar.contains(QUrl::fromLocalFile(QString::fromStdString(older))));
 }
 
 TEST(WindowDialogs, TheFolderPickerShowsFoldersOnlyWithoutNewFolderButtonAtTheTypedFolderOrHome)
@@ -95,9 +98,9 @@ TEST(WindowDialogs, UsingBothFileDialogsLeavesNoSettingsFile)
     const QString table = QString::fromStdString(scratch / "Songs.DB");
     std::ofstream(table.toStdString()) << "a table";
 
-    const WindowDialogs dialogs = QtWindowDialogs(DefaultEnv());
+    const WindowDialogs dialogs = QtWindowDialogs();
     EXPECT_EQ(AnswerFileDialog([&] { return dialogs.pickFolder(nullptr, folder); }, [](QFileDialog&) {}), folder);
-    EXPECT_EQ(AnswerFileDialog([&] { return dialogs.pickDatabase(nullptr); },
+    EXPECT_EQ(AnswerFileDialog([&] { return dialogs.pickDatabase(nullptr, {}); },
                                [&](QFileDialog& dialog) {
                                    dialog.setDirectory(folder);
                                    dialog.selectFile(table);

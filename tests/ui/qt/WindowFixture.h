@@ -64,7 +64,7 @@ protected:
             folderPickerStarts.push_back(typed);
             return folderAnswer;
         };
-        dialogs.pickDatabase = [this](QWidget*) { return databaseAnswer; };
+        dialogs.pickDatabase = [this](QWidget*, const DatabaseDialogPlaces&) { return databaseAnswer; };
         dialogs.confirmDelete = [this](QWidget*) {
             ++deleteQuestions;
             return deleteAnswer;

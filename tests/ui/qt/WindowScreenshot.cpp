@@ -47,8 +47,8 @@ int main(int argc, char** argv)
 
     const QString table = QString::fromLocal8Bit(argv[1]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
-    WindowDialogs dialogs = QtWindowDialogs(DefaultEnv());
-    dialogs.pickDatabase = [&table](QWidget*) { return table; };
+    WindowDialogs dialogs = QtWindowDialogs();
+    dialogs.pickDatabase = [&table](QWidget*, const DatabaseDialogPlaces&) { return table; };
     bool reportSaved = false;
     dialogs.showReport = [&](QWidget* owner, const QString& report) {
         const auto dialog = MakeReportDialog(owner, report);

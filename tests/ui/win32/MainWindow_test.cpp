@@ -111,7 +111,7 @@ protected:
             folderPickerStarts.push_back(typed);
             return folderAnswer;
         };
-        answers.pickDatabase = [this](HWND) { return databaseAnswer; };
+        answers.pickDatabase = [this](HWND, const DatabaseDialogPlaces&) { return databaseAnswer; };
         // Before the window and after it: whatever box the window shows, to
         // its very end, is answered.
         boxesOwner = std::make_unique<WindowBoxes>();

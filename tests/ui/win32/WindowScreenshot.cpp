@@ -96,7 +96,7 @@ int wmain(int argc, wchar_t** argv)
     int status = 0;
     {
         WindowDialogsWin32 answers;
-        answers.pickDatabase = [&](HWND) { return table; };
+        answers.pickDatabase = [&](HWND, const DatabaseDialogPlaces&) { return table; };
         answers.pickFolder = [](HWND, const std::string& typed) { return typed; };
         TdlImportAccessWin32 window(DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()), answers);
         ShowWindow(window.Handle(), SW_SHOWNORMAL);

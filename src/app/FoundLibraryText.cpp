@@ -1,0 +1,63 @@
+#include "app/FoundLibraryText.h"
+
+#include "os/Env.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kUnknown = "-";
+
+std::string TwoDigits(int value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+std::string SongsText(const FoundLibrary& library)
+{
+    if (!library.songs) return kUnknown;
+    return std::to_string(*library.songs) + (*library.songs == 1 ? " song" : " songs");
+}
+
+}  // namespace
+
+std::string LastChangeText(Env& env, const FoundLibrary& library)
+{
+    if (!library.lastChange) return {};
+    const LocalTime t = env.LocalTimeAt(*library.lastChange);
+    return std::to_string(t.year) + '-' + TwoDigits(t.month) + '-' + TwoDigits(t.day) + 'T' + TwoDigits(t.hour) +
+           ':' + TwoDigits(t.minute) + ':' + TwoDigits(t.second);
+}
+
+std::vector<std::string> FoundLibraryColumns(Env& env, const FoundLibrary& library)
+{
+    const auto orUnknown = [](const std::string& text) { return text.empty() ? std::string(kUnknown) : text; };
+    if (library.notAnswering) return {kUnknown, kUnknown, kUnknown, kUnknown, library.path, LibraryRemark(library)};
+    return {LibraryKindName(library.kind),
+            library.songs ? std::to_string(*library.songs) : kUnknown,
+            orUnknown(LastChangeText(env, library)),
+            orUnknown(library.profile),
+            library.path,
+            LibraryRemark(library)};
+}
+
+std::string FoundLibraryMenuText(Env& env, const FoundLibrary& library)
+{
+    std::string text;
+    const auto add = [&text](const std::string& part) {
+        if (!part.empty()) text += (text.empty() ? "" : " \u00B7 ") + part;
+    };
+    if (!library.notAnswering) {
+        add(LibraryKindName(library.kind));
+        add(library.profile);
+        add(library.songs ? SongsText(library) : std::string());
+        std::string changed = LastChangeText(env, library);
+        if (!changed.empty()) changed = changed.substr(0, 10) + ' ' + changed.substr(11, 5);
+        add(changed);
+    }
+    add(library.path);
+    const std::string remark = LibraryRemark(library);
+    return remark.empty() ? text : text + " \u2014 " + remark;
+}

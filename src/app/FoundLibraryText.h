@@ -1,0 +1,20 @@
+// A found library in words: the columns of "tessaline-convert --find" and
+// the entries of the open button's drop-down.
+#pragma once
+
+#include "library/LibraryFinder.h"
+
+#include <string>
+#include <vector>
+
+class Env;
+
+// When it last changed by the user's clock, in ISO 8601
+// ("2026-12-01T14:02:33"); empty when unknown.
+std::string LastChangeText(Env& env, const FoundLibrary& library);
+// Kind, songs, last change, profile, path, and what else the user should
+// know of it (LibraryRemark); an unknown value is "-".
+std::vector<std::string> FoundLibraryColumns(Env& env, const FoundLibrary& library);
+// One line for a menu: "EasyWorship 6/7 · Default · 1238 songs ·
+// 2026-12-01 14:02 · <path>", with the remark after a dash.
+std::string FoundLibraryMenuText(Env& env, const FoundLibrary& library);
