@@ -36,6 +36,8 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args, const s
         } else if (arg == "--version") {
             options.action = ConvertOptions::Action::Version;
             return options;
+        } else if (arg == "--find") {
+            options.action = ConvertOptions::Action::Find;
         } else if (arg == "--list") {
             options.action = ConvertOptions::Action::List;
         } else if (arg == "--quiet" || arg == "-q") {
@@ -54,6 +56,10 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args, const s
         }
     }
 
+    if (options.action == ConvertOptions::Action::Find) {
+        if (!positional.empty()) throw UsageError{"--find takes no song table"};
+        return options;
+    }
     const size_t allowed = options.action == ConvertOptions::Action::List ? 1 : 2;
     if (positional.empty()) throw UsageError{"no song table given"};
     if (positional.size() > allowed) throw UsageError{"too many arguments"};

@@ -5,9 +5,9 @@
 #include <vector>
 
 struct ConvertOptions {
-    enum class Action { Convert, List, Help, Version };
+    enum class Action { Convert, List, Find, Help, Version };
     Action action = Action::Convert;
-    std::string table;         // the song table's path
+    std::string table;         // the song table's path, or what the user named for it (LibraryPick.h)
     std::string outputFolder;  // absolute; the default folder when not given
     int codePage = 0;          // --code-page; 0: the page ChooseCodePage gives
     bool quiet = false;
@@ -27,4 +27,5 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args, const s
 inline constexpr const char* kConvertUsage =
     "Usage: tessaline-convert [--code-page N] [--keep-letters] [--ccli] [--quiet] SONGS_DB [OUTPUT_FOLDER]\n"
     "       tessaline-convert [--code-page N] --list [--ccli] SONGS_DB\n"
+    "       tessaline-convert --find\n"
     "       tessaline-convert --help | --version\n";

@@ -1,12 +1,15 @@
 // tessaline-convert: the import run from the command line, for many
 // libraries, for scripts and for machines without a screen.
 #include "app/CodePageChoice.h"
+#include "app/FoundLibraryText.h"
 #include "app/ErrorBox.h"
 #include "app/ImportRun.h"
 #include "app/ImportSummary.h"
 #include "app/Version.h"
 #include "cli/ConvertOptions.h"
 #include "cli/ProgressBar.h"
+#include "library/LibraryFinder.h"
+#include "library/LibraryPick.h"
 #include "library/SongLibrary.h"
 #include "os/Env.h"
 #include "os/SystemCodePage.h"
@@ -14,6 +17,7 @@
 #include "text/CodePageNames.h"
 #include "text/rtf/RichText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -80,6 +84,45 @@ void WarnOfDeclaredPage(const CodePageChoice& choice, int declared)
               << "; --code-page " << declared << " reads them in theirs.\n";
 }
 
+// How many characters `text` shows: its UTF-8 sequences.
+size_t ShownWidth(const std::string& text)
+{
+    size_t width = 0;
+    for (unsigned char c : text) width += (c & 0xC0) != 0x80;
+    return width;
+}
+
+// One line per library this computer has, newest change first: aligned
+// columns for a person, tab-separated ones for a script. Returns 1 when none
+// was found, as grep does for no match.
+int PrintFoundLibraries(Env& env)
+{
+    const std::vector<FoundLibrary> found = FindLibraries(env, SearchPlacesOfThisComputer(env));
+    if (found.empty()) {
+        std::cerr << kProgramName << ": no EasyWorship library found on this computer. " << WhereLibrariesAreKept()
+                  << ".\n";
+        return 1;
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (const FoundLibrary& library : found) rows.push_back(FoundLibraryColumns(env, library));
+    const bool aligned = env.IsTerminal(stdout);
+    std::vector<size_t> widths(rows.front().size(), 0);
+    for (const auto& row : rows)
+        for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], ShownWidth(row[i]));
+    for (const auto& row : rows) {
+        // The last column, the remark, is often empty: no trailing blanks.
+        size_t last = row.size();
+        while (last > 1 && row[last - 1].empty()) --last;
+        for (size_t i = 0; i < last; ++i) {
+            std::cout << row[i];
+            if (i + 1 == last) break;
+            std::cout << (aligned ? std::string(widths[i] - ShownWidth(row[i]) + 2, ' ') : "\t");
+        }
+        std::cout << '\n';
+    }
+    return 0;
+}
+
 int Convert(Env& env, const ConvertOptions& options, SongLibrary& table, const CodePageChoice& codePage)
 {
     std::optional<ProgressBar> bar;
@@ -123,7 +166,11 @@ int main(int argc, char** argv)
         std::cout << "Converts an EasyWorship song table (Songs.DB) into Lumacant song files.\n\n"
                   << kConvertUsage << "\n"
                   << "  OUTPUT_FOLDER    where the .sng files go (default: " << DefaultOutputFolder() << ")\n"
+                  << "  SONGS_DB         EasyWorship's song table, or the folder that holds it (its Data or\n"
+                  << "                   Databases folder, its profile)\n"
                   << "  --list           print title, author and copyright of every song\n"
+                  << "  --find           list the EasyWorship libraries on this computer: kind, songs, last\n"
+                  << "                   change, profile, path (tab-separated when not on a terminal)\n"
                   << "  --code-page N    the ANSI code page of the table's text (default: the system's; where\n"
                   << "                   it has none, the one most of the library's songs declare)\n"
                   << "  --keep-letters   keep every letter of the code page in file names (Cyrillic, Greek,\n"
@@ -134,12 +181,15 @@ int main(int argc, char** argv)
                   << "  --quiet          no progress and no summary\n";
         return 0;
     case ConvertOptions::Action::Version: std::cout << kVersionText << '\n'; return 0;
+    case ConvertOptions::Action::Find: return PrintFoundLibraries(env);
     default: break;
     }
 
     try {
+        const LibraryPick pick = ResolveLibraryPick(env, options.table);
+        if (!pick.note.empty()) std::cerr << kProgramName << ": " << pick.note << '\n';
         SongLibrary table("Table1", env);
-        table.Open(options.table);
+        table.Open(pick.table);
         if (const TableNotice notice = table.TakeNotice(); !notice.text.empty())
             std::cerr << kProgramName << ": " << ErrorBoxMessage(notice.text) << '\n';
         const int declared = table.DeclaredCodePage();

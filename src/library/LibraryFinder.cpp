@@ -110,12 +110,16 @@ private:
 
     void Profiles(const std::string& publicDocuments)
     {
-        for (const std::string& easyWorship : Children(env_, JoinPath(publicDocuments, "Softouch"), "EasyWorship"))
-            for (const std::string& profile : Subfolders(env_, easyWorship)) {
-                const std::string name = FileNameOfPath(profile);
-                for (const std::string& data : LibraryFoldersOfProfile(env_, profile))
-                    if (const auto table = SongTableIn(env_, data)) found_.push_back({Inspect(env_, *table, name), "", false});
-            }
+        for (const std::string& softouch : Children(env_, publicDocuments, "Softouch"))
+            for (const std::string& easyWorship : Children(env_, softouch, "EasyWorship"))
+                for (const std::string& profile : Subfolders(env_, easyWorship)) Profile(profile);
+    }
+
+    void Profile(const std::string& profile)
+    {
+        for (const std::string& data : LibraryFoldersOfProfile(env_, profile))
+            if (const auto table = SongTableIn(env_, data))
+                found_.push_back({Inspect(env_, *table, FileNameOfPath(profile)), "", false});
     }
 
     void VirtualStore(const std::string& store, const std::string& drive)

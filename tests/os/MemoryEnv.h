@@ -164,6 +164,7 @@ public:
     }
 
     std::string DocumentsFolder() override { return wholeMachine_ ? kDocuments : EnvWrapper::DocumentsFolder(); }
+    std::string HomeFolder() override { return wholeMachine_ ? FolderOfPath(kDocuments) : EnvWrapper::HomeFolder(); }
     int64_t ProcessId() override { return wholeMachine_ ? process_ : EnvWrapper::ProcessId(); }
     bool IsProcessRunning(int64_t processId) override
     {
