@@ -2,6 +2,8 @@
 
 #include "library/EasyWorshipFolders.h"
 #include "library/LibraryFinder.h"
+#include "library/paradox/ByteSource.h"
+#include "library/paradox/Format.h"
 #include "os/Env.h"
 #include "os/Path.h"
 
@@ -15,6 +17,21 @@ constexpr std::string_view kLyricsDatabase = "SongWords.db";  // EasyWorship 6 a
 constexpr std::string_view kMemoFile = "Songs.MB";            // EasyWorship 2009 and earlier
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Whether `path` is a song table of its own, such as a copy the user made
+// beside the library ("Songs 2019.DB"): a Paradox table with the lyrics
+// column. EasyWorship's other tables there (SongKeys.DB, SongHistory.DB)
+// have none.
+bool IsSongTableCopy(Env& env, const std::string& path)
+{
+    try {
+        const paradox::TableHeader header = paradox::ReadTableHeader(*paradox::OpenFileSource(env, path));
+        return std::any_of(header.fields.begin(), header.fields.end(),
+                           [](const paradox::FieldDescriptor& field) { return SameIgnoringAsciiCase(field.name, "Words"); });
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 // The folders a picked folder may mean, nearest first: itself, its "Data",
 // its "Databases\Data", then a profile's or version folder's data folders.
@@ -54,6 +71,7 @@ LibraryPick ResolveLibraryPick(Env& env, const std::string& picked)
     const std::optional<std::string> table = FindSibling(env, picked, kSongTableName);
     if (!table || *table == picked || env.FolderExists(*table)) return {picked, ""};
     if (SameIgnoringAsciiCase(name, kLyricsDatabase) || SameIgnoringAsciiCase(name, kMemoFile)) return {*table, ""};
+    if (IsSongTableCopy(env, picked)) return {picked, ""};
     throw EInOutError(Quoted(name) + " is not EasyWorship's song table; its songs are in " +
                       Quoted(FileNameOfPath(*table)) + " in the same folder.");
 }

@@ -21,7 +21,8 @@ struct LibraryPick {
 //   versions' libraries means the newest, and the note names the others;
 // - "SongWords.db" (EasyWorship 6/7's lyrics) and "Songs.MB" (2009's memo
 //   file) mean the song table beside them;
-// - any other file in a folder that holds a song table is refused, naming it;
+// - any other file in a folder that holds a song table is refused, naming it,
+//   unless it is a song table itself (a copy the user made beside it);
 // - anything else is the pick itself, for opening to judge by its content.
 // Throws EInOutError for a refused file and for a folder that holds no
 // library, naming where EasyWorship keeps them.

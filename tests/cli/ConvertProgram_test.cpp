@@ -7,10 +7,16 @@
 #include "../library/sqlite/UnicodeLibrary.h"
 #include "support/EasyWorshipSongs.h"
 #include "support/paradox/TableWriter.h"
+#include "os/Path.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <regex>
+#include <sstream>
+
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -269,7 +275,8 @@ TEST(ConvertProgram, ErrorsAreOneLineWithTheErrorBoxText)
     // A table without lyrics column: the folder is made before the lookup.
     paradox::TableSpec shape;
     shape.fields = {{"Title", paradox::FieldType::Alpha, 50}};
-    paradox::WriteParadoxTable(scratch / "NoWords.DB", shape, {{std::string("x")}});
+    fs::create_directories(scratch / "other");
+    paradox::WriteParadoxTable(scratch / "other/NoWords.DB", shape, {{std::string("x")}});
     sample::WriteEasyWorshipTable(scratch / "Songs.DB", {{"One", "", "", "a"}, {"Two", "", "", "b"}});
     fs::create_directories(scratch / "blocked/Two.sng");
 
@@ -287,7 +294,7 @@ TEST(ConvertProgram, ErrorsAreOneLineWithTheErrorBoxText)
         std::string folder;
     };
     const Case cases[] = {
-        {{scratch / "NoWords.DB", scratch / "made"},
+        {{scratch / "other/NoWords.DB", scratch / "made"},
          "tessaline-convert: Table1: Field 'Words' not found.\n",
          1,
          true,
@@ -818,3 +825,84 @@ TEST(ConvertProgram, TheCodePageOptionWinsOverTheSongsDeclaration)
               "#Title=Bucurie ve\xBAnic\xE3\r\n#Author=Ion Creang\xE3\r\n#Editor=Tessaline 1.0\r\n---\r\n"
               "Slav\xE3 ve\xBAnic\xE3\r\nAmin\r\n");
 }
+
+#ifndef _WIN32
+// The environment variable `name` set to `value` for the time of one object.
+class WithVariable {
+public:
+    WithVariable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~WithVariable()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    WithVariable(const WithVariable&) = delete;
+    WithVariable& operator=(const WithVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(ConvertProgram, FindListsTheLibrariesOfWinePrefixesNewestFirstAndEveryPickMeansItsSongTable)
+{
+    TempFolder scratch;
+    const std::string data2009 =
+        scratch / "home/.wine/drive_c/users/Public/Documents/Softouch/EasyWorship/Default/Databases/Data";
+    const std::string church = scratch / "prefix/drive_c/users/Public/Documents/Softouch/Easyworship/Kirche";
+    const std::string data6 = church + "/v6.1/Databases/Data";
+    for (const std::string& folder : {data2009, data6}) fs::create_directories(FsPath(folder));
+    for (const char* name : {"Songs.DB", "Songs.MB", "Songs.PX"})
+        fs::copy_file(FsPath(TESSALINE_SOURCE "/samples/" + std::string(name)), FsPath(data2009 + "/" + name));
+    ew6::WriteLibrary(data6, ew6::SampleLibrary());
+    const auto now = fs::file_time_type::clock::now();
+    for (const char* name : {"Songs.DB", "Songs.MB"}) fs::last_write_time(FsPath(data2009 + "/" + name), now - 48h);
+    fs::create_directories(FsPath(scratch / "empty"));
+
+    const WithVariable home("HOME", scratch / "home");
+    const WithVariable prefix("WINEPREFIX", scratch / "prefix");
+    const Result found = RunConvert({"--find"});
+    ASSERT_EQ(found.status, 0) << found.err;
+    std::vector<std::string> ours;
+    std::istringstream lines(found.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(scratch.Path().string()) != std::string::npos) ours.push_back(line);
+    ASSERT_EQ(ours.size(), 2u) << found.out;
+    const std::regex time("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d");
+    const std::string pattern6 = "EasyWorship 6/7\t" + std::to_string(ew6::SampleLibrary().size()) + "\t";
+    EXPECT_EQ(ours[0].rfind(pattern6, 0), 0u) << ours[0];
+    EXPECT_NE(ours[0].find("\tKirche\t" + data6 + "/Songs.db"), std::string::npos) << ours[0];
+    EXPECT_EQ(ours[1].rfind("EasyWorship 2009 or earlier\t13\t", 0), 0u) << ours[1];
+    EXPECT_NE(ours[1].find("\tDefault\t" + data2009 + "/Songs.DB"), std::string::npos) << ours[1];
+    for (const std::string& line : ours) EXPECT_TRUE(std::regex_search(line, time)) << line;
+
+    struct Pick {
+        std::string picked;
+        size_t songs;  // 0: refused
+        std::string err;
+    };
+    const Pick picks[] = {
+        {data2009, 13, ""},
+        {FolderOfPath(data2009), 13, ""},
+        {data2009 + "/Songs.MB", 13, ""},
+        {church, ew6::SampleLibrary().size(), ""},
+        {data6 + "/SongWords.db", ew6::SampleLibrary().size(), ""},
+        {data2009 + "/Songs.PX", 0,
+         "tessaline-convert: \"Songs.PX\" is not EasyWorship's song table; its songs are in \"Songs.DB\" in the same "
+         "folder.\n"},
+        {scratch / "empty", 0, "tessaline-convert: No EasyWorship song library in \"" + scratch / "empty" + "\". "},
+    };
+    for (const Pick& p : picks) {
+        const Result r = RunConvert({"--list", p.picked});
+        EXPECT_EQ(r.status, p.songs ? 0 : 1) << p.picked;
+        EXPECT_EQ(r.err.substr(0, p.err.size()), p.err) << p.picked;
+        EXPECT_EQ(static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n')), p.songs) << p.picked;
+    }
+}
+#endif

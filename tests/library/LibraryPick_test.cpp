@@ -1,6 +1,7 @@
 #include "library/LibraryPick.h"
 
 #include "../os/MemoryEnv.h"
+#include "support/paradox/TableWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,19 @@ const std::string kChurch = "/docs/Softouch/Easyworship/Church";
 const std::string kData6 = kChurch + "/v6.1/Databases/Data";
 const std::string kData7 = kChurch + "/v7/Databases/Data";
 
+// A Paradox table with the given columns.
+std::string TableWith(std::vector<paradox::FieldSpec> fields)
+{
+    paradox::TableSpec shape;
+    shape.fields = std::move(fields);
+    return paradox::BuildParadoxTable(shape, {}).table;
+}
+
 MemoryEnv::Files Library()
 {
-    return {{kData2009 + "/Songs.DB", "table"},  {kData2009 + "/Songs.MB", "memo"},
+    using paradox::FieldType;
+    return {{kData2009 + "/Songs 2019.DB", TableWith({{"Title", FieldType::Alpha, 40}, {"Words", FieldType::Memo, 20}})},
+            {kData2009 + "/SongKeys.DB", TableWith({{"Word", FieldType::Alpha, 40}, {"Song", FieldType::Long, 4}})},{kData2009 + "/Songs.DB", "table"},  {kData2009 + "/Songs.MB", "memo"},
             {kData2009 + "/Songs.PX", "index"},  {kData6 + "/Songs.db", "sqlite"},
             {kData6 + "/SongWords.db", "words"}, {kData7 + "/Songs.db", "sqlite"},
             {kData7 + "/SongWords.db", "words"}, {"/elsewhere/Lieder.DB", "a table of its own"},
@@ -42,6 +53,9 @@ TEST(LibraryPick, WhateverTheUserPicksMeansTheSongTableOrSaysWhereItIs)
         {kData2009 + "/Songs.PX", "",
          "\"Songs.PX\" is not EasyWorship's song table; its songs are in \"Songs.DB\" in the same folder."},
         {"/elsewhere/Lieder.DB", "/elsewhere/Lieder.DB", ""},  // content decides when it opens
+        {kData2009 + "/Songs 2019.DB", kData2009 + "/Songs 2019.DB", ""},
+        {kData2009 + "/SongKeys.DB", "",
+         "\"SongKeys.DB\" is not EasyWorship's song table; its songs are in \"Songs.DB\" in the same folder."},
         {"/nowhere/Songs.DB", "/nowhere/Songs.DB", ""},        // so does a missing file
         {"/empty", "", "No EasyWorship song library in \"/empty\". EasyWorship 2009 keeps its songs in"},
     };
