@@ -13,8 +13,9 @@ class Env;
 
 // The dialog starts in the folder of the newest library found (`found` is
 // newest first); else in the first of <Program Files>\Softouch\EasyWorship\data
-// that exists below `places`' Program Files folders and Windows drives, where
-// EasyWorship 2007 and earlier kept their data; else where the system
+// that exists below `places`' Program Files folders and Wine's (not a mounted
+// drive's, which may hang), where EasyWorship 2007 and earlier kept their
+// data; else where the system
 // chooses (empty). The places are the folders of every library found.
 // Never throws.
 DatabaseDialogPlaces DatabaseDialogPlacesOf(Env& env, const std::vector<FoundLibrary>& found,
