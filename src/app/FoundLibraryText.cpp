@@ -2,6 +2,7 @@
 
 #include "os/Env.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -13,6 +14,14 @@ std::string TwoDigits(int value)
     char text[8];
     std::snprintf(text, sizeof text, "%02d", value);
     return text;
+}
+
+// How many characters `text` shows: its UTF-8 sequences.
+size_t ShownWidth(const std::string& text)
+{
+    size_t width = 0;
+    for (unsigned char c : text) width += (c & 0xC0) != 0x80;
+    return width;
 }
 
 std::string SongsText(const FoundLibrary& library)
@@ -41,6 +50,29 @@ std::vector<std::string> FoundLibraryColumns(Env& env, const FoundLibrary& libra
             orUnknown(library.profile),
             library.path,
             LibraryRemark(library)};
+}
+
+std::string FoundLibrariesTable(Env& env, const std::vector<FoundLibrary>& found, bool aligned)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const FoundLibrary& library : found) rows.push_back(FoundLibraryColumns(env, library));
+    std::vector<size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
+        for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], ShownWidth(row[i]));
+    }
+    std::string table;
+    for (const auto& row : rows) {
+        // The last column, the remark, is often empty.
+        size_t last = row.size();
+        while (last > 1 && row[last - 1].empty()) --last;
+        for (size_t i = 0; i < last; ++i) {
+            table += row[i];
+            if (i + 1 < last) table += aligned ? std::string(widths[i] - ShownWidth(row[i]) + 2, ' ') : "\t";
+        }
+        table += '\n';
+    }
+    return table;
 }
 
 std::string FoundLibraryMenuText(Env& env, const FoundLibrary& library)

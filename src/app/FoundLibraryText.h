@@ -15,6 +15,10 @@ std::string LastChangeText(Env& env, const FoundLibrary& library);
 // Kind, songs, last change, profile, path, and what else the user should
 // know of it (LibraryRemark); an unknown value is "-".
 std::vector<std::string> FoundLibraryColumns(Env& env, const FoundLibrary& library);
+// The lines "tessaline-convert --find" prints, one per library: columns
+// aligned with two spaces between them for a person at a terminal, else
+// separated by tabs for a script. No line ends in blanks.
+std::string FoundLibrariesTable(Env& env, const std::vector<FoundLibrary>& found, bool aligned);
 // One line for a menu: "EasyWorship 6/7 · Default · 1238 songs ·
 // 2026-12-01 14:02 · <path>", with the remark after a dash.
 std::string FoundLibraryMenuText(Env& env, const FoundLibrary& library);

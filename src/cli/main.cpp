@@ -84,14 +84,6 @@ void WarnOfDeclaredPage(const CodePageChoice& choice, int declared)
               << "; --code-page " << declared << " reads them in theirs.\n";
 }
 
-// How many characters `text` shows: its UTF-8 sequences.
-size_t ShownWidth(const std::string& text)
-{
-    size_t width = 0;
-    for (unsigned char c : text) width += (c & 0xC0) != 0x80;
-    return width;
-}
-
 // One line per library this computer has, newest change first: aligned
 // columns for a person, tab-separated ones for a script. Returns 1 when none
 // was found, as grep does for no match.
@@ -103,23 +95,7 @@ int PrintFoundLibraries(Env& env)
                   << ".\n";
         return 1;
     }
-    std::vector<std::vector<std::string>> rows;
-    for (const FoundLibrary& library : found) rows.push_back(FoundLibraryColumns(env, library));
-    const bool aligned = env.IsTerminal(stdout);
-    std::vector<size_t> widths(rows.front().size(), 0);
-    for (const auto& row : rows)
-        for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], ShownWidth(row[i]));
-    for (const auto& row : rows) {
-        // The last column, the remark, is often empty: no trailing blanks.
-        size_t last = row.size();
-        while (last > 1 && row[last - 1].empty()) --last;
-        for (size_t i = 0; i < last; ++i) {
-            std::cout << row[i];
-            if (i + 1 == last) break;
-            std::cout << (aligned ? std::string(widths[i] - ShownWidth(row[i]) + 2, ' ') : "\t");
-        }
-        std::cout << '\n';
-    }
+    std::cout << FoundLibrariesTable(env, found, env.IsTerminal(stdout));
     return 0;
 }
 
