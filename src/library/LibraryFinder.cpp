@@ -25,6 +25,10 @@ struct Candidate {
     bool inVirtualStore = false;
 };
 
+// The names of Program Files on a Windows drive and in a VirtualStore: the
+// native folder and, on 64-bit Windows, the one of 32-bit programs.
+constexpr std::string_view kProgramFilesNames[] = {"Program Files", "Program Files (x86)"};
+
 struct Place {
     enum class Kind { ProgramFiles, PublicDocuments, VirtualStore, Drive } kind;
     std::string folder;
@@ -37,7 +41,10 @@ std::string Lower(std::string text)
     return text;
 }
 
-int64_t NewestChange(Env& env, const std::string& table, std::initializer_list<std::string_view> companions)
+// When the library last changed: the newest of its table's and its
+// companions' times, since a lyric edit may touch only the lyrics' file.
+std::optional<int64_t> NewestChange(Env& env, const std::string& table,
+                                    std::initializer_list<std::string_view> companions)
 {
     std::optional<int64_t> newest = env.LastChange(table);
     for (std::string_view name : companions) {
@@ -48,7 +55,7 @@ int64_t NewestChange(Env& env, const std::string& table, std::initializer_list<s
             // A companion named twice in different case: the table's own time stands.
         }
     }
-    return newest.value_or(-1);
+    return newest;
 }
 
 // Counts a library's songs from its files, as --list would, but without the
@@ -71,9 +78,8 @@ FoundLibrary Inspect(Env& env, const std::string& table, const std::string& prof
     } catch (const std::exception& error) {
         found.error = error.what();
     }
-    const int64_t newest = sqlite ? NewestChange(env, table, {"SongWords.db", "Songs.db-wal", "SongWords.db-wal"})
-                                  : NewestChange(env, table, {"Songs.MB"});
-    if (newest >= 0) found.lastChange = newest;
+    found.lastChange = sqlite ? NewestChange(env, table, {"SongWords.db", "Songs.db-wal", "SongWords.db-wal"})
+                              : NewestChange(env, table, {"Songs.MB"});
     return found;
 }
 
@@ -124,16 +130,16 @@ private:
 
     void VirtualStore(const std::string& store, const std::string& drive)
     {
-        for (const std::string& name : {std::string("Program Files"), std::string("Program Files (x86)")})
+        for (std::string_view name : kProgramFilesNames)
             for (const std::string& programFiles : Children(env_, store, name))
-                Classic(programFiles, drive + "|" + Lower(name), true);
+                Classic(programFiles, drive + "|" + Lower(std::string(name)), true);
     }
 
     void Drive(const std::string& root)
     {
-        for (const std::string& name : {std::string("Program Files"), std::string("Program Files (x86)")})
+        for (std::string_view name : kProgramFilesNames)
             for (const std::string& programFiles : Children(env_, root, name))
-                Classic(programFiles, root + "|" + Lower(name), false);
+                Classic(programFiles, root + "|" + Lower(std::string(name)), false);
         for (const std::string& users : Children(env_, root, "Users")) {
             for (const std::string& user : Subfolders(env_, users)) {
                 if (SameIgnoringAsciiCase(FileNameOfPath(user), "Public")) {
