@@ -93,3 +93,12 @@ std::string FoundLibraryMenuText(Env& env, const FoundLibrary& library)
     const std::string remark = LibraryRemark(library);
     return remark.empty() ? text : text + " \u2014 " + remark;
 }
+
+std::vector<FoundLibraryMenuEntry> FoundLibraryMenu(Env& env, const std::vector<FoundLibrary>& found)
+{
+    if (found.empty()) return {{"No EasyWorship library found on this computer", false}};
+    std::vector<FoundLibraryMenuEntry> entries;
+    for (const FoundLibrary& library : found)
+        entries.push_back({FoundLibraryMenuText(env, library), !library.notAnswering});
+    return entries;
+}

@@ -22,3 +22,13 @@ std::string FoundLibrariesTable(Env& env, const std::vector<FoundLibrary>& found
 // One line for a menu: "EasyWorship 6/7 · Default · 1238 songs ·
 // 2026-12-01 14:02 · <path>", with the remark after a dash.
 std::string FoundLibraryMenuText(Env& env, const FoundLibrary& library);
+
+// One entry of the open button's drop-down.
+struct FoundLibraryMenuEntry {
+    std::string text;
+    bool enabled = true;
+};
+// The drop-down for `found` (as FindLibraries gives it): entry i opens
+// found[i]; a place that did not answer is shown, disabled, since there is
+// nothing to open; with nothing found, one disabled entry says so.
+std::vector<FoundLibraryMenuEntry> FoundLibraryMenu(Env& env, const std::vector<FoundLibrary>& found);

@@ -2,6 +2,7 @@
 
 #include "app/ErrorBox.h"
 #include "app/ExceptionHandler.h"
+#include "app/FoundLibraryText.h"
 #include "app/WindowTexts.h"
 #include "text/CodePageNames.h"
 #include "ui/qt/ACEdit.h"
@@ -14,13 +15,20 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,6 +43,35 @@ void FitToolbar(QToolBar& bar, Qt::Orientation orientation)
     }
 }
 
+// The first file or folder of this computer that a drag carries; empty when
+// it carries none (a web link, text).
+QString FirstLocalFile(const QMimeData* data)
+{
+    if (data == nullptr) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
+    return {};
+}
+
+// Takes a drag that carries a local file, as a copy (or else a link): the
+// library is only read, and a move would have the drag's source delete it.
+bool AcceptLocalFile(QDropEvent& event)
+{
+    if (FirstLocalFile(event.mimeData()).isEmpty()) {
+        event.ignore();
+        return false;
+    }
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event.possibleActions() & action) {
+            event.setDropAction(action);
+            event.accept();
+            return true;
+        }
+    }
+    event.ignore();
+    return false;
+}
+
 }  // namespace
 
 TdlImportAccess::TdlImportAccess(Env& env, QWidget* parent)
@@ -47,7 +84,8 @@ TdlImportAccess::TdlImportAccess(Env& env, std::unique_ptr<SongLibrary> songsToS
     : QMainWindow(parent),
       logic(*this, env, std::move(songsToShow), systemCodePage),
       songs(logic.Songs()),
-      dialogs(std::move(dialogsToUse))
+      dialogs(std::move(dialogsToUse)),
+      env_(env)
 {
     setWindowTitle(kWindowCaption);
     setWindowIcon(ProgramIcon());
@@ -55,6 +93,7 @@ TdlImportAccess::TdlImportAccess(Env& env, std::unique_ptr<SongLibrary> songsToS
     font.setPixelSize(kFontPixels);
     setFont(font);
 
+    setAcceptDrops(true);
     BuildToolbar();
     BuildCodePageRow();
     BuildGrid();
@@ -110,6 +149,16 @@ void TdlImportAccess::BuildToolbar()
     openDatabaseButton->setToolTip(kOpenDatabaseHint);
     openDatabaseButton->setStatusTip(kOpenDatabaseHint);
     connect(openDatabaseButton, &QAction::triggered, this, [this] { logic.OpenDatabaseClick(); });
+    // The libraries are looked for when the drop-down opens, not before: a
+    // library made or a drive mounted since shows, and a hung drive delays
+    // only the one who asked.
+    foundLibrariesMenu = new QMenu(this);
+    connect(foundLibrariesMenu, &QMenu::aboutToShow, this, [this] { ListFoundLibraries(); });
+    openDatabaseButton->setMenu(foundLibrariesMenu);
+    // A click on the button itself still opens the dialog; only its arrow
+    // opens the drop-down.
+    if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(openDatabaseButton)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
 
     // The command line's options for libraries in other scripts and for
     // CCLI numbers, in the toolbar's row so that no control of the window moves.
@@ -135,6 +184,33 @@ void TdlImportAccess::BuildToolbar()
     runSummaryAction_ = toolbar->addWidget(runSummary);
     runSummaryAction_->setVisible(false);
     addToolBar(Qt::TopToolBarArea, toolbar);
+}
+
+void TdlImportAccess::ListFoundLibraries()
+{
+    foundLibrariesMenu->clear();
+    const std::vector<FoundLibraryMenuEntry> entries = FoundLibraryMenu(env_, logic.FindLibraries());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        // A menu reads "&" as the mark of a shortcut letter: a path's own is
+        // doubled to show as itself.
+        QAction* entry = foundLibrariesMenu->addAction(QString::fromStdString(entries[i].text).replace('&', "&&"));
+        entry->setEnabled(entries[i].enabled);
+        connect(entry, &QAction::triggered, this, [this, i] { logic.OpenFoundLibraryClick(i); });
+    }
+}
+
+void TdlImportAccess::dragEnterEvent(QDragEnterEvent* event) { AcceptLocalFile(*event); }
+
+void TdlImportAccess::dragMoveEvent(QDragMoveEvent* event) { AcceptLocalFile(*event); }
+
+void TdlImportAccess::dropEvent(QDropEvent* event)
+{
+    if (!AcceptLocalFile(*event)) return;
+    const std::string path = FirstLocalFile(event->mimeData()).toStdString();
+    // Opened once the drop has returned: a box the opening shows must not
+    // keep the program the file came from waiting for its drag to end.
+    QMetaObject::invokeMethod(
+        this, [this, path] { logic.DropOnWindow(path); }, Qt::QueuedConnection);
 }
 
 void TdlImportAccess::BuildCodePageRow()

@@ -6,7 +6,8 @@
 // shared with the native Windows window; this class draws the controls and
 // is the logic's view. The grid reads and writes through its model, the
 // dialogs are WindowDialogs. Errors show in the error box and the window
-// stays usable.
+// stays usable. A library's file or folder dropped onto the window opens as
+// if picked in the open dialog.
 #pragma once
 
 #include "app/MainWindowLogic.h"
@@ -19,7 +20,11 @@
 
 class QAction;
 class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QToolBar;
 class QWidget;
@@ -47,7 +52,10 @@ public:
     SongTable& songs;
     WindowDialogs dialogs;
     QToolBar* toolbar = nullptr;  // "Custom 1"
+    // A split button: a click opens the dialog, its arrow the drop-down of
+    // the libraries found on this computer, looked for each time it opens.
     QAction* openDatabaseButton = nullptr;
+    QMenu* foundLibrariesMenu = nullptr;
     // Checked: file names keep every letter of the code page.
     QAction* keepLettersButton = nullptr;
     // Checked: songs carry their CCLI numbers.
@@ -72,8 +80,15 @@ public:
     QPushButton* goButton = nullptr;
     QLabel* overwriteWarning = nullptr;
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void BuildToolbar();
+    // Fills the drop-down with the libraries found now.
+    void ListFoundLibraries();
     void BuildCodePageRow();
     void BuildGrid();
     void BuildPanel();
@@ -97,6 +112,7 @@ private:
     void FocusRecord(size_t record) override;
     void ShowCodePage(const CodePageState& state) override;
 
+    Env& env_;
     QAction* runSummaryAction_ = nullptr;  // the run summary's place in the toolbar
 };
 

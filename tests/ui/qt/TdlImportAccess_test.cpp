@@ -268,13 +268,14 @@ TEST_F(WindowTest, EachFailureShowsItsTextAndLeavesTheWindowUsable)
         std::string table;      // opened first (empty: none)
         std::string openAfter;  // then opened (empty: none)
         std::string folder;     // then Go with this folder (empty: no run)
-        QString text;           // the box's text; empty: starts with the table file's name
+        QString text;           // the box's text; empty: starts with the path opened after
         int rowsAfter;
     };
     const Case cases[] = {
         {"not a table", "", scratch / "Songs.DB", "", "", 0},
-        {"another table while open", kSampleTable, scratch / "Songs.DB", "",
-         "Table1: Cannot perform this operation on an open dataset.", 13},
+        // Another library replaces the open one; one that cannot be read
+        // leaves the open one in the grid.
+        {"an unreadable table while another is open", kSampleTable, scratch / "Songs.DB", "", "", 13},
         {"run before any table", "", "", scratch / "made", "Table1: Field 'Words' not found.", 0},
         {"relative folder that cannot be made", kSampleTable, "", "abc/def", "Unable to create directory.", 13},
         {"song file that cannot be created", kSampleTable, "", scratch / "blocked",
@@ -296,7 +297,7 @@ TEST_F(WindowTest, EachFailureShowsItsTextAndLeavesTheWindowUsable)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, kTitle);
         if (c.text.isEmpty())
-            EXPECT_TRUE(boxes[0].text.contains("Songs.DB")) << boxes[0].text.toStdString();
+            EXPECT_TRUE(boxes[0].text.startsWith(QString::fromStdString(c.openAfter))) << boxes[0].text.toStdString();
         else
             EXPECT_EQ(boxes[0].text, c.text);
         EXPECT_EQ(ShownRows(), c.rowsAfter);

@@ -2,15 +2,20 @@
 // answers.
 #include "../../TempFolder.h"
 #include "WindowFixture.h"
+#include "WinePrefixLibraries.h"
 #include "os/Env.h"
 #include "util/DUtil.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -37,6 +42,40 @@ TEST(WindowDialogs, TheOpenDialogFiltersForSongsDbStartsInTheNewestLibraryAndOff
     const QList<QUrl> sidebar = found->sidebarUrls();
     EXPECT_TRUE(sidebar.contains(QUrl::fromLocalFile(QString::fromStdString(data))));
     EXPECT_TRUE(sidebar.contains(QUrl::fromLocalFile(QString::fromStdString(older))));
+}
+
+// What the dialog lists, not what its filter says: Qt matches the filter
+// without regard to case, as Windows' dialog does, so a song table named in
+// any case shows.
+TEST(WindowDialogs, TheOpenDialogListsTheSongTableWhateverTheCaseOfItsNameAndNothingElse)
+{
+    TempFolder scratch;
+    for (const char* name : {"Songs.db", "SONGS.DB", "other.txt"}) WriteFileBytes(scratch / name, "a file");
+    const QString folder = QString::fromStdString(scratch.Path().string());
+    auto dialog = MakeDatabaseDialog(nullptr, {folder.toStdString(), {}});
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(files, nullptr);
+    ASSERT_NE(view, nullptr);
+    // The folder is read on the model's own thread. The wait's bound only
+    // keeps a broken model from hanging the tests.
+    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::any_of(loaded.begin(), loaded.end(),
+                               [&](const QList<QVariant>& signal) { return signal.at(0).toString() == folder; });
+        },
+        60000));
+    QCoreApplication::processEvents();
+
+    const QAbstractItemModel* listed = view->model();
+    ASSERT_EQ(view->rootIndex().data(QFileSystemModel::FilePathRole).toString(), folder);
+    QStringList names;
+    for (int row = 0; row < listed->rowCount(view->rootIndex()); ++row)
+        names << listed->index(row, 0, view->rootIndex()).data().toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"SONGS.DB", "Songs.db"}));
 }
 
 TEST(WindowDialogs, TheFolderPickerShowsFoldersOnlyWithoutNewFolderButtonAtTheTypedFolderOrHome)
@@ -139,4 +178,32 @@ TEST_F(WindowTest, BrowsingReplacesTheFolderTextUnlessCancelled)
     EXPECT_EQ(window->outputFolderEdit->text(), "/picked");
     EXPECT_EQ(folderPickerStarts, (std::vector<QString>{"/typed/folder", "/typed/folder"}));
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(WindowTest, TheOpenDialogStartsInTheNewestLibraryFoundWithEveryFoundOneInItsSidebar)
+{
+    const WinePrefixLibraries wine;
+    window = std::make_unique<TdlImportAccess>(DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()),
+                                               QtWindowDialogs());
+    window->logic.SetSearchPlaces(wine.Places());
+    window->show();
+    QString startedIn;
+    QList<QUrl> sidebar;
+    AnswerFileDialog(
+        [&] {
+            window->logic.OpenDatabaseClick();
+            return QString();
+        },
+        [&](QFileDialog& dialog) {
+            startedIn = dialog.directory().absolutePath();
+            sidebar = dialog.sidebarUrls();
+            dialog.setDirectory(QString::fromStdString(wine.defaultData));
+            dialog.selectFile(QString::fromStdString(wine.defaultTable));
+        });
+    EXPECT_EQ(startedIn, QString::fromStdString(wine.v61Data));
+    for (const std::string& folder : {wine.v61Data, wine.defaultData, wine.v7Data})
+        EXPECT_TRUE(sidebar.contains(QUrl::fromLocalFile(QString::fromStdString(folder)))) << folder;
+    // The dialog's answer opened.
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    EXPECT_EQ(ShownRows(), 13);
 }
