@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // A UTF-8 path text (as the program keeps paths) as a path and back. On
@@ -78,6 +79,48 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Folders a test makes outside its temporary folder, in the system's own
+// places (the Program Files or the public documents of a Wine prefix), where
+// programs look for them: removed with everything in them when it ends,
+// however the test ends.
+class RemovedAtEnd {
+public:
+    RemovedAtEnd() = default;
+    ~RemovedAtEnd()
+    {
+        for (const std::string& folder : folders_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(FsPath(folder), ignored);
+        }
+    }
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+    // Makes `shared` ("a/b", may be empty) inside the folder `root`, and
+    // `own` ("c/d") inside that, and returns the path of the last. The
+    // outermost folder of `own` that was not there yet goes at the end;
+    // `shared` stays, for tests that run meanwhile may keep theirs in it.
+    std::string Make(const std::string& root, const std::string& shared, const std::string& own)
+    {
+        std::string folder = shared.empty() ? root : root + kNativeSeparator + Native(shared);
+        bool removed = false;
+        for (size_t start = 0; start <= own.size();) {
+            const size_t end = std::min(own.find('/', start), own.size());
+            folder += kNativeSeparator + own.substr(start, end - start);
+            if (!removed && !std::filesystem::exists(FsPath(folder))) {
+                folders_.push_back(folder);
+                removed = true;
+            }
+            start = end + 1;
+        }
+        std::filesystem::create_directories(FsPath(folder));
+        return folder;
+    }
+
+private:
+    std::vector<std::string> folders_;
 };
 
 inline std::string ReadFileBytes(const std::string& path)

@@ -5,6 +5,10 @@
 // The toolbar's button and its hint.
 inline constexpr const char* kOpenDatabaseCaption = "Open Database...";
 inline constexpr const char* kOpenDatabaseHint = "Open Database";
+// The button's drop-down of the libraries found on this computer, when it
+// found none: one entry that cannot be chosen, so the arrow never opens an
+// empty menu.
+inline constexpr const char* kNoLibraryFoundEntry = "No EasyWorship library found on this computer";
 
 // The option that keeps every letter of the code page in file names (the
 // command line's --keep-letters), for libraries in other scripts.

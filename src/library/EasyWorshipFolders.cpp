@@ -67,13 +67,16 @@ std::optional<std::string> FolderBelow(Env& env, const std::string& folder, std:
     std::string at = folder;
     for (std::string_view name : names) {
         const std::string exact = JoinPath(at, std::string(name));
-        if (env.FolderExists(exact)) {
-            at = exact;
-            continue;
-        }
         const std::vector<std::string> found = Children(env, at, name);
-        if (found.empty()) return std::nullopt;
-        at = found.front();
+        // The disk's own spelling: on Windows the exact one exists whatever
+        // the case on the disk, and a path shown to the user should be the
+        // disk's. A folder that can be entered but not listed is taken as named.
+        if (std::find(found.begin(), found.end(), exact) != found.end() || (found.empty() && env.FolderExists(exact)))
+            at = exact;
+        else if (!found.empty())
+            at = found.front();
+        else
+            return std::nullopt;
     }
     return at;
 }

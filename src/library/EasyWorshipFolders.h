@@ -30,7 +30,8 @@ std::vector<std::string> Children(Env& env, const std::string& folder, std::stri
 // The folders in `folder`, sorted by name; empty when it cannot be listed.
 std::vector<std::string> Subfolders(Env& env, const std::string& folder);
 // The folder reached from `folder` through `names`, each matched whatever its
-// case (the exact spelling first); nothing when a step is missing.
+// case and named as on the disk (the exact spelling first where a
+// case-sensitive disk holds several); nothing when a step is missing.
 std::optional<std::string> FolderBelow(Env& env, const std::string& folder, std::span<const std::string_view> names);
 // The song table in `folder` whatever the case of its name; nothing when
 // there is none or the folder cannot be listed.

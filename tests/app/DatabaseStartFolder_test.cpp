@@ -25,7 +25,7 @@ public:
         SearchPlaces places;
         places.programFiles = {root_ / "pf", root_ / "pf86"};
         places.publicDocuments = {root_ / "public"};
-        places.windowsDrives = {root_ / "wine/drive_c", root_ / "mnt/c"};
+        places.windowsDrives = {root_ / Native("wine/drive_c"), root_ / Native("mnt/c")};
         return places;
     }
     std::string operator/(const std::string& relative) const { return root_ / Native(relative); }

@@ -6,6 +6,7 @@
 #include "app/WindowTexts.h"
 #include "text/CodePageNames.h"
 #include "ui/win32/ACEditWin32.h"
+#include "ui/win32/FoundLibrariesMenu.h"
 #include "ui/win32/ReportWindow.h"
 #include "ui/win32/Resources.h"
 #include "ui/win32/SongListView.h"
@@ -14,6 +15,7 @@
 #include "ui/win32/WindowText.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <iterator>
@@ -156,7 +158,10 @@ TdlImportAccessWin32::TdlImportAccessWin32(Env& env)
 
 TdlImportAccessWin32::TdlImportAccessWin32(Env& env, std::unique_ptr<SongLibrary> songsToShow,
                                            WindowDialogsWin32 dialogsToUse, int systemCodePage)
-    : logic(*this, env, std::move(songsToShow), systemCodePage), songs(logic.Songs()), dialogs(std::move(dialogsToUse))
+    : logic(*this, env, std::move(songsToShow), systemCodePage),
+      songs(logic.Songs()),
+      dialogs(std::move(dialogsToUse)),
+      env_(env)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterMainWindowClass(instance, WindowProc);
@@ -174,6 +179,8 @@ TdlImportAccessWin32::TdlImportAccessWin32(Env& env, std::unique_ptr<SongLibrary
     CreateControls();
     ApplyFonts();
     Arrange();
+    // A library's file or folder dropped from Explorer opens it.
+    DragAcceptFiles(handle_, TRUE);
     // A -mwindows program has no standard error: what the edit and the grid
     // catch in their window procedures goes to the error box.
     SetApplicationExceptionHandler([this](const std::exception& error) { ShowError(error); });
@@ -242,12 +249,15 @@ void TdlImportAccessWin32::CreateToolbar()
                                   CCS_NOPARENTALIGN | CCS_NODIVIDER,
                               0, 0, 0, 0, handle_, IdOf(kToolbarId), instance, nullptr);
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    // "Open Database..." is a split button: the arrow beside it is a part of
+    // its own, which drops down the libraries found.
+    SendMessageW(toolbar, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
     LoadGlyphs();
     TBBUTTON buttons[3] = {};
     buttons[0].iBitmap = ImageList_GetImageCount(glyphs_) > 0 ? 0 : I_IMAGENONE;
     buttons[0].idCommand = kOpenDatabaseCommand;
     buttons[0].fsState = TBSTATE_ENABLED;
-    buttons[0].fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
+    buttons[0].fsStyle = BTNS_DROPDOWN | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
     buttons[0].iString = reinterpret_cast<INT_PTR>(LastingText(kOpenDatabaseCaption));
     buttons[1].iBitmap = I_IMAGENONE;
     buttons[1].idCommand = kKeepAllLettersCommand;
@@ -435,9 +445,43 @@ LRESULT TdlImportAccessWin32::Command(WORD id, WORD code)
                 logic.ChooseCodePage(static_cast<int>(SendMessageW(codePageChooser, CB_GETITEMDATA, item, 0)));
         }
         break;
-    default: break;
+    default:
+        // A menu's command has the code 0.
+        if (code == 0 && id >= kFoundLibraryFirstCommand) {
+            const UINT entry = id - static_cast<UINT>(kFoundLibraryFirstCommand);
+            if (entry < kFoundLibraryCommands) logic.OpenFoundLibraryClick(entry);
+        }
+        break;
     }
     return 0;
+}
+
+void TdlImportAccessWin32::ShowFoundLibrariesMenu()
+{
+    Guarded([this] {
+        // Below the button, or above it where the screen ends below it.
+        RECT button{};
+        const auto index = SendMessageW(toolbar, TB_COMMANDTOINDEX, kOpenDatabaseCommand, 0);
+        SendMessageW(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button));
+        MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&button), 2);
+        HMENU menu = MakeFoundLibrariesMenu(env_, logic.FindLibraries(),
+                                            {static_cast<UINT>(kFoundLibraryFirstCommand), kFoundLibraryCommands});
+        TPMPARAMS keepClear{sizeof(TPMPARAMS), button};
+        // The choice comes back as WM_COMMAND, after the menu has closed.
+        TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_VERTICAL, button.left,
+                         button.bottom, handle_, &keepClear);
+        DestroyMenu(menu);
+    });
+}
+
+void TdlImportAccessWin32::OpenDropped(HDROP drop)
+{
+    // One library is open at a time: of several dropped, the first.
+    std::wstring path(DragQueryFileW(drop, 0, nullptr, 0), L'\0');
+    const UINT length = DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size() + 1));
+    DragFinish(drop);
+    path.resize(length);
+    if (!path.empty()) logic.DropOnWindow(Utf8(path));
 }
 
 bool TdlImportAccessWin32::Notify(const NMHDR& header, LRESULT& result)
@@ -452,6 +496,12 @@ bool TdlImportAccessWin32::Notify(const NMHDR& header, LRESULT& result)
     if (header.idFrom == kCodePageOfferId && (header.code == NM_CLICK || header.code == NM_RETURN)) {
         logic.AcceptCodePageOffer();
         result = 0;
+        return true;
+    }
+    if (header.idFrom == kToolbarId && header.code == TBN_DROPDOWN &&
+        reinterpret_cast<const NMTOOLBARW&>(header).iItem == kOpenDatabaseCommand) {
+        ShowFoundLibrariesMenu();
+        result = TBDDRET_DEFAULT;
         return true;
     }
     if (header.code == TTN_GETDISPINFOW) {
@@ -484,6 +534,7 @@ LRESULT TdlImportAccessWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM 
     switch (message) {
     case WM_SIZE: Arrange(); return 0;
     case WM_COMMAND: return Command(LOWORD(wParam), HIWORD(wParam));
+    case WM_DROPFILES: OpenDropped(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_NOTIFY: {
         LRESULT result = 0;
         if (Notify(*reinterpret_cast<const NMHDR*>(lParam), result)) return result;

@@ -1,5 +1,7 @@
 // TdlImportAccess on Windows: the main window built from the system's own
-// controls. The user opens EasyWorship's song table, looks the songs over
+// controls. The user opens EasyWorship's song table (through the dialog, by
+// choosing a library the open button's drop-down found, or by dropping a
+// library's file or folder onto the window), looks the songs over
 // (and fixes them) in the grid, picks the output folder and presses the Go
 // button, which runs the import.
 //
@@ -44,7 +46,11 @@ public:
         kCodePageOfferId,
         kCodePageLabelId,
         kCodePageChooserId,
+        // The drop-down's entries: entry i of the libraries found is this plus i.
+        kFoundLibraryFirstCommand = 0x1000,
     };
+    // How many found libraries the drop-down lists at most.
+    static constexpr UINT kFoundLibraryCommands = 0x1000;
 
     // Creates the window (hidden) with the song table closed and the output
     // folder edit holding the default output folder, at its designed place and size for the DPI of
@@ -74,7 +80,9 @@ public:
     SongTable& songs;
     WindowDialogsWin32 dialogs;
     // The window's controls; they live as long as the window.
-    HWND toolbar = nullptr;     // "Custom 1": Open Database..., Keep All Letters and Keep CCLI Numbers
+    // "Custom 1": Open Database... (a split button: its arrow drops down the
+    // libraries found), Keep All Letters and Keep CCLI Numbers
+    HWND toolbar = nullptr;
     HWND runSummary = nullptr;  // the last run in one line, with its link; hidden until the first run
     // Between the toolbar and the grid: the offer to read the library in the
     // page it declares (a link; hidden unless it declares another), and the
@@ -97,6 +105,10 @@ public:
 private:
     void CreateControls();
     void CreateToolbar();
+    // The arrow of "Open Database...": the libraries found, looked for anew.
+    void ShowFoundLibrariesMenu();
+    // A file or folder dropped onto the window; several: the first.
+    void OpenDropped(HDROP drop);
     void CreateCodePageRow();
     void ArrangeCodePageRow(int top, int width);
     void LoadGlyphs();
@@ -129,6 +141,7 @@ private:
     void FocusRecord(size_t record) override;
     void ShowCodePage(const CodePageState& state) override;
 
+    Env& env_;
     HWND handle_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     HFONT windowFont_ = nullptr;   // MS Sans Serif, 11 pixels

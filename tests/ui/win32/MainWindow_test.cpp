@@ -11,6 +11,8 @@
 #include "../../TempFolder.h"
 #include "../../library/paradox/CyrillicTable.h"
 #include "../../library/paradox/UnicodeTable.h"
+#include "../../library/sqlite/EasyWorship6Library.h"
+#include "MainWindowFixture.h"
 #include "WindowBoxes.h"
 #include "app/ErrorBox.h"
 #include "app/ExceptionHandler.h"
@@ -45,21 +47,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSampleFolder = TESSALINE_SOURCE "/samples";
-const std::string kSampleTable = kSampleFolder + "/Songs.DB";
 const fs::path kGolden = FsPath(TESSALINE_SOURCE "/tests/golden/sample");
-
-using Window = TdlImportAccessWin32;
-
-// Delivers what the window's controls posted to it.
-void Pump()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
 
 RECT ClientRectOf(HWND control, HWND window)
 {
@@ -83,147 +71,6 @@ LOGFONTW FontOf(HWND control)
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
     return font;
 }
-
-// The error box's title: the test program's name, as the platform forms it.
-std::wstring ErrorTitle()
-{
-    std::vector<wchar_t> program(32768, L'\0');
-    GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
-    return Wide(ApplicationTitle(Utf8(program.data())));
-}
-
-std::vector<std::string> TitlesIn(const std::string& table)
-{
-    SongLibrary reread("Table1", DefaultEnv());
-    reread.Open(table);
-    const int title = reread.FieldIndex("Title");
-    std::vector<std::string> titles;
-    for (size_t row = 0; row < reread.RecordCount(); ++row) titles.push_back(reread.RecordText(row, title));
-    return titles;
-}
-
-class MainWindow : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        WindowDialogsWin32 answers;
-        answers.pickFolder = [this](HWND, const std::string& typed) {
-            folderPickerStarts.push_back(typed);
-            return folderAnswer;
-        };
-        answers.pickDatabase = [this](HWND, const DatabaseDialogPlaces&) { return databaseAnswer; };
-        // Before the window and after it: whatever box the window shows, to
-        // its very end, is answered.
-        boxesOwner = std::make_unique<WindowBoxes>();
-        answers_ = std::move(answers);
-        MakeWindow(kWesternPage);
-    }
-    // The window on a system whose own ANSI page is `systemCodePage` (0: none).
-    void MakeWindow(int systemCodePage)
-    {
-        window.reset();
-        window = std::make_unique<Window>(DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()),
-                                          answers_, systemCodePage);
-        ShowWindow(window->Handle(), SW_SHOWNORMAL);
-        UpdateWindow(window->Handle());
-        Pump();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        boxesOwner.reset();
-    }
-
-    // "Open Database..." on the toolbar, with `path` picked in the dialog.
-    void Open(const std::string& path)
-    {
-        databaseAnswer = path;
-        SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(Window::kOpenDatabaseCommand, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(window->toolbar));
-        Pump();
-    }
-    void TypeFolder(const std::string& folder)
-    {
-        SetWindowTextW(window->outputFolderEdit->Handle(), Wide(folder).c_str());
-        Pump();
-    }
-    void ClickGo()
-    {
-        SendMessageW(window->goButton, BM_CLICK, 0, 0);
-        Pump();
-    }
-    int Rows() const { return window->songGrid->ShownRowCount(); }
-    std::wstring SelectedCodePage() const
-    {
-        const auto item = SendMessageW(window->codePageChooser, CB_GETCURSEL, 0, 0);
-        if (item == CB_ERR) return {};
-        std::wstring text(static_cast<size_t>(SendMessageW(window->codePageChooser, CB_GETLBTEXTLEN, item, 0)), L'\0');
-        SendMessageW(window->codePageChooser, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data()));
-        return text;
-    }
-    // Picks `page` in the chooser, as a click in its list does.
-    void ChooseCodePage(int page)
-    {
-        const auto items = SendMessageW(window->codePageChooser, CB_GETCOUNT, 0, 0);
-        for (LRESULT item = 0; item < items; ++item)
-            if (SendMessageW(window->codePageChooser, CB_GETITEMDATA, static_cast<WPARAM>(item), 0) == page)
-                SendMessageW(window->codePageChooser, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-        SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(Window::kCodePageChooserId, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(window->codePageChooser));
-        Pump();
-    }
-    // A click on the offer's link.
-    void TakeCodePageOffer()
-    {
-        NMLINK click = {};
-        click.hdr.hwndFrom = window->codePageOffer;
-        click.hdr.idFrom = Window::kCodePageOfferId;
-        click.hdr.code = NM_CLICK;
-        SendMessageW(window->Handle(), WM_NOTIFY, Window::kCodePageOfferId, reinterpret_cast<LPARAM>(&click));
-        Pump();
-    }
-    int RowOf(const std::wstring& title) const
-    {
-        for (int row = 0; row < Rows(); ++row)
-            if (window->songGrid->ShownText(row, 0) == title) return row;
-        return -1;
-    }
-    // Ctrl+Del on the grid, as the keyboard sends it.
-    void PressCtrlDelete(int row)
-    {
-        window->songGrid->FocusShownRow(row);
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        const BYTE control = keys[VK_CONTROL];
-        keys[VK_CONTROL] = 0x80;
-        SetKeyboardState(keys);
-        SendMessageW(window->songGrid->Handle(), WM_KEYDOWN, VK_DELETE, 0);
-        keys[VK_CONTROL] = control;
-        SetKeyboardState(keys);
-        Pump();
-    }
-    // Types `text` into the cell's editor and presses Enter.
-    void EditCell(int row, int column, const std::wstring& text)
-    {
-        window->songGrid->EditCell(row, column);
-        HWND editor = FindWindowExW(window->songGrid->Handle(), nullptr, L"Edit", nullptr);
-        ASSERT_NE(editor, nullptr);
-        SetWindowTextW(editor, text.c_str());
-        SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
-        Pump();
-    }
-
-    // A Western PC's page, whatever Wine's locale says.
-    static constexpr int kWesternPage = 1252;
-    WindowDialogsWin32 answers_;
-    // Goes after the window: files of an open table cannot be removed.
-    TempFolder scratch;
-    std::unique_ptr<WindowBoxes> boxesOwner;
-    std::unique_ptr<Window> window;
-    std::string databaseAnswer;
-    std::string folderAnswer;
-    std::vector<std::string> folderPickerStarts;
-};
 
 TEST_F(MainWindow, StartsClosedWithTheDesignedLayoutTextsAndTabOrder)
 {
@@ -380,6 +227,7 @@ TEST_F(MainWindow, OpensTheSampleLibraryAndRefusesWhatCannotBeOpened)
     EXPECT_EQ(seen[0].icon, L"error");
     EXPECT_NE(seen[0].text.find(L"Songs.DB"), std::wstring::npos) << Utf8(seen[0].text);
     EXPECT_EQ(Rows(), 0);
+    const std::wstring refusal = seen[0].text;
 
     boxes.Clear();
     Open(kSampleTable);
@@ -399,13 +247,16 @@ TEST_F(MainWindow, OpensTheSampleLibraryAndRefusesWhatCannotBeOpened)
     Open("");
     EXPECT_EQ(Rows(), 13) << "a cancelled dialog changes nothing";
 
+    // Another library would replace the open one; one that cannot be opened
+    // leaves the open one in the grid.
     Open(scratch / "Songs.DB");
     seen = boxes.Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].windowClass, L"#32770");
     EXPECT_EQ(seen[0].title, ErrorTitle());
-    EXPECT_EQ(seen[0].text, L"Table1: Cannot perform this operation on an open dataset.");
+    EXPECT_EQ(seen[0].text, refusal);
     EXPECT_EQ(Rows(), 13);
+    EXPECT_GE(RowOf(L"Amazing Grace"), 0);
 }
 
 TEST_F(MainWindow, RunWritesTheFilesOfTheCommandLineAndShowsItsReport)
@@ -718,35 +569,35 @@ TEST_F(MainWindow, At144DpiFitsTheScreensWorkAreaWithItsGlyphScaled)
     EXPECT_EQ(ImageList_GetImageCount(glyphs), 1);
 }
 
-TEST(DatabaseDialog, FiltersSongsDbAndStartsInTheDataFolderThatExists)
+TEST_F(MainWindow, TheOpenDialogFiltersSongsDbAndStartsInTheNewestLibraryElseTheDataFolderThatExists)
 {
-    const DatabaseDialogSetup plain = DatabaseDialogForThisMachine(DefaultEnv());
+    const DatabaseDialogSetup plain = DatabaseDialogSetupFor({});
     EXPECT_EQ(plain.filter, std::wstring(L"Easyworship Database (Songs.DB)\0Songs.DB\0", 41));
     EXPECT_EQ(plain.defaultExtension, L"mdb");
     EXPECT_TRUE(plain.flags & OFN_FILEMUSTEXIST);
     EXPECT_TRUE(plain.flags & OFN_HIDEREADONLY);
-    EXPECT_EQ(plain.startFolder, L"") << "no EasyWorship in a fresh prefix";
+    EXPECT_EQ(plain.startFolder, L"");
+    EXPECT_EQ(OpenDialogStart(), L"") << "no EasyWorship in a fresh prefix";
 
-    // EasyWorship 7's folder in the public documents, then EasyWorship 2009's
-    // in Program Files, which comes first.
-    const EasyWorshipRoots roots = EasyWorshipRootsOfThisMachine();
-    ASSERT_FALSE(roots.programFiles.empty());
-    ASSERT_FALSE(roots.publicDocuments.empty());
-    const std::string modern = roots.publicDocuments + "\\Softouch\\Easyworship\\Default\\v6.1\\Databases\\Data";
-    const std::string classic =
-        (roots.programFilesX86.empty() ? roots.programFiles : roots.programFilesX86) + "\\Softouch\\EasyWorship\\data";
-    fs::create_directories(FsPath(modern));
-    EXPECT_EQ(DatabaseDialogForThisMachine(DefaultEnv()).startFolder, Wide(modern));
-    fs::create_directories(FsPath(classic));
-    EXPECT_EQ(DatabaseDialogForThisMachine(DefaultEnv()).startFolder, Wide(classic));
-    for (const std::string& root :
-         {roots.publicDocuments, roots.programFilesX86.empty() ? roots.programFiles : roots.programFilesX86})
-        fs::remove_all(FsPath(root + "\\Softouch"));
+    // EasyWorship 2007's data folder in Program Files (the 32-bit one on
+    // 64-bit Windows), then an EasyWorship 7 library in the public documents,
+    // which comes first: a library found beats a folder that may hold one.
+    // (EasyWorship 7's "Easyworship" is 2009's "EasyWorship" there, which
+    // other tests may have made already: the dialog names the disk's.)
+    const SystemFolders system = DefaultEnv().Folders();
+    ASSERT_FALSE(system.programFiles.empty());
+    ASSERT_FALSE(system.publicDocuments.empty());
+    RemovedAtEnd made;
+    const std::string classic = made.Make(system.programFiles.back(), "Softouch/EasyWorship", "data");
+    EXPECT_EQ(OpenDialogStart(), Wide(classic));
+    const std::string modern = made.Make(system.publicDocuments, "Softouch/EasyWorship", "Default/v6.1/Databases/Data");
+    ew6::WriteLibrary(modern, ew6::SampleLibrary());
+    EXPECT_EQ(OpenDialogStart(), Wide(modern));
 }
 
 // EasyWorship 2009, a 32-bit program, lies in "Program Files (x86)" on 64-bit
 // Windows, where a 64-bit Tessaline must look for it too.
-TEST(DatabaseDialog, A64BitProgramStartsInEasyWorshipsFolderInProgramFilesX86)
+TEST_F(MainWindow, A64BitProgramStartsInEasyWorshipsFolderInProgramFilesX86)
 {
 #ifndef _WIN64
     GTEST_SKIP() << "a 64-bit program's case; this build is 32-bit";
@@ -755,11 +606,10 @@ TEST(DatabaseDialog, A64BitProgramStartsInEasyWorshipsFolderInProgramFilesX86)
     ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramFilesX86, 0, nullptr, &known)));
     const std::string programFilesX86 = Utf8(known);
     CoTaskMemFree(known);
-    const std::string classic = programFilesX86 + "\\Softouch\\EasyWorship\\data";
-    ASSERT_FALSE(fs::exists(FsPath(classic)));
-    fs::create_directories(FsPath(classic));
-    EXPECT_EQ(DatabaseDialogForThisMachine(DefaultEnv()).startFolder, Wide(classic));
-    fs::remove_all(FsPath(programFilesX86 + "\\Softouch"));
+    ASSERT_FALSE(fs::exists(FsPath(programFilesX86 + "\\Softouch\\EasyWorship\\data")));
+    RemovedAtEnd made;
+    const std::string classic = made.Make(programFilesX86, "Softouch/EasyWorship", "data");
+    EXPECT_EQ(OpenDialogStart(), Wide(classic));
 #endif
 }
 
