@@ -1,5 +1,7 @@
 #include "app/FoundLibraryText.h"
 
+#include "app/WindowTexts.h"
+
 #include "os/Env.h"
 
 #include <algorithm>
@@ -96,7 +98,7 @@ std::string FoundLibraryMenuText(Env& env, const FoundLibrary& library)
 
 std::vector<FoundLibraryMenuEntry> FoundLibraryMenu(Env& env, const std::vector<FoundLibrary>& found)
 {
-    if (found.empty()) return {{"No EasyWorship library found on this computer", false}};
+    if (found.empty()) return {{kNoLibraryFoundEntry, false}};
     std::vector<FoundLibraryMenuEntry> entries;
     for (const FoundLibrary& library : found)
         entries.push_back({FoundLibraryMenuText(env, library), !library.notAnswering});

@@ -1,7 +1,6 @@
 #include "ui/win32/FoundLibrariesMenu.h"
 
 #include "app/FoundLibraryText.h"
-#include "app/WindowTexts.h"
 #include "os/WideText.h"
 
 #include <stdexcept>
@@ -26,9 +25,10 @@ HMENU MakeFoundLibrariesMenu(Env& env, const std::vector<FoundLibrary>& found, F
             throw std::runtime_error("The menu of the libraries found cannot be made");
         }
     };
-    if (found.empty()) add(MF_GRAYED, 0, MenuEntryText(kNoLibraryFoundEntry));
-    for (size_t i = 0; i < found.size() && i < commands.commands; ++i)
-        add(found[i].notAnswering ? MF_GRAYED : MF_ENABLED, commands.firstCommand + static_cast<UINT>(i),
-            MenuEntryText(FoundLibraryMenuText(env, found[i])));
+    const std::vector<FoundLibraryMenuEntry> entries = FoundLibraryMenu(env, found);
+    // Entry i opens found[i]; the one entry of an empty list opens nothing.
+    for (size_t i = 0; i < entries.size() && i < commands.commands; ++i)
+        add(entries[i].enabled ? MF_ENABLED : MF_GRAYED, found.empty() ? 0 : commands.firstCommand + static_cast<UINT>(i),
+            MenuEntryText(entries[i].text));
     return menu;
 }
