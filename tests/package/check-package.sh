@@ -166,8 +166,10 @@ for mode in "${modes[@]}"; do
   out=$scratch/songs-$mode
   wine "$folder/tessaline-convert.exe" --code-page 1252 "$(windows_path "$source/samples/Songs.DB")" \
     "$(windows_path "$out")" >"$scratch/convert.txt" 2>&1 || fail "$mode: the conversion failed: $(cat "$scratch/convert.txt")"
-  first_line=$(head -n 1 "$scratch/convert.txt" | tr -d '\r')
-  [ "$first_line" = "12 songs written." ] || fail "$mode: the converter's first line is '$first_line'"
+  # The summary names the page the library was read in, then what was written.
+  summary=$(head -n 2 "$scratch/convert.txt" | tr -d '\r')
+  expected=$'Read in Windows-1252 (Western European), chosen with --code-page.\n12 songs written.'
+  [ "$summary" = "$expected" ] || fail "$mode: the converter's summary starts '$summary'"
   if diff -r "$out" tests/golden/sample >"$scratch/diff.txt" 2>&1; then
     pass "$mode: the installed converter writes the golden files of the sample library"
   else
