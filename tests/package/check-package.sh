@@ -168,8 +168,8 @@ for mode in "${modes[@]}"; do
     "$(windows_path "$out")" >"$scratch/convert.txt" 2>&1 || fail "$mode: the conversion failed: $(cat "$scratch/convert.txt")"
   # The summary names the page the library was read in, then what was written.
   summary=$(head -n 2 "$scratch/convert.txt" | tr -d '\r')
-  expected=$'Read in Windows-1252 (Western European), chosen with --code-page.\n12 songs written.'
-  [ "$summary" = "$expected" ] || fail "$mode: the converter's summary starts '$summary'"
+  expected_summary=$'Read in Windows-1252 (Western European), chosen with --code-page.\n12 songs written.'
+  [ "$summary" = "$expected_summary" ] || fail "$mode: the converter's summary starts '$summary'"
   if diff -r "$out" tests/golden/sample >"$scratch/diff.txt" 2>&1; then
     pass "$mode: the installed converter writes the golden files of the sample library"
   else
