@@ -43,7 +43,10 @@ void Library(const fs::path& folder)
 class HungMount final : public Env {
 public:
     HungMount(Env& system, std::string hung) : system_(system), hung_(std::move(hung)) {}
-    std::unique_ptr<ReadableFile> OpenReadable(const std::string& p) override { return Hang(p), system_.OpenReadable(p); }
+    std::unique_ptr<ReadableFile> OpenReadable(const std::string& p) override
+    {
+        return Hang(p), system_.OpenReadable(p);
+    }
     std::vector<std::string> ListFolder(const std::string& p) override { return Hang(p), system_.ListFolder(p); }
     bool Exists(const std::string& p) override { return Hang(p), system_.Exists(p); }
     bool FolderExists(const std::string& p) override { return Hang(p), system_.FolderExists(p); }
@@ -86,7 +89,8 @@ private:
 
 int main()
 {
-    const fs::path root = fs::temp_directory_path() / ("tessaline-find-bench-" + std::to_string(DefaultEnv().ProcessId()));
+    const fs::path root =
+        fs::temp_directory_path() / ("tessaline-find-bench-" + std::to_string(DefaultEnv().ProcessId()));
     const fs::path wine = root / "wine/drive_c";
     for (const char* profile : {"Default", "Jugend", "Chor"})
         Library(wine / "users/Public/Documents/Softouch/EasyWorship" / profile / "Databases/Data");
@@ -105,8 +109,8 @@ int main()
         found = FindLibraries(DefaultEnv(), places).size();
         best = std::min(best, Milliseconds(start));
     }
-    std::printf("find: %zu libraries in 3 places (%d user folders on the mounted drive): %.1f ms (best of %d)\n",
-                found, kUsers, best, kPasses);
+    std::printf("find: %zu libraries in 3 places (%d user folders on the mounted drive): %.1f ms (best of %d)\n", found,
+                kUsers, best, kPasses);
 
     static HungMount hung(DefaultEnv(), (root / "nas").string());
     places.windowsDrives.push_back((root / "nas").string());

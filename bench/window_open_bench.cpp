@@ -60,7 +60,9 @@ int main(int argc, char** argv)
             bestOpen = std::min(bestOpen, Milliseconds(start));
         }
         WindowDialogs dialogs;
-        dialogs.pickDatabase = [&table](QWidget*, const DatabaseDialogPlaces&) { return QString::fromStdString(table); };
+        dialogs.pickDatabase = [&table](QWidget*, const DatabaseDialogPlaces&) {
+            return QString::fromStdString(table);
+        };
         TdlImportAccess window(DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()), dialogs);
         window.show();
         QCoreApplication::processEvents();

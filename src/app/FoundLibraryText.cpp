@@ -38,8 +38,8 @@ std::string LastChangeText(Env& env, const FoundLibrary& library)
 {
     if (!library.lastChange) return {};
     const LocalTime t = env.LocalTimeAt(*library.lastChange);
-    return std::to_string(t.year) + '-' + TwoDigits(t.month) + '-' + TwoDigits(t.day) + 'T' + TwoDigits(t.hour) +
-           ':' + TwoDigits(t.minute) + ':' + TwoDigits(t.second);
+    return std::to_string(t.year) + '-' + TwoDigits(t.month) + '-' + TwoDigits(t.day) + 'T' + TwoDigits(t.hour) + ':' +
+           TwoDigits(t.minute) + ':' + TwoDigits(t.second);
 }
 
 std::vector<std::string> FoundLibraryColumns(Env& env, const FoundLibrary& library)

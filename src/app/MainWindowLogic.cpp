@@ -1,7 +1,7 @@
 #include "app/MainWindowLogic.h"
 
-#include "app/ExceptionHandler.h"
 #include "app/DatabaseStartFolder.h"
+#include "app/ExceptionHandler.h"
 #include "app/ImportRun.h"
 #include "library/LibraryPick.h"
 #include "library/SongTable.h"
@@ -63,7 +63,8 @@ void MainWindowLogic::UseCodePage(const CodePageChoice& choice)
     codePage_.offerLink.clear();
     if (codePage_.declared != 0 && codePage_.declared != codePage_.page) {
         codePage_.offerLink = "Read as Windows-" + std::to_string(codePage_.declared);
-        codePage_.offer = "This library was written in " + CodePageName(codePage_.declared) + ". " + codePage_.offerLink;
+        codePage_.offer =
+            "This library was written in " + CodePageName(codePage_.declared) + ". " + codePage_.offerLink;
     }
     songs_->SetCodePage(choice.page);
     options_.codePage = choice.page;

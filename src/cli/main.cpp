@@ -1,8 +1,8 @@
 // tessaline-convert: the import run from the command line, for many
 // libraries, for scripts and for machines without a screen.
 #include "app/CodePageChoice.h"
-#include "app/FoundLibraryText.h"
 #include "app/ErrorBox.h"
+#include "app/FoundLibraryText.h"
 #include "app/ImportRun.h"
 #include "app/ImportSummary.h"
 #include "app/Version.h"

@@ -90,18 +90,10 @@ public:
     std::vector<Candidate> Look(const Place& place)
     {
         switch (place.kind) {
-        case Place::Kind::ProgramFiles:
-            Classic(place.folder, "|" + Lower(FileNameOfPath(place.folder)), false);
-            break;
-        case Place::Kind::PublicDocuments:
-            Profiles(place.folder);
-            break;
-        case Place::Kind::VirtualStore:
-            VirtualStore(place.folder, "");
-            break;
-        case Place::Kind::Drive:
-            Drive(place.folder);
-            break;
+        case Place::Kind::ProgramFiles: Classic(place.folder, "|" + Lower(FileNameOfPath(place.folder)), false); break;
+        case Place::Kind::PublicDocuments: Profiles(place.folder); break;
+        case Place::Kind::VirtualStore: VirtualStore(place.folder, ""); break;
+        case Place::Kind::Drive: Drive(place.folder); break;
         }
         return std::move(found_);
     }
@@ -297,7 +289,8 @@ std::string WhereLibrariesAreKept()
 {
     return "EasyWorship 2009 keeps its songs in <public documents>\\Softouch\\EasyWorship\\<profile>\\Databases\\Data, "
            "EasyWorship 6 and 7 in <public documents>\\Softouch\\Easyworship\\<profile>\\v6.1\\Databases\\Data, "
-           "EasyWorship 2007 and earlier in <Program Files>\\Softouch\\EasyWorship\\Data or the user's VirtualStore copy "
+           "EasyWorship 2007 and earlier in <Program Files>\\Softouch\\EasyWorship\\Data or the user's VirtualStore "
+           "copy "
            "of it; on Linux, inside Wine prefixes and on mounted Windows drives. \"tessaline-convert --find\" lists "
            "the libraries found there";
 }

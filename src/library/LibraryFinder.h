@@ -54,8 +54,8 @@ struct FoundLibrary {
     // answer, the place's folder.
     std::string path;
     LibraryKind kind = LibraryKind::EasyWorship2009;
-    std::string profile;            // empty for EasyWorship 2007 and earlier
-    std::optional<uint64_t> songs;  // the song table's records; none when unreadable
+    std::string profile;                // empty for EasyWorship 2007 and earlier
+    std::optional<uint64_t> songs;      // the song table's records; none when unreadable
     std::optional<int64_t> lastChange;  // seconds since 1970 UTC, the newest of its files
     LibraryCopy copy = LibraryCopy::Only;
     bool unfinishedChange = false;  // a journal of this program's lies beside it

@@ -26,8 +26,9 @@ bool IsSongTableCopy(Env& env, const std::string& path)
 {
     try {
         const paradox::TableHeader header = paradox::ReadTableHeader(*paradox::OpenFileSource(env, path));
-        return std::any_of(header.fields.begin(), header.fields.end(),
-                           [](const paradox::FieldDescriptor& field) { return SameIgnoringAsciiCase(field.name, "Words"); });
+        return std::any_of(header.fields.begin(), header.fields.end(), [](const paradox::FieldDescriptor& field) {
+            return SameIgnoringAsciiCase(field.name, "Words");
+        });
     } catch (const std::exception&) {
         return false;
     }

@@ -361,7 +361,7 @@ public:
 
     std::optional<int64_t> LastChange(const std::string& path) override
     {
-        struct stat info{};
+        struct stat info {};
         if (::stat(path.c_str(), &info) != 0) return std::nullopt;
         return static_cast<int64_t>(info.st_mtime);
     }

@@ -55,8 +55,7 @@ std::unique_ptr<QFileDialog> MakeDatabaseDialog(QWidget* owner, const DatabaseDi
     // Qt's filters match without regard to case, so SONGS.DB shows as well.
     dialog->setNameFilter(kDatabaseFilterName);
     dialog->setDefaultSuffix(kDatabaseDefaultExtension);
-    dialog->setDirectory(places.startFolder.empty() ? SystemStartFolder()
-                                                    : QString::fromStdString(places.startFolder));
+    dialog->setDirectory(places.startFolder.empty() ? SystemStartFolder() : QString::fromStdString(places.startFolder));
     // Qt's own dialog has a sidebar of places; the system's may not.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     QList<QUrl> sidebar = dialog->sidebarUrls();
