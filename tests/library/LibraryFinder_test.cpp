@@ -1,16 +1,15 @@
 #include "library/LibraryFinder.h"
 
 #include "../TempFolder.h"
+#include "../os/HungMount.h"
 #include "../os/MemoryEnv.h"
-#include "sqlite/EasyWorship6Library.h"
 #include "os/Path.h"
+#include "sqlite/EasyWorship6Library.h"
 #include "support/paradox/TableWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 
 namespace {
 
@@ -27,35 +26,6 @@ void AddSongTable(MemoryEnv::Files& files, const std::string& folder, int songs,
     files[JoinPath(folder, name)] = built.table;
     files[JoinPath(folder, "Songs.MB")] = built.memo;
 }
-
-// An Env that never answers for anything below `hung`: a network mount that
-// went away.
-class HungMount final : public EnvWrapper {
-public:
-    HungMount(Env& target, std::string hung) : EnvWrapper(target), hung_(std::move(hung)) {}
-    std::vector<std::string> ListFolder(const std::string& folder) override
-    {
-        Hang(folder);
-        return EnvWrapper::ListFolder(folder);
-    }
-    bool FolderExists(const std::string& path) override
-    {
-        Hang(path);
-        return EnvWrapper::FolderExists(path);
-    }
-
-private:
-    void Hang(const std::string& path)
-    {
-        if (path.rfind(hung_, 0) != 0) return;
-        std::unique_lock<std::mutex> lock(mutex_);
-        never_.wait(lock, [] { return false; });
-    }
-
-    const std::string hung_;
-    std::mutex mutex_;
-    std::condition_variable never_;
-};
 
 struct Expected {
     std::string path;
