@@ -1,5 +1,6 @@
 #include "app/ImportRun.h"
 
+#include "app/KeptChanges.h"
 #include "library/SongTable.h"
 #include "os/Env.h"
 #include "os/TemporaryFiles.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -54,11 +56,17 @@ bool IsAscii(std::string_view text)
 // or nothing, so the text a library holds there never makes a song UTF-8.
 constexpr size_t kCcliSlot = 11;
 static_assert(kColumnSlots[kCcliSlot].setter == &TSimpleSNG::SetCCLI);
+constexpr size_t kTitleSlot = 0;
+static_assert(kColumnSlots[kTitleSlot].setter == &TSimpleSNG::SetTitle);
 
 bool ReadsText(const std::array<int, kColumnSlots.size()>& positions, size_t slot)
 {
     return positions[slot] != kUnbound && slot != kCcliSlot;
 }
+
+// The grid's kept values of one record, by slot (UTF-8); null where the
+// library's own value stands.
+using Overrides = std::array<const std::string*, kColumnSlots.size()>;
 
 // One record's texts for the song, all in one encoding.
 struct RecordTexts {
@@ -72,25 +80,42 @@ struct RecordTexts {
 // holds every character exactly, else all in UTF-8. Nothing is ever written
 // in a double-byte page, so under one every song is UTF-8.
 void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size()>& positions, int words, int codePage,
-                RichTextConverter& richText, RecordTexts& texts)
+                const Overrides& overrides, RichTextConverter& richText, RecordTexts& texts)
 {
     texts.utf8 = false;
     texts.lost = false;
     const bool doubleByte = IsDoubleBytePage(codePage);
     if (!table.StoresUnicode()) {
         // EasyWorship 2009: the columns are the code page's bytes already;
-        // only the lyrics' rich text can name characters beyond it.
-        for (size_t i = 0; i < positions.size(); ++i)
-            texts.columns[i] = ReadsText(positions, i) ? table.AsText(positions[i]) : std::string();
+        // only the lyrics' rich text, and a value kept from the grid, can
+        // hold characters beyond it.
+        bool fits = !doubleByte;
+        for (size_t i = 0; i < positions.size(); ++i) {
+            texts.columns[i].clear();
+            if (!ReadsText(positions, i)) continue;
+            if (overrides[i] == nullptr) {
+                texts.columns[i] = table.AsText(positions[i]);
+            } else if (std::optional<std::string> exact =
+                           fits ? Utf8ToAnsiExact(OnOneLine(*overrides[i], TextForm::Utf8), codePage) : std::nullopt) {
+                texts.columns[i] = std::move(*exact);
+            } else {
+                fits = false;
+            }
+        }
         const std::string richLyrics = table.AsText(words);
         if (!doubleByte) {
             texts.lyrics = richText.Convert(richLyrics, codePage);
             texts.lost = richText.LastLostCharacters();
-            if (richText.LastWasExact()) return;
+            if (fits && richText.LastWasExact()) return;
         }
         texts.utf8 = true;
         texts.lost = false;
-        for (std::string& column : texts.columns) {
+        for (size_t i = 0; i < positions.size(); ++i) {
+            std::string& column = texts.columns[i];
+            if (overrides[i] != nullptr && ReadsText(positions, i)) {
+                column = *overrides[i];
+                continue;
+            }
             if (!IsWhollyDefinedAnsi(column, codePage)) texts.lost = true;
             column = AnsiToUtf8(column, codePage);
         }
@@ -106,7 +131,7 @@ void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size(
     bool fits = !doubleByte;
     for (size_t i = 0; i < positions.size(); ++i) {
         if (!ReadsText(positions, i)) continue;
-        unicode[i] = OnOneLine(table.AsUnicodeText(positions[i]), TextForm::Utf8);
+        unicode[i] = OnOneLine(overrides[i] ? *overrides[i] : table.AsUnicodeText(positions[i]), TextForm::Utf8);
         std::optional<std::string> exact = fits ? Utf8ToAnsiExact(unicode[i], codePage) : std::nullopt;
         if (exact)
             texts.columns[i] = std::move(*exact);
@@ -138,6 +163,28 @@ void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size(
         texts.lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::Utf8, codePage);
         texts.lost = richText.LastLostCharacters();
     }
+}
+
+// The kept change of the current record, if any; `applied` learns of it.
+const KeptChanges::Change* KeptChangeOf(const SongTable& table, const KeptChanges* kept,
+                                        std::set<const KeptChanges::Change*>& applied)
+{
+    if (kept == nullptr || kept->Empty() || table.RecordCount() == 0) return nullptr;
+    const KeptChanges::Change* change = kept->Find(table.RecordIdentity(table.RecNo()));
+    if (change) applied.insert(change);
+    return change;
+}
+
+Overrides OverridesOf(const KeptChanges::Change* change)
+{
+    Overrides overrides{};
+    if (change == nullptr) return overrides;
+    for (size_t i = 0; i < kColumnSlots.size(); ++i) {
+        if (kColumnSlots[i].column == nullptr) continue;
+        const auto edit = change->edits.find(kColumnSlots[i].column);
+        if (edit != change->edits.end()) overrides[i] = &edit->second.now;
+    }
+    return overrides;
 }
 
 }  // namespace
@@ -174,9 +221,15 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
     const int codePage = options.codePage;
     RunFileNames names(options.letters, codePage);
     RecordTexts texts;
+    std::set<const KeptChanges::Change*> applied;
     size_t record = 0;
     for (table.First(); !table.Eof(); table.Next(), ++record) {
-        ReadRecord(table, positions, words, codePage, richText, texts);
+        const KeptChanges::Change* kept = KeptChangeOf(table, options.kept, applied);
+        if (kept && kept->deleted) {
+            if (observer) observer->SongLeftOut(record, table.AsUnicodeText(positions[kTitleSlot]));
+            continue;
+        }
+        ReadRecord(table, positions, words, codePage, OverridesOf(kept), richText, texts);
         CcliNumber ccli;
         std::string songNumber;  // as held, UTF-8
         if (positions[kCcliSlot] != kUnbound) {
@@ -210,6 +263,10 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
         written.lostCharacters = texts.lost;
         written.ccliNumber = ccli.number;
         if (ccli.unusable) written.unusableCcli = songNumber;
+        written.changedInGrid = kept != nullptr;
         observer->SongWritten(written);
     }
+    if (observer == nullptr || options.kept == nullptr) return;
+    for (const auto& [identity, change] : options.kept->All())
+        if (!applied.count(&change)) observer->KeptChangeNotApplied(change.title, change.deleted);
 }

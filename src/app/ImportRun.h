@@ -11,6 +11,7 @@
 #include <string>
 
 class Env;
+class KeptChanges;
 class SongTable;
 class RichTextConverter;
 
@@ -49,6 +50,8 @@ struct WrittenSong {
     // A non-empty song number that is no CCLI number ("Den Danske"), as the
     // library holds it (UTF-8): no "#CCLI" line is written for it.
     std::string unusableCcli;
+    // It carries values changed in the window's grid (ImportOptions::kept).
+    bool changedInGrid = false;
 };
 
 // Told what happened to each record, in table order (record numbers from 0),
@@ -61,6 +64,20 @@ public:
     // No lyrics: no file. `title` is the record's title in UTF-8 (empty when
     // it has none).
     virtual void SongSkipped(size_t record, const std::string& title) = 0;
+    // Deleted in the window's grid (ImportOptions::kept): no file.
+    virtual void SongLeftOut(size_t record, const std::string& title)
+    {
+        (void)record;
+        (void)title;
+    }
+    // After the last record: a change kept in the grid whose record is no
+    // longer in the table as the user saw it (another program changed or
+    // deleted it), so it was not applied. `title` is the one the grid showed.
+    virtual void KeptChangeNotApplied(const std::string& title, bool deletion)
+    {
+        (void)title;
+        (void)deletion;
+    }
 };
 
 // What the user chose for a run.
@@ -70,6 +87,9 @@ struct ImportOptions {
     // The ANSI code page the table's text is read in and the songs are
     // written in where it holds them (app/CodePageChoice.h chooses it).
     int codePage = 1252;
+    // The grid's changes of a library that is not written (KeptChanges.h),
+    // applied to the records they belong to; none from the command line.
+    const KeptChanges* kept = nullptr;
 };
 
 // Converts every record of `table`, first to last, into `folder` (a native

@@ -21,6 +21,13 @@ void ImportSummary::SongSkipped(size_t record, const std::string& title)
     recordsWithoutLyrics_.push_back({record, title});
 }
 
+void ImportSummary::SongLeftOut(size_t record, const std::string& title) { leftOut_.push_back({record, title}); }
+
+void ImportSummary::KeptChangeNotApplied(const std::string& title, bool deletion)
+{
+    notApplied_.push_back({title, deletion});
+}
+
 template <typename Keep>
 std::vector<ImportSummary::WrittenFile> ImportSummary::Files(Keep keep) const
 {
@@ -107,6 +114,24 @@ std::string ImportSummary::Report() const
         for (const WrittenFile& file : unusable)
             out << "  record " << file.record + 1 << ": " << file.title << ": \"" << file.unusableCcli << "\"\n";
     }
+    if (const auto changed = Files([](const WrittenFile& file) { return file.changedInGrid; }); !changed.empty()) {
+        out << Counted(changed.size(), "song", "songs") << " written with values changed in the grid:\n";
+        listTitles(changed);
+    }
+    if (!leftOut_.empty()) {
+        out << Counted(leftOut_.size(), "song", "songs") << " deleted in the grid left out:\n";
+        for (const RecordWithoutLyrics& song : leftOut_) {
+            out << "  record " << song.record + 1;
+            if (!song.title.empty()) out << ": " << song.title;
+            out << '\n';
+        }
+    }
+    if (!notApplied_.empty()) {
+        out << Counted(notApplied_.size(), "change", "changes")
+            << " made in the grid not applied: the song was changed or deleted in the library since:\n";
+        for (const NotApplied& change : notApplied_)
+            out << "  " << (change.deletion ? "deletion of " : "change of ") << '"' << change.title << "\"\n";
+    }
     return out.str();
 }
 
@@ -119,5 +144,8 @@ std::string ImportSummary::Headline() const
     if (const size_t utf8 = Utf8Songs().size(); utf8 > 0) line += ", " + std::to_string(utf8) + " in UTF-8";
     if (const size_t lost = NamesThatLostLetters().size(); lost > 0)
         line += ", " + Counted(lost, "name", "names") + " lost letters";
+    if (!leftOut_.empty()) line += ", " + std::to_string(leftOut_.size()) + " deleted in the grid left out";
+    if (!notApplied_.empty())
+        line += ", " + Counted(notApplied_.size(), "grid change", "grid changes") + " not applied";
     return line + '.';
 }

@@ -32,6 +32,8 @@ public:
 
     void SongWritten(const WrittenSong& song) override;
     void SongSkipped(size_t record, const std::string& title) override;
+    void SongLeftOut(size_t record, const std::string& title) override;
+    void KeptChangeNotApplied(const std::string& title, bool deletion) override;
 
     // Songs written; each one has a file of its own.
     size_t Written() const { return writtenFiles_.size(); }
@@ -47,12 +49,15 @@ public:
     std::vector<WrittenFile> Utf8Songs() const;
     // The files whose names lost letters of their titles, in table order.
     std::vector<WrittenFile> NamesThatLostLetters() const;
+    // The songs deleted in the grid, left out, in table order.
+    const std::vector<RecordWithoutLyrics>& LeftOut() const { return leftOut_; }
 
     // The whole summary as text lines for a person to read: the code page
     // and why, how many songs, then every record without lyrics, every name
     // that got a number, every song written in UTF-8, every song holding
     // characters that could not be read, every name that lost letters of its
-    // title, and what became of the CCLI numbers.
+    // title, what became of the CCLI numbers, and the grid's kept changes:
+    // the songs written with them, those left out, those not applied.
     std::string Report() const;
 
     // The counts of Report() in one line, for a glance after the run:
@@ -68,4 +73,10 @@ private:
     CodePageChoice codePage_;
     std::vector<WrittenFile> writtenFiles_;
     std::vector<RecordWithoutLyrics> recordsWithoutLyrics_;
+    std::vector<RecordWithoutLyrics> leftOut_;
+    struct NotApplied {
+        std::string title;
+        bool deletion;
+    };
+    std::vector<NotApplied> notApplied_;
 };

@@ -142,9 +142,12 @@ void MainWindowLogic::OpenLibrary(const std::string& picked)
             songs_->Open(pick.table);
             return;
         }
-        // The edit in progress belongs to the library it was typed in.
+        // The edit in progress belongs to the library it was typed in, and
+        // so do the changes kept for its song files.
         if (wasOpen && !view_.PostPendingEdit()) return;
+        if (!CloseQuery()) return;
         ReplaceLibrary(pick.table);
+        kept_.Restart(Songs().ChangeRefusal());
         // The grid shows the library in the page the rule gives for it.
         codePage_.declared = Songs().DeclaredCodePage();
         UseCodePage(::ChooseCodePage(0, systemCodePage_, codePage_.declared));
@@ -203,8 +206,10 @@ void MainWindowLogic::GoClick()
         // However the run ends, the window says what it wrote, and does so
         // before an error's box appears.
         OnScopeEnd report([&] { ReportRun(summary, folder, finished); });
+        options_.kept = &kept_;
         ImportSongs(env_, folder, Songs(), lyricsConverter_, &summary, options_);
         finished = true;
+        kept_.RunFinished();
     });
 }
 
@@ -221,6 +226,14 @@ void MainWindowLogic::ReportRun(const ImportSummary& summary, const std::string&
 void MainWindowLogic::RunSummaryLinkClick()
 {
     Guarded(errorBox_, [&] { view_.ShowReport(lastRunReport_); });
+}
+
+bool MainWindowLogic::CloseQuery()
+{
+    if (kept_.Unwritten() == 0) return true;
+    bool mayClose = false;
+    Guarded(errorBox_, [&] { mayClose = view_.ConfirmLeave(UnwrittenChangesQuestion(kept_.Unwritten())); });
+    return mayClose;
 }
 
 void MainWindowLogic::GridDeleteKey(int shownRow)

@@ -9,6 +9,7 @@
 
 #include "app/CodePageChoice.h"
 #include "app/ImportSummary.h"
+#include "app/KeptChanges.h"
 #include "library/LibraryFinder.h"
 #include "library/SongLibrary.h"
 #include "os/SystemCodePage.h"
@@ -61,6 +62,9 @@ public:
     virtual std::string PickDatabase(const DatabaseDialogPlaces& places) = 0;
     // Asks whether the focused record may be deleted.
     virtual bool ConfirmDelete() = 0;
+    // Asks `question` (UnwrittenChangesQuestion), titled as the window is,
+    // with Yes and No; true for Yes.
+    virtual bool ConfirmLeave(const std::string& question) = 0;
     // The error box for `error` (app/ErrorBox.h forms its title and text).
     virtual void ShowError(const std::exception& error) = 0;
     // The box for good news the user should read (where the copy of the
@@ -105,6 +109,9 @@ public:
                     int systemCodePage = SystemCodePage());
 
     SongTable& Songs() { return *songs_; }
+    // Whether the grid's changes go to the library or are kept for the song
+    // files, and the kept ones: the grid changes them, the runs apply them.
+    KeptChanges& Kept() { return kept_; }
     RichTextConverter& LyricsConverter() { return lyricsConverter_; }
 
     // The output folder edit gets the default output folder.
@@ -126,8 +133,11 @@ public:
     void DropOnWindow(const std::string& path);
     // Opens what `picked` means (LibraryPick.h: a library's folder, its
     // lyrics file, ...). The pending grid edit is posted first (a refused
-    // one ends it); another library then replaces the open one, and if the
-    // new one cannot be opened the old one is opened again. The same file
+    // one ends it), and kept changes in no song files yet are a question
+    // (CloseQuery); another library then replaces the open one, and if the
+    // new one cannot be opened the old one is opened again, with its kept
+    // changes. Whether the new one takes the grid's changes is decided then
+    // (SongTable::ChangeRefusal). The same file
     // again changes nothing unless the table closed itself meanwhile. A
     // warning the table has after opening (a journal set aside) shows in the
     // error box; the pick's note, if any, in the information box.
@@ -144,6 +154,9 @@ public:
     void GridDeleteKey(int shownRow);
     // The summary's link: the last run's full report.
     void RunSummaryLinkClick();
+    // Whether the window may close (or let go of its library): yes, unless
+    // kept changes are in no song files yet and the user says No.
+    bool CloseQuery();
 
     // The page the library is read in, why, and what it declares.
     const CodePageState& CodePage() const { return codePage_; }
@@ -186,6 +199,7 @@ private:
     CodePageState codePage_;
     std::optional<SearchPlaces> places_;
     std::vector<FoundLibrary> found_;
+    KeptChanges kept_;
 };
 
 // The summary line of a run; `finished` is false when an error ended it.

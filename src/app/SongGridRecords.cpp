@@ -1,5 +1,6 @@
 #include "app/SongGridRecords.h"
 
+#include "compat/SysUtils.h"
 #include "library/SongTable.h"
 #include "text/Utf8.h"
 
@@ -13,10 +14,18 @@ constexpr std::array<const char*, SongGridRecords::kColumnCount> kBoundColumns =
                                                                                   kCopyrightColumn};
 constexpr int kUnbound = -1;
 
+// Characters as a field's width counts them: one per code point.
+size_t CharacterCount(std::u16string_view text)
+{
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char16_t unit) { return unit < 0xDC00 || unit > 0xDFFF; }));
+}
+
 }  // namespace
 
-SongGridRecords::SongGridRecords(SongTable& table, ErrorReporter report, InformationReporter inform, Listener& listener)
-    : table_(table), report_(std::move(report)), inform_(std::move(inform)), listener_(listener)
+SongGridRecords::SongGridRecords(SongTable& table, KeptChanges& kept, ErrorReporter report, InformationReporter inform,
+                                 Listener& listener)
+    : table_(table), kept_(kept), report_(std::move(report)), inform_(std::move(inform)), listener_(listener)
 {
     BindColumns();
 }
@@ -41,11 +50,33 @@ void SongGridRecords::BindColumns()
             fields_[i] = kUnbound;
         }
     }
-    rows_ = static_cast<int>(table_.RecordCount());
     // Every row is fetched anew from here on, and what was shown before is
     // no longer what a change should hold on to.
     table_.ForgetShownRecords();
+    shownRecords_.clear();
+    rows_ = static_cast<int>(table_.RecordCount());
+    if (kept_.AnyDeleted() && rows_ > 0) {
+        const SongTable::ReadPass pass = table_.BeginReadPass();
+        for (size_t record = 0; record < table_.RecordCount(); ++record) {
+            const KeptChanges::Change* change = kept_.Find(table_.RecordIdentity(record));
+            if (!change || !change->deleted) shownRecords_.push_back(record);
+        }
+        rows_ = static_cast<int>(shownRecords_.size());
+    }
     generation_ = table_.Generation();
+}
+
+size_t SongGridRecords::RecordOf(int row) const
+{
+    const size_t at = static_cast<size_t>(row);
+    return shownRecords_.empty() || at >= shownRecords_.size() ? at : shownRecords_[at];
+}
+
+int SongGridRecords::RowOf(size_t record) const
+{
+    if (shownRecords_.empty()) return record < static_cast<size_t>(rows_) ? static_cast<int>(record) : -1;
+    const auto it = std::lower_bound(shownRecords_.begin(), shownRecords_.end(), record);
+    return it != shownRecords_.end() && *it == record ? static_cast<int>(it - shownRecords_.begin()) : -1;
 }
 
 bool SongGridRecords::Bound(int column) const { return fields_[static_cast<size_t>(column)] != kUnbound; }
@@ -58,14 +89,33 @@ int SongGridRecords::FieldWidth(int column) const
 
 bool SongGridRecords::Readable(int row) const
 {
-    return row >= 0 && row < rows_ && static_cast<size_t>(row) < table_.RecordCount();
+    return row >= 0 && row < rows_ && RecordOf(row) < table_.RecordCount();
+}
+
+const KeptChanges::Change* SongGridRecords::KeptChangeAt(int row) const
+{
+    if (kept_.Empty()) return nullptr;
+    return kept_.Find(table_.SeenIdentity(RecordOf(row)));
 }
 
 std::u16string SongGridRecords::CellText(int row, int column) const
 {
     const int field = fields_[static_cast<size_t>(column)];
     if (field == kUnbound) return {};
-    return Utf8ToUtf16(table_.RecordUnicodeText(static_cast<size_t>(row), field));
+    std::u16string text = Utf8ToUtf16(table_.RecordUnicodeText(RecordOf(row), field));
+    if (const KeptChanges::Change* change = KeptChangeAt(row)) {
+        const auto edit = change->edits.find(ColumnName(column));
+        if (edit != change->edits.end()) return Utf8ToUtf16(edit->second.now);
+    }
+    return text;
+}
+
+std::string SongGridRecords::KeptChangeTip(int row, int column) const
+{
+    const KeptChanges::Change* change = Readable(row) && Bound(column) ? KeptChangeAt(row) : nullptr;
+    if (!change) return {};
+    const auto edit = change->edits.find(ColumnName(column));
+    return edit == change->edits.end() ? std::string() : KeptCellTip(edit->second.was);
 }
 
 std::vector<int> SongGridRecords::SortRanks(int column, const TextComparer& compare, const CellReader& read)
@@ -122,13 +172,55 @@ void SongGridRecords::TellNotice()
         report_(std::runtime_error(notice.text));
 }
 
+void SongGridRecords::TellKeepingOnce()
+{
+    if (kept_.Told()) return;
+    kept_.SetTold();
+    inform_(KeptChangesNotice(kept_.Reason()));
+}
+
+bool SongGridRecords::KeepsAfterRefusal()
+{
+    if (kept_.Keeping()) return true;
+    std::string reason;
+    try {
+        reason = table_.ChangeRefusal();
+    } catch (const std::exception&) {
+        return false;  // the table's own refusal is what the user reads
+    }
+    if (reason.empty()) return false;
+    kept_.StartKeeping(std::move(reason));
+    return true;
+}
+
+bool SongGridRecords::KeepDeletion(const SeenRecord& seen)
+{
+    kept_.Delete(seen.identity, seen.title);
+    Reload();
+    TellKeepingOnce();
+    return true;
+}
+
+SongGridRecords::SeenRecord SongGridRecords::Seen(int row, int field) const
+{
+    const size_t record = RecordOf(row);
+    SeenRecord seen;
+    seen.identity = table_.SeenIdentity(record);
+    seen.title = Bound(Title) ? Utf16ToUtf8(CellText(row, Title)) : std::string();
+    if (field != kUnbound) seen.was = table_.RecordUnicodeText(record, field);
+    return seen;
+}
+
 bool SongGridRecords::DeleteRecord(int row)
 {
     if (row < 0 || row >= rows_) return false;
-    // A refusal known beforehand announces nothing.
+    SeenRecord seen;
     try {
+        seen = Seen(row, kUnbound);
+        if (kept_.Keeping()) return KeepDeletion(seen);
         table_.CheckWritable();
     } catch (...) {
+        if (!seen.identity.empty() && KeepsAfterRefusal()) return KeepDeletion(seen);
         Report(std::current_exception());
         return false;
     }
@@ -137,12 +229,16 @@ bool SongGridRecords::DeleteRecord(int row)
     std::exception_ptr failure;
     listener_.BeginReset();
     try {
-        table_.DeleteRecord(static_cast<size_t>(row));
+        table_.DeleteRecord(RecordOf(row));
     } catch (...) {
         failure = std::current_exception();
     }
     BindColumns();
     listener_.EndReset();
+    if (failure && table_.Active() && KeepsAfterRefusal()) {
+        TellNotice();
+        return KeepDeletion(seen);
+    }
     if (failure) Report(failure);
     TellNotice();
     return !failure;
@@ -155,15 +251,48 @@ bool SongGridRecords::RefuseEdit(std::exception_ptr error)
     return false;
 }
 
+void SongGridRecords::KeepEdit(int column, const SeenRecord& seen, const std::u16string& text)
+{
+    const char* name = ColumnName(column);
+    if (text.find(u'\0') != std::u16string::npos)
+        throw EDatabaseError(table_.Name() + ": field '" + name +
+                             "': the value holds a NUL character, which the table cannot store");
+    const size_t width = static_cast<size_t>(FieldWidth(column));
+    const size_t length = CharacterCount(text);
+    if (!table_.StoresUnicode() && width > 0 && length > width)
+        throw EDatabaseError(table_.Name() + ": field '" + name + "' holds at most " + std::to_string(width) +
+                             " characters; the value has " + std::to_string(length) + ". Shorten it and try again");
+    kept_.Edit(seen.identity, seen.title, name, seen.was, Utf16ToUtf8(text));
+}
+
 bool SongGridRecords::PostEdit(int row, int column, const std::u16string& text)
 {
     const int field = fields_[static_cast<size_t>(column)];
+    SeenRecord seen;
     try {
         // Leaving a cell without changing it is no edit: nothing is written.
         if (text == CellText(row, column)) return true;
+        seen = Seen(row, field);
+        if (kept_.Keeping()) {
+            KeepEdit(column, seen, text);
+            listener_.RowChanged(row);
+            TellKeepingOnce();
+            return true;
+        }
         table_.CheckWritable();
     } catch (...) {
-        return RefuseEdit(std::current_exception());
+        std::exception_ptr refusal = std::current_exception();
+        if (!seen.identity.empty() && !kept_.Keeping() && KeepsAfterRefusal()) {
+            try {
+                KeepEdit(column, seen, text);
+                listener_.RowChanged(row);
+                TellKeepingOnce();
+                return true;
+            } catch (...) {
+                refusal = std::current_exception();
+            }
+        }
+        return RefuseEdit(refusal);
     }
 
     // Where an edited key column puts the record is known only afterwards.
@@ -171,7 +300,7 @@ bool SongGridRecords::PostEdit(int row, int column, const std::u16string& text)
     std::exception_ptr failure;
     int movedTo = row;
     try {
-        movedTo = static_cast<int>(table_.PostFieldText(static_cast<size_t>(row), field, text));
+        movedTo = static_cast<int>(table_.PostFieldText(RecordOf(row), field, text));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -180,10 +309,21 @@ bool SongGridRecords::PostEdit(int row, int column, const std::u16string& text)
     if (failure) {
         // Rolled back, refused because another program changed the record,
         // or the table closed itself: show it as it is now.
+        if (table_.Active() && KeepsAfterRefusal()) {
+            try {
+                KeepEdit(column, seen, text);
+                failure = nullptr;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
         Reload();
-        const bool refused = RefuseEdit(failure);
         TellNotice();
-        return refused;
+        if (!failure) {
+            TellKeepingOnce();
+            return true;
+        }
+        return RefuseEdit(failure);
     }
     TellNotice();
     listener_.RowChanged(movedTo);

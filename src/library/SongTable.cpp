@@ -225,6 +225,28 @@ std::string SongTable::ShownIdentity(size_t row) const
     return it == shown_.end() ? std::string() : it->second;
 }
 
+std::string SongTable::RecordIdentity(size_t row) const
+{
+    CheckRow(row);
+    std::string identity = source_->RecordIdentity(row);
+    if (!identity.empty()) return identity;
+    for (size_t field = 0; field < source_->Fields().size(); ++field) identity += source_->Text(row, field) + '\x1f';
+    return identity;
+}
+
+std::string SongTable::SeenIdentity(size_t row) const
+{
+    std::string shown = ShownIdentity(row);
+    return shown.empty() ? RecordIdentity(row) : shown;
+}
+
+std::string SongTable::ChangeRefusal()
+{
+    if (!source_) return {};
+    if (std::string reason = ReadOnlyReason(); !reason.empty()) return reason;
+    return source_->ChangeRefusal();
+}
+
 std::string SongTable::ReadOnlyReason() const
 {
     if (!source_) return {};

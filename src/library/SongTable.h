@@ -119,6 +119,19 @@ public:
     // component's name): the source's reason, or that the table's text is read
     // in a double-byte code page, which is never written. Empty when closed.
     std::string ReadOnlyReason() const;
+    // Empty when a change could be made to the library now, else why not:
+    // ReadOnlyReason, then every check the source's changes make of the
+    // whole library before they write, made without writing (a lock file of
+    // EasyWorship's, validity checks or indexes the change would leave stale,
+    // no right to write). Empty when closed.
+    std::string ChangeRefusal();
+    // What identifies record `row` (in range) as it is now, wherever another
+    // program moves it: the source's identity (TableSource::RecordIdentity),
+    // or the record's texts where the source has none.
+    std::string RecordIdentity(size_t row) const;
+    // The identity of record `row` as the grid last showed it, else as it is
+    // now: what a change the user makes there belongs to.
+    std::string SeenIdentity(size_t row) const;
     // Throws EDatabaseError "<Name()>: <reason>" when ReadOnlyReason gives
     // one; the grid asks before it announces a change.
     void CheckWritable() const;

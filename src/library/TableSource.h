@@ -78,6 +78,11 @@ public:
     // this default and the default changes below.
     virtual std::string ReadOnlyReason() const { return kReadOnlyDataset; }
 
+    // Empty when a change could be made to the files now, else why not:
+    // ReadOnlyReason, then whatever else the source's changes would refuse
+    // for every record of the library, found without writing anything.
+    virtual std::string ChangeRefusal() { return ReadOnlyReason(); }
+
     // Each change is one complete, crash-safe change of the files, or none:
     // what cannot be done safely throws EDatabaseError saying why. Called only
     // when ReadOnlyReason() is empty, with `row` and `field` in range.

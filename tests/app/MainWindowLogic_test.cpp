@@ -35,6 +35,7 @@ public:
     bool goEnabled = true;
     std::string folderAnswer, databaseAnswer;
     bool deleteAnswer = false;
+    bool leaveAnswer = false;
     bool pendingEditAccepted = true;
     bool deleteSucceeds = true;
     int shownRows = 0;
@@ -67,6 +68,11 @@ public:
     {
         log.push_back("confirm delete");
         return deleteAnswer;
+    }
+    bool ConfirmLeave(const std::string& question) override
+    {
+        log.push_back("ask " + question);
+        return leaveAnswer;
     }
     void ShowError(const std::exception& error) override
     {

@@ -40,12 +40,13 @@ protected:
         source = owned.get();
         table = std::make_unique<SongTable>("Table1", std::move(owned));
         records = std::make_unique<SongGridRecords>(
-            *table, [this](const std::exception& e) { listener.log.push_back(std::string("error ") + e.what()); },
+            *table, kept, [this](const std::exception& e) { listener.log.push_back(std::string("error ") + e.what()); },
             [this](const std::string& text) { listener.log.push_back("information " + text); }, listener);
     }
 
     MemoryTableSource* source = nullptr;
     std::unique_ptr<SongTable> table;
+    KeptChanges kept;
     RecordingListener listener;
     std::unique_ptr<SongGridRecords> records;
 };

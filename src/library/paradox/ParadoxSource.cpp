@@ -34,6 +34,12 @@ std::string ParadoxSource::ReadOnlyReason() const
     return withoutLocks_ ? std::string("The table cannot be changed here: ") + kNoLocksRefusal : std::string();
 }
 
+std::string ParadoxSource::ChangeRefusal()
+{
+    if (std::string reason = ReadOnlyReason(); !reason.empty()) return reason;
+    return paradox::ChangeRefusal(path_, env_);
+}
+
 void ParadoxSource::Tell(TableNotice::Kind kind, const std::string& text)
 {
     if (notice_.text.empty())

@@ -29,6 +29,7 @@ public:
     size_t RecordCount() const override { return table_ ? table_->RecordCount() : 0; }
     std::string Text(size_t row, size_t field) const override { return table_->Text(row, field); }
     std::string ReadOnlyReason() const override;
+    std::string ChangeRefusal() override;
     bool Readable() const override { return table_.has_value(); }
     uint64_t Generation() const override { return generation_; }
     std::string RecordIdentity(size_t row) const override { return table_->RecordBytes(row); }

@@ -26,6 +26,9 @@ namespace {
 // has open, and leaves behind when it crashes.
 constexpr const char* kLockFiles[] = {"PDOXUSRS.LCK", "PARADOX.LCK"};
 constexpr std::string_view kValidityExtension = "VAL";
+// The table EasyWorship 2009 keeps the songs' words in for its search, beside
+// the song table; a retitled or deleted song would leave it stale.
+constexpr std::string_view kSearchTableName = "SongKeys.DB";
 // The sort order byte of plain byte order ("ascii").
 constexpr uint8_t kAsciiSortOrder = 0;
 
@@ -84,6 +87,9 @@ TableFiles Survey(const std::string& tablePath, Env& env)
                               "\" in its folder says that EasyWorship (or another program using Paradox tables) "
                               "has it open. Close EasyWorship and try again; if it is closed, the lock files are "
                               "left over from an earlier crash and may be deleted");
+        if (SameIgnoringAsciiCase(entry, kSearchTableName) && !SameIgnoringAsciiCase(entry, name))
+            Refuse(t, "EasyWorship keeps a search table of its songs beside it (\"" + entry +
+                          "\") that this program cannot keep up to date. Make this change in EasyWorship");
         const auto entryDot = entry.rfind('.');
         if (entryDot == std::string::npos || !SameIgnoringAsciiCase(std::string_view(entry).substr(0, entryDot), stem))
             continue;
@@ -182,24 +188,22 @@ size_t LocateSeenRecord(const TableFiles& t, const TableEditor& editor, size_t r
                             "change was not made. The table is shown again as it is now; check it and try again");
 }
 
-// Under the table's exclusive lock: reads the files, finds the record, lets
-// `change` edit it, and commits the result with a fresh primary index for a
-// keyed table.
-template <typename Change>
-auto Update(const std::string& tablePath, size_t row, std::optional<std::string_view> seen, Env& env,
-            ChangeReport* report, Change change)
+// The files a change reads, and the editor over them, after the checks that
+// they may be changed at all.
+struct FilesForChange {
+    TableFiles t;
+    std::string table, memo, index;
+    TableEditor editor;
+};
+
+// Under the table's exclusive lock: every check a change of any record makes
+// before it writes, on the files as they are now, which it reads.
+FilesForChange ReadForChange(const std::string& tablePath, Env& env)
 {
-    std::unique_ptr<FileLock> lock;
-    try {
-        lock = LockTable(env, tablePath, LockMode::kExclusive);
-    } catch (const ENoLocks&) {
-        ThrowTableError(tablePath, std::string("the table cannot be changed here: ") + kNoLocksRefusal);
-    }
-    RecoverLocked(tablePath, env);
     const TableFiles t = Survey(tablePath, env);
     RefuseFilesNotOwned(t, env);
-    const std::string table = ReadWholeFile(env, t.path);
-    const std::string memo = t.files.memo ? ReadWholeFile(env, *t.files.memo) : std::string();
+    std::string table = ReadWholeFile(env, t.path);
+    std::string memo = t.files.memo ? ReadWholeFile(env, *t.files.memo) : std::string();
     TableEditor editor(t.path, table, memo);
     const TableHeader& h = editor.Header();
     if (h.sortOrder != kAsciiSortOrder)
@@ -209,23 +213,46 @@ auto Update(const std::string& tablePath, size_t row, std::optional<std::string_
     if (h.keyFieldCount > 0 && !t.files.index)
         Refuse(t, "it is keyed, but its primary index file (.PX) is missing. Open it in EasyWorship once so that "
                   "the index is rebuilt");
-    const std::string index = t.files.index ? ReadWholeFile(env, *t.files.index) : std::string();
+    std::string index = t.files.index ? ReadWholeFile(env, *t.files.index) : std::string();
     if (t.files.index)
         if (const auto why = IndexDisagreement(*t.files.index, h.recordCount, index))
             Refuse(t, *why +
                           ": it may have been left half changed. Check the songs in EasyWorship, or put back a "
                           "copy of the library from before the change, and try again." +
                           WhereTheBackupsAre(env));
+    return {t, std::move(table), std::move(memo), std::move(index), std::move(editor)};
+}
 
+std::unique_ptr<FileLock> LockForChange(const std::string& tablePath, Env& env)
+{
+    try {
+        return LockTable(env, tablePath, LockMode::kExclusive);
+    } catch (const ENoLocks&) {
+        ThrowTableError(tablePath, std::string("the table cannot be changed here: ") + kNoLocksRefusal);
+    }
+}
+
+// Under the table's exclusive lock: reads the files, finds the record, lets
+// `change` edit it, and commits the result with a fresh primary index for a
+// keyed table.
+template <typename Change>
+auto Update(const std::string& tablePath, size_t row, std::optional<std::string_view> seen, Env& env,
+            ChangeReport* report, Change change)
+{
+    const std::unique_ptr<FileLock> lock = LockForChange(tablePath, env);
+    RecoverLocked(tablePath, env);
+    FilesForChange f = ReadForChange(tablePath, env);
+    const TableFiles& t = f.t;
+    TableEditor& editor = f.editor;
     const auto result = change(editor, seen ? LocateSeenRecord(t, editor, row, *seen) : row);
 
     std::vector<FileChange> changes;
     const std::string newTable = editor.Table();
-    changes.push_back({FileRole::kTable, table, newTable});
-    if (t.files.memo) changes.push_back({FileRole::kMemo, memo, editor.Memo()});
+    changes.push_back({FileRole::kTable, f.table, newTable});
+    if (t.files.memo) changes.push_back({FileRole::kMemo, f.memo, editor.Memo()});
     if (t.files.index) {
         const TableHeader newHeader = ReadTableHeader(*MemorySource(t.path, newTable));
-        changes.push_back({FileRole::kIndex, index, BuildPrimaryIndex(newHeader, *MemorySource(t.path, newTable))});
+        changes.push_back({FileRole::kIndex, f.index, BuildPrimaryIndex(newHeader, *MemorySource(t.path, newTable))});
     }
     std::vector<LibraryFile> originals;
     for (const FileChange& c : changes) originals.push_back({FileNameOfPath(*t.files.PathOf(c.role)), c.before});
@@ -266,6 +293,19 @@ void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env, std::
         editor.Delete(at);
         return 0;
     });
+}
+
+std::string ChangeRefusal(const std::string& tablePath, Env& env)
+{
+    try {
+        const std::unique_ptr<FileLock> lock = LockForChange(tablePath, env);
+        const FilesForChange f = ReadForChange(tablePath, env);
+        // A table grown past the index levels that are written.
+        if (f.t.files.index) BuildPrimaryIndex(f.editor.Header(), *MemorySource(f.t.path, f.table));
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return {};
 }
 
 Recovery RecoverTable(const std::string& tablePath, Env& env)

@@ -9,7 +9,8 @@
 // - a sort order other than plain byte order ("ascii"): the key order of
 //   other sort orders is the engine's own and cannot be reproduced here;
 // - secondary indexes (.Xnn/.Ynn with a hexadecimal field number, .XGn/.YGn)
-//   and validity checks (.VAL) beside the table: they would go stale;
+//   and validity checks (.VAL) beside the table, and EasyWorship's search
+//   table (SongKeys.DB) in its folder: they would go stale;
 // - a keyed table without its primary index (.PX), or one whose index would
 //   need more than two levels (PrimaryIndex.h);
 // - a table the editor cannot prove sound (TableEditor.h), write protected,
@@ -63,6 +64,13 @@ size_t UpdateAlphaField(const std::string& tablePath, size_t row, size_t field, 
 // freeing it would take the other record's value.
 void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env,
                        std::optional<std::string_view> seen = std::nullopt, ChangeReport* report = nullptr);
+
+// Empty when a change of the table could be made now, else why not: every
+// check above that concerns the whole library (not one record or value),
+// made under the exclusive lock, without writing anything. No right to write
+// the table, a read-only medium and a drive without locks are refused here
+// by the lock itself.
+std::string ChangeRefusal(const std::string& tablePath, Env& env);
 
 // Finishes the recovery from a change that was interrupted (a crash, a power
 // cut): the table, memo file and index found beside it get back their bytes

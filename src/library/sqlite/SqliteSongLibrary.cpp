@@ -133,6 +133,14 @@ std::string SqliteSongLibrary::Words(size_t row) const
     }
 }
 
+std::string SqliteSongLibrary::RecordIdentity(size_t row) const
+{
+    const Song& song = songs_[row];
+    // The id tells songs apart; the texts tell a song EasyWorship changed.
+    return std::to_string(song.id) + '\x1f' + song.title + '\x1f' + song.author + '\x1f' + song.copyright + '\x1f' +
+           song.songNumber;
+}
+
 std::string SqliteSongLibrary::ReadOnlyReason() const
 {
     return "Cannot change an EasyWorship 6 or 7 library: EasyWorship keeps search indexes and references "

@@ -51,6 +51,9 @@ public:
     std::string Text(size_t row, size_t field) const override;
     bool StoresUnicode() const override { return true; }
     std::string UnicodeText(size_t row, size_t field) const override;
+    // The song's id and its texts: another song that takes its row, or the
+    // song changed in EasyWorship, is not the song read.
+    std::string RecordIdentity(size_t row) const override;
     // Refuses every change, saying why.
     std::string ReadOnlyReason() const override;
 

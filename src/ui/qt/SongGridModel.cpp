@@ -29,8 +29,9 @@ int RowAfterMove(int row, int from, int to)
 
 }  // namespace
 
-SongGridModel::SongGridModel(SongTable& table, ErrorReporter report, InformationReporter inform, QObject* parent)
-    : QAbstractTableModel(parent), report_(report), records_(table, std::move(report), std::move(inform), *this)
+SongGridModel::SongGridModel(SongTable& table, KeptChanges& kept, ErrorReporter report, InformationReporter inform,
+                             QObject* parent)
+    : QAbstractTableModel(parent), report_(report), records_(table, kept, std::move(report), std::move(inform), *this)
 {
 }
 

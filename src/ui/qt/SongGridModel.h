@@ -43,7 +43,8 @@ public:
     using ErrorReporter = SongGridRecords::ErrorReporter;
     using InformationReporter = SongGridRecords::InformationReporter;
 
-    SongGridModel(SongTable& table, ErrorReporter report, InformationReporter inform, QObject* parent = nullptr);
+    SongGridModel(SongTable& table, KeptChanges& kept, ErrorReporter report, InformationReporter inform,
+                  QObject* parent = nullptr);
 
     // Binds the columns again and shows the table's records as they are now
     // (after the table was opened, or changed behind the model's back).

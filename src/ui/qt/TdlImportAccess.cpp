@@ -249,7 +249,7 @@ void TdlImportAccess::BuildGrid()
     // The grid's errors go where every handler's go: the error box; its good
     // news to the information box.
     songModel = new SongGridModel(
-        songs, [](const std::exception& error) { HandleApplicationException(error); },
+        songs, logic.Kept(), [](const std::exception& error) { HandleApplicationException(error); },
         [this](const std::string& text) { ShowInformation(text); }, this);
     sortProxy = new SongSortProxy(*songModel, QtCaseFoldingComparer(), this);
     songGrid = new SongGrid(this);
@@ -314,6 +314,11 @@ std::string TdlImportAccess::PickDatabase(const DatabaseDialogPlaces& places)
 }
 
 bool TdlImportAccess::ConfirmDelete() { return dialogs.confirmDelete(this); }
+
+bool TdlImportAccess::ConfirmLeave(const std::string& question)
+{
+    return dialogs.confirmLeave(this, QString::fromStdString(question));
+}
 
 void TdlImportAccess::ShowError(const std::exception& error) { HandleApplicationException(error); }
 

@@ -94,6 +94,10 @@ WindowDialogs QtWindowDialogs()
         return QMessageBox::question(owner, kConfirmTitle, kDeleteRecordQuestion, QMessageBox::Ok | QMessageBox::Cancel,
                                      QMessageBox::Cancel) == QMessageBox::Ok;
     };
+    dialogs.confirmLeave = [](QWidget* owner, const QString& question) {
+        return QMessageBox::question(owner, owner->windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    };
     dialogs.showReport = [](QWidget* owner, const QString& report) { MakeReportDialog(owner, report)->exec(); };
     dialogs.showInformation = [](QWidget* owner, const QString& text) {
         QMessageBox::information(owner, owner->windowTitle(), text);

@@ -23,6 +23,8 @@ struct WindowDialogs {
     std::function<QString(QWidget* owner, const DatabaseDialogPlaces& places)> pickDatabase;
     // Asks whether the focused record may be deleted.
     std::function<bool(QWidget* owner)> confirmDelete;
+    // Asks `question` with Yes and No, titled as the window is; true for Yes.
+    std::function<bool(QWidget* owner, const QString& question)> confirmLeave;
     // Shows what the last run did, in full.
     std::function<void(QWidget* owner, const QString& report)> showReport;
     // Good news the user should read (where the copy of the library went):

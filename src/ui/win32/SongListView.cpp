@@ -48,11 +48,11 @@ void FillArrow(HDC dc, int centreX, int top, bool up, COLORREF color)
 
 }  // namespace
 
-SongListView::SongListView(HWND parent, int id, SongTable& table, SongGridRecords::ErrorReporter report,
-                           SongGridRecords::InformationReporter inform)
+SongListView::SongListView(HWND parent, int id, SongTable& table, KeptChanges& kept,
+                           SongGridRecords::ErrorReporter report, SongGridRecords::InformationReporter inform)
     : parent_(parent),
       table_(table),
-      records_(table, report, std::move(inform), *this),
+      records_(table, kept, report, std::move(inform), *this),
       report_(std::move(report)),
       compare_(SystemCaseInsensitiveComparer())
 {

@@ -29,7 +29,7 @@ class SongListView : private SongGridRecords::Listener {
 public:
     // The list view is a child of `parent` with control id `id`; its
     // notifications come to the parent, which hands them to HandleNotify.
-    SongListView(HWND parent, int id, SongTable& table, SongGridRecords::ErrorReporter report,
+    SongListView(HWND parent, int id, SongTable& table, KeptChanges& kept, SongGridRecords::ErrorReporter report,
                  SongGridRecords::InformationReporter inform);
     ~SongListView() override;
     SongListView(const SongListView&) = delete;

@@ -223,7 +223,7 @@ void TdlImportAccessWin32::CreateControls()
                         0, 0, 0, handle_, IdOf(kBrowseId), instance, nullptr);
     CreateCodePageRow();
     songGrid = std::make_unique<SongListView>(
-        handle_, kGridId, songs, [this](const std::exception& error) { ShowError(error); },
+        handle_, kGridId, songs, logic.Kept(), [this](const std::exception& error) { ShowError(error); },
         [this](const std::string& text) { ShowInformation(text); });
     songGrid->OnDeleteKey = [this](int shownRow) { logic.GridDeleteKey(shownRow); };
     SetWindowPos(songGrid->Handle(), codePageChooser, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -586,6 +586,12 @@ bool TdlImportAccessWin32::ConfirmDelete()
 {
     return MessageBoxW(handle_, Wide(kDeleteRecordQuestion).c_str(), Wide(kConfirmTitle).c_str(),
                        MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDOK;
+}
+
+bool TdlImportAccessWin32::ConfirmLeave(const std::string& question)
+{
+    return MessageBoxW(handle_, Wide(question).c_str(), WindowText(handle_).c_str(),
+                       MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
 }
 
 void TdlImportAccessWin32::ShowError(const std::exception& error) { ShowErrorBox(handle_, error); }

@@ -128,6 +128,7 @@ private:
     std::string PickFolder(const std::string& typed) override;
     std::string PickDatabase(const DatabaseDialogPlaces& places) override;
     bool ConfirmDelete() override;
+    bool ConfirmLeave(const std::string& question) override;
     void ShowError(const std::exception& error) override;
     void ShowInformation(const std::string& text) override;
     void ShowReport(const std::string& report) override;

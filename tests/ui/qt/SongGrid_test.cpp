@@ -77,8 +77,9 @@ TEST(SongGridModelContract, EditsThatMoveRecordsDeletionsAndFailuresKeepTheContr
     MemoryTableSource& memory = *source;
     SongTable table("Table1", std::move(source));
     std::vector<std::string> errors;
+    KeptChanges kept;
     SongGridModel model(
-        table, [&](const std::exception& e) { errors.push_back(e.what()); },
+        table, kept, [&](const std::exception& e) { errors.push_back(e.what()); },
         [&](const std::string& text) { errors.push_back("information " + text); });
     ContractWatch watch({&model});
     const auto titles = [&] {
