@@ -8,7 +8,11 @@
 #include "../MemoryTableSource.h"
 #include "../SampleLibrary.h"
 #include "../TempFolder.h"
+#include "../UnchangeableLibraries.h"
 #include "app/ImportRun.h"
+#include "app/SongGridRecords.h"
+#include "library/paradox/LibraryBackup.h"
+#include "library/paradox/TableUpdate.h"
 #include "library/SongTable.h"
 #include "text/CodePage.h"
 
@@ -460,4 +464,162 @@ TEST(MainWindowLogicCodePage, APageTheProgramCannotReadOrARefusedEditChangesNoth
     EXPECT_EQ(logic.Songs().CodePage(), 1252);
     EXPECT_EQ(view.codePages.size(), 1u);
     EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "reload"), 0);
+}
+
+namespace {
+
+// The grid over the window's table, as each window builds it; what it tells
+// the user is collected.
+struct KeptGrid : SongGridRecords::Listener {
+    explicit KeptGrid(MainWindowLogic& logic)
+        : records(
+              logic.Songs(), logic.Kept(), [this](const std::exception& e) { errors.push_back(e.what()); },
+              [this](const std::string& text) { information.push_back(text); }, *this)
+    {
+    }
+    void BeginReset() override {}
+    void EndReset() override {}
+    void BeginReorder() override {}
+    void EndReorder(int, int) override {}
+    void RowChanged(int) override {}
+
+    std::vector<std::string> errors, information;
+    SongGridRecords records;
+};
+
+std::vector<std::string> BackupsNow()
+{
+    const std::string backups = paradox::BackupsFolder(DefaultEnv());
+    std::vector<std::string> names;
+    if (!backups.empty() && fs::exists(FsPath(backups)))
+        for (const auto& entry : fs::directory_iterator(FsPath(backups))) names.push_back(Utf8Text(entry.path()));
+    return names;
+}
+
+std::string SongFile(const TempFolder& out, const std::string& name)
+{
+    const std::string path = out / (name + ".sng");
+    return fs::exists(FsPath(path)) ? ReadFileBytes(path) : std::string();
+}
+
+}  // namespace
+
+// On every library that cannot be changed safely, the grid's changes go into
+// the window's song files, the library stays byte for byte as it was, and
+// leaving changes that are in no song file yet asks first.
+TEST(MainWindowLogicKeptChanges, GoIntoTheSongFilesAndTheLibraryStaysAsItIs)
+{
+    for (const UnchangeableLibrary& library : kUnchangeableLibraries) {
+        SCOPED_TRACE(library.name);
+        TempFolder scratch, out;
+        const std::string table = MakeUnchangeableLibrary(library.kind, FsPath(scratch / "Data"));
+        const auto libraryBefore = FolderBytes(FsPath(scratch.Path()));
+        const auto backupsBefore = BackupsNow();
+        FakeView view;
+        MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
+        logic.SetSearchPlaces({});
+        logic.OpenLibrary(table);
+        ASSERT_TRUE(logic.Kept().Keeping()) << "opened as a library the grid may change";
+        KeptGrid grid(logic);
+        ASSERT_EQ(grid.records.Rows(), 4);
+
+        EXPECT_TRUE(grid.records.PostEdit(0, SongGridRecords::Title, u"Amazing Love"));
+        EXPECT_TRUE(grid.records.PostEdit(1, SongGridRecords::Author, u"Dall\u0101n Forgaill"));
+        EXPECT_TRUE(grid.records.DeleteRecord(3));
+        EXPECT_EQ(grid.records.Rows(), 3);
+        EXPECT_EQ(grid.information, (std::vector<std::string>{KeptChangesNotice(logic.Kept().Reason())}));
+        EXPECT_TRUE(grid.errors.empty()) << grid.errors.front();
+
+        // Leaving asks while the changes are in no song files.
+        view.leaveAnswer = false;
+        EXPECT_FALSE(logic.CloseQuery());
+        EXPECT_EQ(view.log.back(), "ask 3 changes are not in any song files yet. Close anyway?");
+
+        view.folder = out.Path();
+        logic.GoClick();
+        ASSERT_TRUE(view.errors.empty()) << view.errors.front();
+        EXPECT_NE(SongFile(out, "Amazing Love").find("#Title=Amazing Love\r\n"), std::string::npos);
+        // A letter Windows-1252 lacks: that song is written in UTF-8.
+        EXPECT_NE(SongFile(out, "Be Thou My Vision").find("#Author=Dall\u0101n Forgaill\r\n"), std::string::npos);
+        EXPECT_EQ(SongFile(out, "Amazing Grace"), "");
+        EXPECT_EQ(SongFile(out, "O Sacred Head"), "");
+        EXPECT_NE(SongFile(out, "Gro\u00DFer Gott"), "");
+        EXPECT_NE(logic.LastRunReport().find("2 songs written with values changed in the grid:\n  record 1: Amazing "
+                                             "Love\n  record 2: Be Thou My Vision\n"),
+                  std::string::npos)
+            << logic.LastRunReport();
+        EXPECT_NE(logic.LastRunReport().find("1 song deleted in the grid left out:\n  record 4: O Sacred Head\n"),
+                  std::string::npos)
+            << logic.LastRunReport();
+
+        // After a run nothing is lost by leaving.
+        const size_t asked = view.log.size();
+        EXPECT_TRUE(logic.CloseQuery());
+        EXPECT_EQ(view.log.size(), asked);
+
+        EXPECT_EQ(FolderBytes(FsPath(scratch.Path())), libraryBefore);
+        EXPECT_EQ(BackupsNow(), backupsBefore);
+    }
+}
+
+// EasyWorship deletes a song before an edited one: the edit still reaches
+// its own song, and the edit of the deleted song is reported, not applied.
+TEST(MainWindowLogicKeptChanges, FollowTheirRecordWhenAnotherProgramDeletesOneBeforeIt)
+{
+    TempFolder scratch, out;
+    const std::string table = MakeUnchangeableLibrary(Unchangeable::ValidityChecks, FsPath(scratch.Path()));
+    FakeView view;
+    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
+    logic.SetSearchPlaces({});
+    logic.OpenLibrary(table);
+    KeptGrid grid(logic);
+    EXPECT_TRUE(grid.records.PostEdit(1, SongGridRecords::Title, u"Be Thou My Light"));
+    EXPECT_TRUE(grid.records.PostEdit(2, SongGridRecords::Title, u"Holy God"));
+
+    // EasyWorship, which may change its own table, deletes the second song.
+    const std::string checks = ReadFileBytes(scratch / "Songs.VAL");
+    fs::remove(FsPath(scratch / "Songs.VAL"));
+    paradox::DeleteTableRecord(table, 1, DefaultEnv());
+    WriteFileBytes(scratch / "Songs.VAL", checks);
+
+    view.folder = out.Path();
+    logic.GoClick();
+    ASSERT_TRUE(view.errors.empty()) << view.errors.front();
+    EXPECT_NE(SongFile(out, "Holy God").find("#Title=Holy God\r\n"), std::string::npos);
+    EXPECT_EQ(SongFile(out, "Gro\u00DFer Gott"), "");
+    EXPECT_EQ(SongFile(out, "Be Thou My Light"), "");
+    EXPECT_NE(SongFile(out, "O Sacred Head"), "");
+    EXPECT_NE(logic.LastRunReport().find("1 change made in the grid not applied: the song was changed or deleted in "
+                                         "the library since:\n  change of \"Be Thou My Vision\"\n"),
+              std::string::npos)
+        << logic.LastRunReport();
+    EXPECT_NE(view.summaries.back().find(", 1 grid change not applied."), std::string::npos) << view.summaries.back();
+}
+
+// Opening another library while changes are in no song files asks; No keeps
+// the library and its changes.
+TEST(MainWindowLogicKeptChanges, OpeningAnotherLibraryAsksFirst)
+{
+    TempFolder scratch;
+    const std::string table = MakeUnchangeableLibrary(Unchangeable::EasyWorship6, FsPath(scratch / "ew6"));
+    const std::string sample = CopySampleLibrary(kSamples, scratch / "sample");
+    FakeView view;
+    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
+    logic.SetSearchPlaces({});
+    logic.OpenLibrary(table);
+    KeptGrid grid(logic);
+    EXPECT_TRUE(grid.records.DeleteRecord(0));
+
+    view.leaveAnswer = false;
+    logic.OpenLibrary(sample);
+    EXPECT_EQ(static_cast<SongLibrary&>(logic.Songs()).TableName(), table);
+    EXPECT_EQ(logic.Kept().Unwritten(), 1u);
+
+    view.leaveAnswer = true;
+    logic.OpenLibrary(sample);
+    EXPECT_EQ(static_cast<SongLibrary&>(logic.Songs()).TableName(), sample);
+    EXPECT_TRUE(logic.Kept().Empty());
+    EXPECT_FALSE(logic.Kept().Keeping()) << "the sample library takes changes: " << logic.Kept().Reason();
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "ask 1 change is not in any song files yet. Close anyway?"),
+              2);
 }

@@ -39,6 +39,7 @@ protected:
         auto owned = std::make_unique<MemoryTableSource>(std::move(fields), std::move(rows));
         source = owned.get();
         table = std::make_unique<SongTable>("Table1", std::move(owned));
+        kept.Restart({});  // a library opens: its changes go to it until it refuses one
         records = std::make_unique<SongGridRecords>(
             *table, kept, [this](const std::exception& e) { listener.log.push_back(std::string("error ") + e.what()); },
             [this](const std::string& text) { listener.log.push_back("information " + text); }, listener);
@@ -85,7 +86,7 @@ TEST_F(SongGridRecordsTest, ShowsTheBoundColumnsDecodedAndLeavesAMissingOneEmpty
     EXPECT_TRUE(listener.log.empty());
 }
 
-TEST_F(SongGridRecordsTest, DeletionsAreAnnouncedAsResetsAndRefusalsAnnounceNothing)
+TEST_F(SongGridRecordsTest, DeletionsAreAnnouncedAsResetsAndFailuresShowTheTableAsItIs)
 {
     struct Case {
         const char* what;
@@ -95,11 +96,12 @@ TEST_F(SongGridRecordsTest, DeletionsAreAnnouncedAsResetsAndRefusalsAnnounceNoth
         int rowsAfter;
         Log log;
     };
-    const std::string refusal = std::string("error Table1: ") + TableSource::kReadOnlyDataset;
     const Case cases[] = {
         {"made", true, "", true, 2, {"begin reset", "end reset"}},
-        {"refused beforehand", false, "", false, 3, {refusal}},
         {"failed", true, "Disk full", false, 3, {"begin reset", "end reset", "error Disk full"}},
+        // A library that takes no changes at all keeps the deletion instead.
+        {"kept", false, "", true, 2,
+         {"begin reset", "end reset", "information " + KeptChangesNotice(TableSource::kReadOnlyDataset)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,18 +132,115 @@ TEST_F(SongGridRecordsTest, AnEditIsPostedAnnouncedAndFollowsItsRecordWhenTheKey
 TEST_F(SongGridRecordsTest, RefusedAndFailedEditsAreCountedAndShowTheTableAsItIs)
 {
     Make(kThree);
-    source->writable = false;
-    EXPECT_FALSE(records->PostEdit(1, SongGridRecords::Author, u"Bishop Ken"));
-    EXPECT_EQ(listener.log, (Log{std::string("error Table1: ") + TableSource::kReadOnlyDataset}));
+    // A letter the table's code page lacks is refused for this value alone.
+    EXPECT_FALSE(records->PostEdit(1, SongGridRecords::Author, u"Bishop Łukasz"));
+    ASSERT_FALSE(listener.log.empty());
+    EXPECT_EQ(listener.log.back().rfind("error Table1: ", 0), 0u) << listener.log.back();
     EXPECT_EQ(records->RefusedEdits(), 1u);
+    EXPECT_FALSE(kept.Keeping());
 
     listener.log.clear();
-    source->writable = true;
     source->changeFailure = "Disk full";
     EXPECT_FALSE(records->PostEdit(1, SongGridRecords::Author, u"Bishop Ken"));
     EXPECT_EQ(listener.log, (Log{"begin reorder", "end reorder 1->1", "begin reset", "end reset", "error Disk full"}));
     EXPECT_EQ(records->RefusedEdits(), 2u);
     EXPECT_EQ(records->CellText(1, SongGridRecords::Author), u"Ken");
+}
+
+// A library that takes no changes: edits and deletions are kept for the song
+// files, shown in the grid by the record they belong to, and the table is
+// never written.
+TEST_F(SongGridRecordsTest, KeptChangesShowByTheirRecordAndLeaveTheTableAlone)
+{
+    Make(kThree);
+    source->writable = false;
+    kept.Restart(table->ChangeRefusal());
+    ASSERT_TRUE(kept.Keeping());
+    const auto original = source->records;
+    const std::string told = "information " + KeptChangesNotice(TableSource::kReadOnlyDataset);
+
+    EXPECT_TRUE(records->PostEdit(0, SongGridRecords::Title, u"Amazing Love"));
+    EXPECT_EQ(listener.log, (Log{"row changed 0", told}));
+    EXPECT_EQ(records->CellText(0, SongGridRecords::Title), u"Amazing Love");
+    EXPECT_EQ(records->KeptChangeTip(0, SongGridRecords::Title),
+              "Changed for the song files only; EasyWorship keeps: Amazing Grace");
+    EXPECT_EQ(records->KeptChangeTip(0, SongGridRecords::Author), "");
+    // A letter the table's code page lacks is kept too: that song is written in UTF-8.
+    EXPECT_TRUE(records->PostEdit(2, SongGridRecords::Author, u"Jōsef Mohr"));
+    EXPECT_EQ(listener.log, (Log{"row changed 0", told, "row changed 2"})) << "told once";
+
+    EXPECT_TRUE(records->DeleteRecord(1));
+    EXPECT_EQ(records->Rows(), 2);
+    EXPECT_EQ(records->CellText(1, SongGridRecords::Title), u"Stille Nacht");
+    EXPECT_EQ(records->CellText(1, SongGridRecords::Author), u"Jōsef Mohr");
+    EXPECT_EQ((std::vector<size_t>{records->RecordOf(0), records->RecordOf(1)}), (std::vector<size_t>{0, 2}));
+    EXPECT_EQ((std::vector<int>{records->RowOf(0), records->RowOf(1), records->RowOf(2)}),
+              (std::vector<int>{0, -1, 1}));
+    EXPECT_EQ(source->records, original);
+
+    // Another program removes the first song: the kept changes stay with
+    // their records, not with row numbers.
+    source->records.erase(source->records.begin());
+    records->Reload();
+    EXPECT_EQ(records->Rows(), 1);
+    EXPECT_EQ(records->CellText(0, SongGridRecords::Title), u"Stille Nacht");
+    EXPECT_EQ(records->CellText(0, SongGridRecords::Author), u"Jōsef Mohr");
+
+    // Typed back to what the library holds, a value is no change any more.
+    EXPECT_TRUE(records->PostEdit(0, SongGridRecords::Author, u"Mohr"));
+    EXPECT_EQ(records->KeptChangeTip(0, SongGridRecords::Author), "");
+    EXPECT_EQ(records->RefusedEdits(), 0u);
+}
+
+// What the table could never hold is refused whether changes go to it or are kept.
+TEST_F(SongGridRecordsTest, KeptEditsRefuseANulAndMoreCharactersThanTheField)
+{
+    struct Case {
+        const char* what;
+        std::u16string text;
+        const char* refusal;  // empty: kept
+    };
+    const std::u16string clef = u"𝄞";  // one character, two UTF-16 units
+    const Case cases[] = {
+        {"NUL", std::u16string(u"a\0b", 3), "the value holds a NUL character"},
+        {"51 characters", std::u16string(51, u'a'), "field 'Title' holds at most 50 characters; the value has 51"},
+        {"50 characters, one beyond the basic plane", clef + std::u16string(49, u'a'), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make(kThree);
+        source->writable = false;
+        kept.Restart(table->ChangeRefusal());
+        listener.log.clear();
+        const bool refused = *c.refusal != '\0';
+        EXPECT_EQ(records->PostEdit(0, SongGridRecords::Title, c.text), !refused);
+        EXPECT_EQ(kept.Empty(), refused);
+        if (refused) {
+            ASSERT_EQ(listener.log.size(), 1u);
+            EXPECT_NE(listener.log[0].find(c.refusal), std::string::npos) << listener.log[0];
+        }
+    }
+}
+
+// A library that took changes refuses one for a reason that holds for all of
+// it (EasyWorship opened it since): the change is kept, and so are the rest.
+TEST_F(SongGridRecordsTest, ALibraryThatStartsRefusingChangesKeepsThemFromThen)
+{
+    Make(kThree);
+    EXPECT_TRUE(records->PostEdit(0, SongGridRecords::Author, u"John Newton"));
+    EXPECT_EQ(source->records[0][1], "John Newton");  // written
+    EXPECT_FALSE(kept.Keeping());
+
+    source->writable = false;
+    listener.log.clear();
+    EXPECT_TRUE(records->PostEdit(1, SongGridRecords::Author, u"Thomas Ken"));
+    EXPECT_TRUE(kept.Keeping());
+    EXPECT_EQ(source->records[1][1], "Ken");  // kept, not written
+    EXPECT_EQ(records->CellText(1, SongGridRecords::Author), u"Thomas Ken");
+    EXPECT_EQ(listener.log, (Log{"row changed 1", "information " + KeptChangesNotice(TableSource::kReadOnlyDataset)}));
+    EXPECT_TRUE(records->DeleteRecord(2));
+    EXPECT_EQ(source->records.size(), 3u);
+    EXPECT_EQ(records->Rows(), 2);
 }
 
 TEST_F(SongGridRecordsTest, ASortReadsEachCellOnceInOneReadPassAndKeepsEqualTextsInTableOrder)

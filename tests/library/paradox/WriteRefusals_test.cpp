@@ -22,6 +22,9 @@ struct Refusal {
     std::function<void(TempFolder&)> prepare;
     std::function<void(const std::string& path)> write;
     const char* expected;  // part of the error text
+    // The refusal holds for every change of the library, so that it is known
+    // when the library opens (ChangeRefusal), not only at a change.
+    bool wholeLibrary = true;
 };
 
 std::map<std::string, std::string> Snapshot(const TempFolder& folder)
@@ -60,6 +63,12 @@ TEST_P(WriteRefusal, ChangesNothingAndSaysWhy)
         EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
     EXPECT_EQ(Snapshot(folder), before);  // also: no journal left behind
+    const std::string refusal = ChangeRefusal(folder / "Songs.DB", DefaultEnv());
+    if (c.wholeLibrary)
+        EXPECT_NE(refusal.find(c.expected), std::string::npos) << refusal;
+    else
+        EXPECT_EQ(refusal, "");
+    EXPECT_EQ(Snapshot(folder), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                 EditTitle, "several files named \"Songs.MB\" in different letter case (\"SONGS.MB\", \"songs.mb\")"},
 #endif
         Refusal{"ValidityChecks", 0, [](TempFolder& f) { Touch(f, "SONGS.VAL"); }, EditTitle, "validity checks"},
+        Refusal{"SearchTable", 2, [](TempFolder& f) { Touch(f, "SongKeys.DB"); }, DeleteFirst,
+                "EasyWorship keeps a search table of its songs beside it (\"SongKeys.DB\") that this program cannot "
+                "keep up to date"},
+        Refusal{"SearchTableInOtherCase", 0, [](TempFolder& f) { Touch(f, "SONGKEYS.db"); }, EditTitle,
+                "(\"SONGKEYS.db\")"},
         Refusal{"KeyedWithoutIndex", 2, [](TempFolder& f) { std::filesystem::remove(f / "Songs.PX"); }, DeleteFirst,
                 "its primary index file (.PX) is missing"},
         Refusal{"OtherSortOrder", 2, [](TempFolder& f) { PatchByte(f, header::kSortOrder, '\xB7'); }, EditTitle,
@@ -96,17 +110,17 @@ INSTANTIATE_TEST_SUITE_P(
                 [](TempFolder& f) { WriteFileBytes(f / "Songs.DB", ReadFileBytes(f / "Songs.DB") + "x"); }, EditTitle,
                 "its header describes"},
         Refusal{"MemoFileMissing", 0, [](TempFolder& f) { std::filesystem::remove(f / "Songs.MB"); }, DeleteFirst,
-                "the memo file (.MB) beside the table is missing"},
+                "the memo file (.MB) beside the table is missing", false},
         Refusal{"ValueTooLong", 0, [](TempFolder&) {},
                 [](const std::string& p) { UpdateAlphaField(p, 0, 1, std::string(31, 'a'), DefaultEnv()); },
-                "field 'Author' holds at most 30 characters; the value has 31. Shorten it"},
+                "field 'Author' holds at most 30 characters; the value has 31. Shorten it", false},
         Refusal{"NotAnAlphaField", 0, [](TempFolder&) {},
                 [](const std::string& p) { UpdateAlphaField(p, 0, 2, "words", DefaultEnv()); },
-                "field 'Words' is of type memo; only text (alpha) fields can be edited"},
+                "field 'Words' is of type memo; only text (alpha) fields can be edited", false},
         Refusal{"NulInValue", 0, [](TempFolder&) {},
-                [](const std::string& p) { UpdateAlphaField(p, 0, 0, std::string("a\0b", 3), DefaultEnv()); }, "NUL"},
+                [](const std::string& p) { UpdateAlphaField(p, 0, 0, std::string("a\0b", 3), DefaultEnv()); }, "NUL", false},
         Refusal{"NoSuchRecord", 2, [](TempFolder&) {},
-                [](const std::string& p) { DeleteTableRecord(p, 3, DefaultEnv()); }, "record 4 does not exist"}),
+                [](const std::string& p) { DeleteTableRecord(p, 3, DefaultEnv()); }, "record 4 does not exist", false}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // Only the names Paradox gives secondary indexes count as such; other files
@@ -115,7 +129,9 @@ TEST(WriteRefusal, FilesNamedLikeTheTableThatAreNoIndexDoNotBlock)
 {
     TempFolder folder;
     WriteParadoxTable(folder / "Songs.DB", testing::SongSpec(2), {{"Alpha", "A", ""}, {"Beta", "B", ""}});
-    for (const char* name : {"Songs.xml", "Songs.y2k", "Songs.XG-", "Songs.X1", "Other.X02"}) Touch(folder, name);
+    for (const char* name : {"Songs.xml", "Songs.y2k", "Songs.XG-", "Songs.X1", "Other.X02", "SongHistory.DB"})
+        Touch(folder, name);
+    EXPECT_EQ(ChangeRefusal(folder / "Songs.DB", DefaultEnv()), "");
     EXPECT_NO_THROW(EditTitle(folder / "Songs.DB"));
 }
 
