@@ -55,7 +55,9 @@ inline std::string MakeUnchangeableLibrary(Unchangeable kind, const std::filesys
     }
     std::vector<sample::Song> songs;
     for (const std::string& title : kUnchangeableTitles) {
-        const std::string ansi = title == "Gro\u00DFer Gott" ? std::string("Gro\xDF" "er Gott") : title;
+        const std::string ansi = title == "Gro\u00DFer Gott" ? std::string("Gro\xDF"
+                                                                           "er Gott")
+                                                             : title;
         songs.push_back({ansi, "Author " + ansi.substr(0, 1), "Public domain",
                          sample::EasyWorshipRichText({"The words of " + ansi.substr(0, 5)})});
     }

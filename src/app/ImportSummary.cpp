@@ -57,13 +57,16 @@ std::string ImportSummary::Report() const
     std::ostringstream out;
     out << CodePageUsedText(codePage_) << '\n';
     out << Counted(Written(), "song", "songs") << " written.\n";
-    if (!recordsWithoutLyrics_.empty()) {
-        out << Counted(Skipped(), "record", "records") << " without lyrics skipped:\n";
-        for (const RecordWithoutLyrics& skipped : recordsWithoutLyrics_) {
-            out << "  record " << skipped.record + 1;
-            if (!skipped.title.empty()) out << ": " << skipped.title;
+    const auto listRecords = [&out](const std::vector<RecordWithoutLyrics>& records) {
+        for (const RecordWithoutLyrics& record : records) {
+            out << "  record " << record.record + 1;
+            if (!record.title.empty()) out << ": " << record.title;
             out << '\n';
         }
+    };
+    if (!recordsWithoutLyrics_.empty()) {
+        out << Counted(Skipped(), "record", "records") << " without lyrics skipped:\n";
+        listRecords(recordsWithoutLyrics_);
     }
     const std::vector<WrittenFile> numbered = NumberedNames();
     if (!numbered.empty()) {
@@ -120,11 +123,7 @@ std::string ImportSummary::Report() const
     }
     if (!leftOut_.empty()) {
         out << Counted(leftOut_.size(), "song", "songs") << " deleted in the grid left out:\n";
-        for (const RecordWithoutLyrics& song : leftOut_) {
-            out << "  record " << song.record + 1;
-            if (!song.title.empty()) out << ": " << song.title;
-            out << '\n';
-        }
+        listRecords(leftOut_);
     }
     if (!notApplied_.empty()) {
         out << Counted(notApplied_.size(), "change", "changes")

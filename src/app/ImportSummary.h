@@ -16,7 +16,7 @@ class ImportSummary : public ImportObserver {
 public:
     // One song file the run wrote.
     using WrittenFile = WrittenSong;
-    // One record that had no lyrics and so gave no file.
+    // One record that gave no file: it had no lyrics, or was deleted in the grid.
     struct RecordWithoutLyrics {
         size_t record;
         std::string title;  // UTF-8, converted from the run's code page

@@ -42,8 +42,8 @@ const KeptChanges::Change* KeptChanges::Find(const std::string& identity) const
 std::string KeptChangesNotice(const std::string& reason)
 {
     const bool ended = !reason.empty() && reason.back() == '.';
-    return "EasyWorship's library stays as it is. It cannot be changed safely here:\n" + reason +
-           (ended ? "" : ".") + "\n\nYour change goes into the song files that \"Create SNG Files!\" writes from this window.\n\n"
+    return "EasyWorship's library stays as it is. It cannot be changed safely here:\n" + reason + (ended ? "" : ".") +
+           "\n\nYour change goes into the song files that \"Create SNG Files!\" writes from this window.\n\n"
            "It is forgotten when the window closes or another library is opened.";
 }
 

@@ -43,8 +43,8 @@ public:
 
     // Keeps `now` for column `column` of the record `identity`; a value back
     // to what the library holds is no edit any more.
-    void Edit(const std::string& identity, const std::string& title, const std::string& column,
-              const std::string& was, const std::string& now);
+    void Edit(const std::string& identity, const std::string& title, const std::string& column, const std::string& was,
+              const std::string& now);
     // Keeps the deletion of the record `identity`: runs leave it out.
     void Delete(const std::string& identity, const std::string& title);
 

@@ -217,13 +217,14 @@ bool SongGridRecords::DeleteRecord(int row)
     SeenRecord seen;
     try {
         seen = Seen(row, kUnbound);
-        if (kept_.Keeping()) return KeepDeletion(seen);
-        table_.CheckWritable();
+        if (!kept_.Keeping()) table_.CheckWritable();
     } catch (...) {
-        if (!seen.identity.empty() && KeepsAfterRefusal()) return KeepDeletion(seen);
-        Report(std::current_exception());
-        return false;
+        if (seen.identity.empty() || !KeepsAfterRefusal()) {
+            Report(std::current_exception());
+            return false;
+        }
     }
+    if (kept_.Keeping()) return KeepDeletion(seen);
     // Whether the record goes, and whether the table stays open, is known
     // only afterwards: the grid is told to read the table anew around it.
     std::exception_ptr failure;
@@ -265,6 +266,18 @@ void SongGridRecords::KeepEdit(int column, const SeenRecord& seen, const std::u1
     kept_.Edit(seen.identity, seen.title, name, seen.was, Utf16ToUtf8(text));
 }
 
+bool SongGridRecords::Keep(int row, int column, const SeenRecord& seen, const std::u16string& text)
+{
+    try {
+        KeepEdit(column, seen, text);
+    } catch (...) {
+        return RefuseEdit(std::current_exception());
+    }
+    if (row >= 0) listener_.RowChanged(row);
+    TellKeepingOnce();
+    return true;
+}
+
 bool SongGridRecords::PostEdit(int row, int column, const std::u16string& text)
 {
     const int field = fields_[static_cast<size_t>(column)];
@@ -273,27 +286,11 @@ bool SongGridRecords::PostEdit(int row, int column, const std::u16string& text)
         // Leaving a cell without changing it is no edit: nothing is written.
         if (text == CellText(row, column)) return true;
         seen = Seen(row, field);
-        if (kept_.Keeping()) {
-            KeepEdit(column, seen, text);
-            listener_.RowChanged(row);
-            TellKeepingOnce();
-            return true;
-        }
-        table_.CheckWritable();
+        if (!kept_.Keeping()) table_.CheckWritable();
     } catch (...) {
-        std::exception_ptr refusal = std::current_exception();
-        if (!seen.identity.empty() && !kept_.Keeping() && KeepsAfterRefusal()) {
-            try {
-                KeepEdit(column, seen, text);
-                listener_.RowChanged(row);
-                TellKeepingOnce();
-                return true;
-            } catch (...) {
-                refusal = std::current_exception();
-            }
-        }
-        return RefuseEdit(refusal);
+        if (seen.identity.empty() || !KeepsAfterRefusal()) return RefuseEdit(std::current_exception());
     }
+    if (kept_.Keeping()) return Keep(row, column, seen, text);
 
     // Where an edited key column puts the record is known only afterwards.
     listener_.BeginReorder();
@@ -309,21 +306,14 @@ bool SongGridRecords::PostEdit(int row, int column, const std::u16string& text)
     if (failure) {
         // Rolled back, refused because another program changed the record,
         // or the table closed itself: show it as it is now.
-        if (table_.Active() && KeepsAfterRefusal()) {
-            try {
-                KeepEdit(column, seen, text);
-                failure = nullptr;
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
         Reload();
-        TellNotice();
-        if (!failure) {
-            TellKeepingOnce();
-            return true;
+        if (table_.Active() && KeepsAfterRefusal()) {
+            TellNotice();
+            return Keep(-1, column, seen, text);
         }
-        return RefuseEdit(failure);
+        const bool refused = RefuseEdit(failure);
+        TellNotice();
+        return refused;
     }
     TellNotice();
     listener_.RowChanged(movedTo);

@@ -130,6 +130,9 @@ private:
     // Keeps `text` for the cell, after the refusals that hold for kept
     // changes too (they throw).
     void KeepEdit(int column, const SeenRecord& seen, const std::u16string& text);
+    // Keeps the edit, or reports its refusal; announces `row` (none: -1)
+    // as changed.
+    bool Keep(int row, int column, const SeenRecord& seen, const std::u16string& text);
     bool KeepDeletion(const SeenRecord& seen);
     void TellKeepingOnce();
     // The kept change of the record at `row`, or null.

@@ -11,9 +11,9 @@
 #include "../UnchangeableLibraries.h"
 #include "app/ImportRun.h"
 #include "app/SongGridRecords.h"
+#include "library/SongTable.h"
 #include "library/paradox/LibraryBackup.h"
 #include "library/paradox/TableUpdate.h"
-#include "library/SongTable.h"
 #include "text/CodePage.h"
 
 #include <gtest/gtest.h>
@@ -349,8 +349,8 @@ TEST(MainWindowLogic, TheLettersSettingDecidesWhatFileNamesKeep)
         FileNameLetters letters;
         const char* fileName;
     };
-    for (const Case c : {Case{FileNameLetters::Basic, "Caf Nio.sng"},
-                         Case{FileNameLetters::All, "Caf\xC3\xA9 Ni\xC3\xB1o.sng"}}) {
+    for (const Case c :
+         {Case{FileNameLetters::Basic, "Caf Nio.sng"}, Case{FileNameLetters::All, "Caf\xC3\xA9 Ni\xC3\xB1o.sng"}}) {
         TempFolder scratch;
         auto source = std::make_unique<MemoryTableSource>(MemoryTableSource::SongFields(),
                                                           std::vector<MemoryTableSource::Record>{

@@ -100,7 +100,11 @@ TEST_F(SongGridRecordsTest, DeletionsAreAnnouncedAsResetsAndFailuresShowTheTable
         {"made", true, "", true, 2, {"begin reset", "end reset"}},
         {"failed", true, "Disk full", false, 3, {"begin reset", "end reset", "error Disk full"}},
         // A library that takes no changes at all keeps the deletion instead.
-        {"kept", false, "", true, 2,
+        {"kept",
+         false,
+         "",
+         true,
+         2,
          {"begin reset", "end reset", "information " + KeptChangesNotice(TableSource::kReadOnlyDataset)}},
     };
     for (const Case& c : cases) {

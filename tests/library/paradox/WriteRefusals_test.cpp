@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string& p) { UpdateAlphaField(p, 0, 2, "words", DefaultEnv()); },
                 "field 'Words' is of type memo; only text (alpha) fields can be edited", false},
         Refusal{"NulInValue", 0, [](TempFolder&) {},
-                [](const std::string& p) { UpdateAlphaField(p, 0, 0, std::string("a\0b", 3), DefaultEnv()); }, "NUL", false},
+                [](const std::string& p) { UpdateAlphaField(p, 0, 0, std::string("a\0b", 3), DefaultEnv()); }, "NUL",
+                false},
         Refusal{"NoSuchRecord", 2, [](TempFolder&) {},
                 [](const std::string& p) { DeleteTableRecord(p, 3, DefaultEnv()); }, "record 4 does not exist", false}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
