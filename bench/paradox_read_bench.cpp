@@ -3,12 +3,15 @@
 //
 // The table is written first, then read by a fresh run of this program
 // ("--read <folder>"), so that the peak memory reported is the reader's
-// alone. The floor to compare with: reading the same files' bytes from the
-// page cache.
+// alone. Then the check the window makes when it opens a library, whether it
+// may be changed, on the largest library whose index a change can write. The floor to compare with: reading the same
+// files' bytes from the page cache.
 #include "PeakMemory.h"
 #include "os/Env.h"
 
 #include "library/SongLibrary.h"
+#include "library/paradox/ByteSource.h"
+#include "library/paradox/PrimaryIndex.h"
 #include "support/EasyWorshipSongs.h"
 
 #include <algorithm>
@@ -82,6 +85,28 @@ int Read(const std::filesystem::path& folder)
     return records == kSongs ? 0 : 1;
 }
 
+// Every whole-library check of a change, on a keyed table of `songs` with
+// its primary index and nothing beside it that refuses changes: the answer
+// is "yes", found the long way.
+void TimeChangeCheck(const std::filesystem::path& folder, int songs)
+{
+    const std::string table = (folder / "Songs.DB").string();
+    sample::WriteEasyWorshipTable(table, sample::MakeBenchmarkLibrary(songs));
+    const auto source = paradox::OpenFileSource(DefaultEnv(), table);
+    std::ofstream((folder / "Songs.PX").string(), std::ios::binary)
+        << paradox::BuildPrimaryIndex(paradox::ReadTableHeader(*source), *source);
+    SongLibrary library("Table1", DefaultEnv());
+    library.Open(table);
+    double seconds = 1e9;
+    std::string refusal;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const auto start = Clock::now();
+        refusal = library.ChangeRefusal();
+        seconds = std::min(seconds, Seconds(start));
+    }
+    std::printf("may %d songs be changed: %.3f s  (%s)\n", songs, seconds, refusal.empty() ? "yes" : refusal.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -96,6 +121,9 @@ int main(int argc, char** argv)
     std::printf("wrote the table in %.2f s\n", Seconds(start));
     std::fflush(stdout);
     const int result = std::system(("\"" + std::string(argv[0]) + "\" --read \"" + folder.string() + "\"").c_str());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    TimeChangeCheck(folder, 3'000);
     std::filesystem::remove_all(folder);
     return result == 0 ? 0 : 1;
 }

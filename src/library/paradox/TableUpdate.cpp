@@ -188,39 +188,39 @@ size_t LocateSeenRecord(const TableFiles& t, const TableEditor& editor, size_t r
                             "change was not made. The table is shown again as it is now; check it and try again");
 }
 
-// The files a change reads, and the editor over them, after the checks that
-// they may be changed at all.
-struct FilesForChange {
+// The files a change reads, once the checks of the whole library have passed.
+struct LibraryForChange {
     TableFiles t;
-    std::string table, memo, index;
-    TableEditor editor;
+    TableHeader header;
+    std::string table, index;
 };
 
 // Under the table's exclusive lock: every check a change of any record makes
-// before it writes, on the files as they are now, which it reads.
-FilesForChange ReadForChange(const std::string& tablePath, Env& env)
+// of the library as a whole, from the files' names, the table's header and
+// the index, before the memo file is read.
+LibraryForChange CheckWholeLibrary(const std::string& tablePath, Env& env)
 {
-    const TableFiles t = Survey(tablePath, env);
+    LibraryForChange f{Survey(tablePath, env), {}, {}, {}};
+    const TableFiles& t = f.t;
     RefuseFilesNotOwned(t, env);
-    std::string table = ReadWholeFile(env, t.path);
-    std::string memo = t.files.memo ? ReadWholeFile(env, *t.files.memo) : std::string();
-    TableEditor editor(t.path, table, memo);
-    const TableHeader& h = editor.Header();
+    f.table = ReadWholeFile(env, t.path);
+    f.header = ReadTableHeader(*MemorySource(t.path, f.table));
+    const TableHeader& h = f.header;
     if (h.sortOrder != kAsciiSortOrder)
         Refuse(t, "its sort order is not the plain \"ascii\" order, and records of other sort orders can only "
                   "be placed by Paradox's own engine. Make this change in EasyWorship");
-    if (table[header::kWriteProtected] != 0) Refuse(t, "it is marked as write protected");
+    if (f.table[header::kWriteProtected] != 0) Refuse(t, "it is marked as write protected");
     if (h.keyFieldCount > 0 && !t.files.index)
         Refuse(t, "it is keyed, but its primary index file (.PX) is missing. Open it in EasyWorship once so that "
                   "the index is rebuilt");
-    std::string index = t.files.index ? ReadWholeFile(env, *t.files.index) : std::string();
+    f.index = t.files.index ? ReadWholeFile(env, *t.files.index) : std::string();
     if (t.files.index)
-        if (const auto why = IndexDisagreement(*t.files.index, h.recordCount, index))
+        if (const auto why = IndexDisagreement(*t.files.index, h.recordCount, f.index))
             Refuse(t, *why +
                           ": it may have been left half changed. Check the songs in EasyWorship, or put back a "
                           "copy of the library from before the change, and try again." +
                           WhereTheBackupsAre(env));
-    return {t, std::move(table), std::move(memo), std::move(index), std::move(editor)};
+    return f;
 }
 
 std::unique_ptr<FileLock> LockForChange(const std::string& tablePath, Env& env)
@@ -241,15 +241,16 @@ auto Update(const std::string& tablePath, size_t row, std::optional<std::string_
 {
     const std::unique_ptr<FileLock> lock = LockForChange(tablePath, env);
     RecoverLocked(tablePath, env);
-    FilesForChange f = ReadForChange(tablePath, env);
+    const LibraryForChange f = CheckWholeLibrary(tablePath, env);
     const TableFiles& t = f.t;
-    TableEditor& editor = f.editor;
+    const std::string memo = t.files.memo ? ReadWholeFile(env, *t.files.memo) : std::string();
+    TableEditor editor(t.path, f.table, memo);
     const auto result = change(editor, seen ? LocateSeenRecord(t, editor, row, *seen) : row);
 
     std::vector<FileChange> changes;
     const std::string newTable = editor.Table();
     changes.push_back({FileRole::kTable, f.table, newTable});
-    if (t.files.memo) changes.push_back({FileRole::kMemo, f.memo, editor.Memo()});
+    if (t.files.memo) changes.push_back({FileRole::kMemo, memo, editor.Memo()});
     if (t.files.index) {
         const TableHeader newHeader = ReadTableHeader(*MemorySource(t.path, newTable));
         changes.push_back({FileRole::kIndex, f.index, BuildPrimaryIndex(newHeader, *MemorySource(t.path, newTable))});
@@ -299,9 +300,12 @@ std::string ChangeRefusal(const std::string& tablePath, Env& env)
 {
     try {
         const std::unique_ptr<FileLock> lock = LockForChange(tablePath, env);
-        const FilesForChange f = ReadForChange(tablePath, env);
+        const LibraryForChange f = CheckWholeLibrary(tablePath, env);
+        // The table's own soundness; the memo file (the bulk of a library)
+        // matters only to the values a change frees, one record's.
+        const TableEditor editor(f.t.path, f.table, {});
         // A table grown past the index levels that are written.
-        if (f.t.files.index) BuildPrimaryIndex(f.editor.Header(), *MemorySource(f.t.path, f.table));
+        if (f.t.files.index) BuildPrimaryIndex(f.header, *MemorySource(f.t.path, f.table));
     } catch (const Exception& e) {
         return e.Message();
     }

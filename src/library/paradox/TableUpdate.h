@@ -67,7 +67,8 @@ void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env,
 
 // Empty when a change of the table could be made now, else why not: every
 // check above that concerns the whole library (not one record or value),
-// made under the exclusive lock, without writing anything. No right to write
+// made under the exclusive lock, without writing anything and without
+// reading the memo file. No right to write
 // the table, a read-only medium and a drive without locks are refused here
 // by the lock itself.
 std::string ChangeRefusal(const std::string& tablePath, Env& env);
