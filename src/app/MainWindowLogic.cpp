@@ -197,7 +197,7 @@ void MainWindowLogic::GoClick()
         // The grid follows the table through the run, to where it stopped.
         OnScopeEnd follow([this] {
             const size_t record = Songs().RecNo();
-            if (record < static_cast<size_t>(view_.ShownRowCount())) view_.FocusRecord(record);
+            if (record < Songs().RecordCount()) view_.FocusRecord(record);
         });
         // The folder is a native path: never squeezed through the ANSI page.
         const std::string folder = view_.OutputFolderText();

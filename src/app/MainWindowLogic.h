@@ -91,7 +91,8 @@ public:
     virtual int ShownRowCount() const = 0;
     // Moves the grid's focus to shown row `shownRow`.
     virtual void FocusShownRow(int shownRow) = 0;
-    // Moves the grid's focus to table record `record` and scrolls it into view.
+    // Moves the grid's focus to table record `record` and scrolls it into
+    // view; a record the grid does not show (deleted there) moves nothing.
     virtual void FocusRecord(size_t record) = 0;
     // Shows the page the library is read in (a chooser of
     // ChoosableCodePages showing state.page) and state.offer, if any, as a
