@@ -156,7 +156,7 @@ protected:
     void Show(SongTable& table)
     {
         grid = std::make_unique<SongListView>(
-            window, kGridId, table, [this](const std::exception& e) { errors.push_back(e.what()); },
+            window, kGridId, table, kept, [this](const std::exception& e) { errors.push_back(e.what()); },
             [this](const std::string& text) { information.push_back(text); });
         notifyTarget = grid.get();
         grid->SetBounds(RECT{0, 0, 800, 440});
@@ -226,6 +226,8 @@ protected:
     }
 
     static inline HWND window = nullptr;
+    // The grid's changes go to the table: no library here refuses them.
+    KeptChanges kept;
     std::unique_ptr<SongTable> table;
     std::unique_ptr<SongListView> grid;
     std::vector<std::string> errors;
@@ -295,7 +297,7 @@ TEST_F(SongListViewTest, TenThousandSongsOpenAtOnceAndSortByReadingEachTitleOnce
     EXPECT_EQ(grid->ShownText(0, kTitle), L"Song 00000");
     EXPECT_EQ(grid->ShownText(1, kTitle), L"Song 00001");
     EXPECT_EQ(grid->ShownText(static_cast<int>(kSongs) - 1, kTitle), L"Song 09999");
-    EXPECT_EQ(W(songs.Title(grid->RecordOfShownRow(1))), L"Song 00001");
+    EXPECT_EQ(W(songs.Title(grid->GridRowOfShownRow(1))), L"Song 00001");
 }
 
 TEST_F(SongListViewTest, HeaderClicksSortWithoutRegardToCaseAndASecondClickReverses)
@@ -306,7 +308,7 @@ TEST_F(SongListViewTest, HeaderClicksSortWithoutRegardToCaseAndASecondClickRever
     EXPECT_EQ(ShownColumn(kTitle), (std::vector<std::wstring>{L"Apple", L"apple", L"banana", L"cherry"}))
         << "equal texts keep table order";
     EXPECT_EQ(HeaderFormat(kTitle), HDF_SORTUP);
-    EXPECT_EQ(grid->RecordOfShownRow(0), 1u);
+    EXPECT_EQ(grid->GridRowOfShownRow(0), 1u);
 
     ClickHeader(kTitle);
     EXPECT_EQ(ShownColumn(kTitle), (std::vector<std::wstring>{L"cherry", L"banana", L"Apple", L"apple"}));
@@ -464,7 +466,7 @@ TEST_F(SongListViewTest, AnEditThatMovesItsRecordKeepsTheFocusOnIt)
     Press(editor, VK_RETURN);
     EXPECT_EQ(ShownColumn(kTitle), (std::vector<std::wstring>{L"Delta", L"Charlie", L"Bravo", L"Able"}));
     EXPECT_EQ(grid->FocusedShownRow(), 3);
-    EXPECT_EQ(grid->RecordOfShownRow(3), 0u);
+    EXPECT_EQ(grid->GridRowOfShownRow(3), 0u);
 }
 
 TEST_F(SongListViewTest, OnlyCtrlDelAsksToDeleteTheFocusedRow)
