@@ -277,17 +277,17 @@ void TdlImportAccessWin32::CreateCodePageRow()
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     // A link needs common controls 6 (the program's manifest); without them
     // the offer stays unshown and the chooser still chooses.
-    codePageOffer = CreateWindowExW(0, WC_LINK, L"", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0, handle_,
-                                    IdOf(kCodePageOfferId), instance, nullptr);
+    codePageOffer = CreateWindowExW(0, WC_LINK, L"", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0, handle_, IdOf(kCodePageOfferId),
+                                    instance, nullptr);
     codePageLabel =
         CreateWindowExW(0, WC_STATICW, Wide(kCodePageLabel).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0,
                         0, 0, 0, handle_, IdOf(kCodePageLabelId), instance, nullptr);
-    codePageChooser = CreateWindowExW(0, WC_COMBOBOXW, L"",
-                                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0, 0,
-                                      handle_, IdOf(kCodePageChooserId), instance, nullptr);
+    codePageChooser =
+        CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0,
+                        0, 0, handle_, IdOf(kCodePageChooserId), instance, nullptr);
     for (const int page : ChoosableCodePages()) {
-        const auto item = SendMessageW(codePageChooser, CB_ADDSTRING, 0,
-                                       reinterpret_cast<LPARAM>(Wide(CodePageName(page)).c_str()));
+        const auto item =
+            SendMessageW(codePageChooser, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(CodePageName(page)).c_str()));
         SendMessageW(codePageChooser, CB_SETITEMDATA, static_cast<WPARAM>(item), page);
     }
 }
@@ -468,8 +468,8 @@ void TdlImportAccessWin32::ShowFoundLibrariesMenu()
                                             {static_cast<UINT>(kFoundLibraryFirstCommand), kFoundLibraryCommands});
         TPMPARAMS keepClear{sizeof(TPMPARAMS), button};
         // The choice comes back as WM_COMMAND, after the menu has closed.
-        TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_VERTICAL, button.left,
-                         button.bottom, handle_, &keepClear);
+        TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_VERTICAL, button.left, button.bottom,
+                         handle_, &keepClear);
         DestroyMenu(menu);
     });
 }

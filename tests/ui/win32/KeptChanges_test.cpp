@@ -3,12 +3,12 @@
 // library), opened in the real Windows window and changed through its grid
 // as a user would: the changes reach the song files of the window's runs,
 // the cells show what is kept, and EasyWorship's files stay byte for byte.
+#include "app/KeptChanges.h"
 #include "../../TempFolder.h"
 #include "../../UnchangeableLibraries.h"
 #include "MainWindowFixture.h"
 #include "WindowBoxes.h"
 #include "app/ErrorBox.h"
-#include "app/KeptChanges.h"
 #include "library/paradox/LibraryBackup.h"
 #include "ui/win32/SongListView.h"
 #include "ui/win32/WindowText.h"
@@ -77,8 +77,7 @@ protected:
         draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(row);
         draw.iSubItem = column;
         CellDrawing drawing;
-        drawing.result =
-            SendMessageW(window->Handle(), WM_NOTIFY, Window::kGridId, reinterpret_cast<LPARAM>(&draw));
+        drawing.result = SendMessageW(window->Handle(), WM_NOTIFY, Window::kGridId, reinterpret_cast<LPARAM>(&draw));
         LOGFONTW font{};
         GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof(font), &font);
         drawing.italic = font.lfItalic != 0;
