@@ -7,6 +7,8 @@
 #include "ui/win32/WindowDpi.h"
 #include "ui/win32/WindowText.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -75,11 +77,14 @@ SongListView::SongListView(HWND parent, int id, SongTable& table, KeptChanges& k
     baseListProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SongListView::ListProc)));
     SendMessageW(handle_, LVM_SETITEMCOUNT, static_cast<WPARAM>(records_.Rows()), 0);
+    CreateTip();
 }
 
 SongListView::~SongListView()
 {
     CloseEdit();
+    if (tip_) DestroyWindow(tip_);
+    DropItalicFont();
     SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(baseListProc_));
     RemovePropW(handle_, kViewProperty);
     DestroyWindow(handle_);
@@ -115,15 +120,15 @@ void SongListView::SetBounds(const RECT& bounds)
 
 int SongListView::ShownRowCount() const { return static_cast<int>(SendMessageW(handle_, LVM_GETITEMCOUNT, 0, 0)); }
 
-size_t SongListView::RecordOfShownRow(int shownRow) const
+size_t SongListView::GridRowOfShownRow(int shownRow) const
 {
     return order_.empty() ? static_cast<size_t>(shownRow) : order_.at(static_cast<size_t>(shownRow));
 }
 
-int SongListView::ShownRowOfRecord(size_t record) const
+int SongListView::ShownRowOfGridRow(size_t gridRow) const
 {
-    if (order_.empty()) return static_cast<int>(record);
-    const auto shown = std::find(order_.begin(), order_.end(), record);
+    if (order_.empty()) return static_cast<int>(gridRow);
+    const auto shown = std::find(order_.begin(), order_.end(), gridRow);
     return shown == order_.end() ? -1 : static_cast<int>(shown - order_.begin());
 }
 
@@ -156,25 +161,33 @@ void SongListView::FocusShownRow(int shownRow)
     SendMessageW(handle_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(shownRow), FALSE);
 }
 
-void SongListView::FocusRecord(size_t record) { FocusShownRow(ShownRowOfRecord(record)); }
+void SongListView::FocusGridRow(size_t gridRow) { FocusShownRow(ShownRowOfGridRow(gridRow)); }
 
-std::u16string SongListView::ReadCell(size_t record, int column)
+void SongListView::FocusRecord(size_t record)
 {
-    const int row = static_cast<int>(record);
+    // A record deleted for the song files has no row; no other row stands
+    // for it.
+    const int gridRow = records_.RowOf(record);
+    if (gridRow >= 0) FocusGridRow(static_cast<size_t>(gridRow));
+}
+
+std::u16string SongListView::ReadCell(size_t gridRow, int column)
+{
+    const int row = static_cast<int>(gridRow);
     if (!records_.Readable(row)) return {};
     try {
         std::u16string text = records_.CellText(row, column);
         FollowOtherPrograms();
         return text;
     } catch (const std::exception& error) {
-        ReportUnreadable(record, column, error);
+        ReportUnreadable(gridRow, column, error);
         return {};
     }
 }
 
-void SongListView::ReportUnreadable(size_t record, int column, const std::exception& error)
+void SongListView::ReportUnreadable(size_t gridRow, int column, const std::exception& error)
 {
-    if (!reported_.insert({record, column}).second) return;
+    if (!reported_.insert({gridRow, column}).second) return;
     // Cells are read while the list view paints: the error box waits until
     // painting is over.
     queuedReports_.push_back(error.what());
@@ -200,7 +213,7 @@ void SongListView::FillDisplayInfo(NMLVDISPINFOW& info)
     LVITEMW& item = info.item;
     if (!(item.mask & LVIF_TEXT) || item.iItem < 0 || item.iItem >= ShownRowCount()) return;
     if (item.iSubItem < 0 || item.iSubItem >= SongGridRecords::kColumnCount) return;
-    const std::u16string text = ReadCell(RecordOfShownRow(item.iItem), item.iSubItem);
+    const std::u16string text = ReadCell(GridRowOfShownRow(item.iItem), item.iSubItem);
     // The list view reads the text from the grid's buffer before it asks again.
     displayText_.assign(text.begin(), text.end());
     item.pszText = displayText_.data();
@@ -265,9 +278,87 @@ LRESULT SongListView::CustomDrawRow(NMLVCUSTOMDRAW& draw)
     case CDDS_POSTPAINT: paintPass_.reset(); return CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT:
         draw.clrTextBk = draw.nmcd.dwItemSpec % 2 == 0 ? ToColorRef(kEvenRowColour) : ToColorRef(kOddRowColour);
+        return CDRF_NEWFONT | CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+        draw.clrTextBk = draw.nmcd.dwItemSpec % 2 == 0 ? ToColorRef(kEvenRowColour) : ToColorRef(kOddRowColour);
+        // The font chosen for a cell stays in the device context for the
+        // next one: every cell chooses its own.
+        const int shownRow = static_cast<int>(draw.nmcd.dwItemSpec);
+        const bool kept = shownRow >= 0 && shownRow < ShownRowCount() && draw.iSubItem >= 0 &&
+                          draw.iSubItem < SongGridRecords::kColumnCount &&
+                          !records_.KeptChangeTip(static_cast<int>(GridRowOfShownRow(shownRow)), draw.iSubItem).empty();
+        HFONT font = kept ? ItalicFont() : reinterpret_cast<HFONT>(SendMessageW(handle_, WM_GETFONT, 0, 0));
+        if (font) SelectObject(draw.nmcd.hdc, font);
         return CDRF_NEWFONT;
+    }
     default: return CDRF_DODEFAULT;
     }
+}
+
+HFONT SongListView::ItalicFont()
+{
+    if (italicFont_) return italicFont_;
+    auto font = reinterpret_cast<HFONT>(SendMessageW(handle_, WM_GETFONT, 0, 0));
+    if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTW italic{};
+    if (GetObjectW(font, sizeof(italic), &italic) != sizeof(italic)) return nullptr;
+    italic.lfItalic = TRUE;
+    italicFont_ = CreateFontIndirectW(&italic);
+    return italicFont_;
+}
+
+void SongListView::DropItalicFont()
+{
+    if (italicFont_) DeleteObject(italicFont_);
+    italicFont_ = nullptr;
+}
+
+// ---- The kept cells' tip ---------------------------------------------------
+
+void SongListView::CreateTip()
+{
+    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+    if (!tip_) return;  // the grid works without its tips
+    // One tool, moved to the cell under the mouse. The size of a tool's
+    // description every version of the common controls takes.
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = handle_;
+    tool.uId = 0;
+    tool.lpszText = tipText_.data();
+    SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void SongListView::TrackTip(POINT point)
+{
+    if (!tip_) return;
+    int shownRow = -1, column = -1;
+    if (!CellAt(point, shownRow, column)) shownRow = column = -1;
+    if (shownRow == tipRow_ && column == tipColumn_) return;
+    tipRow_ = shownRow;
+    tipColumn_ = column;
+    // A tip still showing belongs to the cell the mouse left.
+    SendMessageW(tip_, TTM_POP, 0, 0);
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = handle_;
+    tool.uId = 0;
+    if (shownRow >= 0) {
+        RECT cell{};
+        cell.top = column;
+        cell.left = LVIR_BOUNDS;
+        SendMessageW(handle_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(shownRow), reinterpret_cast<LPARAM>(&cell));
+        tool.rect = cell;
+        SendMessageW(tip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    // An empty text shows no tip.
+    const std::string text =
+        shownRow >= 0 ? records_.KeptChangeTip(static_cast<int>(GridRowOfShownRow(shownRow)), column) : std::string();
+    tipText_ = Wide(text);
+    tool.lpszText = tipText_.data();
+    SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 LRESULT SongListView::CustomDrawHeader(const NMCUSTOMDRAW& draw) const
@@ -355,6 +446,22 @@ bool SongListView::ListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     case WM_MOUSEWHEEL:
         // The editor stays where the cell was: post it before the cells move.
         PostPendingEdit();
+        tipRow_ = tipColumn_ = -1;
+        return false;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        if (message == WM_MOUSEMOVE) TrackTip(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (tip_) {
+            MSG relayed{handle_, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+            SendMessageW(tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+        }
+        return false;
+    case WM_SETFONT:
+        // The italics follow the list's new font (another DPI).
+        DropItalicFont();
         return false;
     case kReportQueuedMessage: ReportQueued(); return true;
     case kReloadMessage:
@@ -397,20 +504,20 @@ void SongListView::EditCell(int shownRow, int column)
     if (column < 0 || column >= SongGridRecords::kColumnCount || !records_.Bound(column)) return;
     // One editor at a time; posting the open one may change the rows.
     if (!PostPendingEdit() || shownRow < 0 || shownRow >= ShownRowCount()) return;
-    const size_t record = RecordOfShownRow(shownRow);
-    if (!records_.Readable(static_cast<int>(record))) return;
+    const size_t gridRow = GridRowOfShownRow(shownRow);
+    if (!records_.Readable(static_cast<int>(gridRow))) return;
     FocusShownRow(shownRow);
 
     RECT cell{};
     cell.top = column;
     cell.left = LVIR_LABEL;
     SendMessageW(handle_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(shownRow), reinterpret_cast<LPARAM>(&cell));
-    const std::u16string text = ReadCell(record, column);
+    const std::u16string text = ReadCell(gridRow, column);
     edit_ = CreateWindowExW(0, L"EDIT", Wide(text).c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
                             cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, handle_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     if (!edit_) OleCheck(HRESULT_FROM_WIN32(GetLastError()));
-    editRecord_ = record;
+    editRow_ = gridRow;
     editColumn_ = column;
     currentColumn_ = column;
     SendMessageW(edit_, WM_SETFONT, static_cast<WPARAM>(SendMessageW(handle_, WM_GETFONT, 0, 0)), FALSE);
@@ -426,11 +533,11 @@ bool SongListView::PostPendingEdit()
 {
     if (edit_ == nullptr) return true;
     const std::u16string text = Utf16(WindowText(edit_));
-    const size_t record = editRecord_;
+    const size_t gridRow = editRow_;
     const int column = editColumn_;
     // Closed first: what the post reports (an error box) takes the focus.
     CloseEdit();
-    return records_.PostEdit(static_cast<int>(record), column, text);
+    return records_.PostEdit(static_cast<int>(gridRow), column, text);
 }
 
 void SongListView::CloseEdit()
@@ -485,10 +592,10 @@ void SongListView::SortByColumn(int column)
     sortColumn_ = column;
     const int focused = FocusedShownRow();
     const bool hadFocus = focused >= 0 && focused < ShownRowCount();
-    const size_t focusedRecord = hadFocus ? RecordOfShownRow(focused) : 0;
+    const size_t focusedRow = hadFocus ? GridRowOfShownRow(focused) : 0;
     SortRows();
     ShowSortArrow();
-    if (hadFocus) FocusRecord(focusedRecord);
+    if (hadFocus) FocusGridRow(focusedRow);
     InvalidateRect(handle_, nullptr, TRUE);
 }
 
@@ -520,7 +627,7 @@ void SongListView::Reload() { records_.Reload(); }
 bool SongListView::DeleteShownRow(int shownRow)
 {
     if (shownRow < 0 || shownRow >= ShownRowCount()) return false;
-    return records_.DeleteRecord(static_cast<int>(RecordOfShownRow(shownRow)));
+    return records_.DeleteRecord(static_cast<int>(GridRowOfShownRow(shownRow)));
 }
 
 void SongListView::BeginReset()
@@ -533,6 +640,7 @@ void SongListView::EndReset()
 {
     reported_.clear();
     reloadQueued_ = false;
+    tipRow_ = tipColumn_ = -1;
     SortRows();
     SendMessageW(handle_, LVM_SETITEMCOUNT, static_cast<WPARAM>(records_.Rows()), 0);
     InvalidateRect(handle_, nullptr, TRUE);
@@ -545,8 +653,13 @@ void SongListView::EndReorder(int /*from*/, int to)
     reported_.clear();
     // A sorted grid places the edited record by its new text.
     SortRows();
-    if (records_.Readable(to)) FocusRecord(static_cast<size_t>(to));
+    if (records_.Readable(to)) FocusGridRow(static_cast<size_t>(to));
     InvalidateRect(handle_, nullptr, TRUE);
 }
 
-void SongListView::RowChanged(int /*row*/) { InvalidateRect(handle_, nullptr, TRUE); }
+void SongListView::RowChanged(int /*row*/)
+{
+    // The cell under the mouse may have become kept, or stopped being.
+    tipRow_ = tipColumn_ = -1;
+    InvalidateRect(handle_, nullptr, TRUE);
+}

@@ -7,7 +7,14 @@
 // draw), in-place editing of every bound cell with the field's width as the
 // limit, sorting by a clicked header (the user's locale order, without regard
 // to case; a second click reverses it), and Ctrl+Del for the focused row.
+// A cell whose value is kept for the song files only (KeptChanges.h) is drawn
+// in italics, and its tip says what EasyWorship keeps.
 // Errors go to the reporter the grid was given (the window's error box).
+//
+// Three kinds of row number meet here: the list view's shown row (in the
+// order of the sorted column), SongGridRecords' grid row (table order, rows
+// deleted for the song files left out) and the table's record. Only the
+// window's logic speaks of table records (FocusRecord).
 #pragma once
 
 #include "app/SongGridRecords.h"
@@ -54,12 +61,14 @@ public:
     bool DeleteShownRow(int shownRow);
     int ShownRowCount() const;
     void FocusShownRow(int shownRow);
-    // Focuses the row showing table record `record` and scrolls it into view.
+    // Focuses the row showing table record `record` and scrolls it into view;
+    // a record the grid does not show (deleted for the song files) leaves
+    // the focus where it is.
     void FocusRecord(size_t record);
     // The focused row as shown, -1 when none.
     int FocusedShownRow() const;
-    // The table record shown at `shownRow`.
-    size_t RecordOfShownRow(int shownRow) const;
+    // The grid row (SongGridRecords') shown at `shownRow`.
+    size_t GridRowOfShownRow(int shownRow) const;
     // The text shown in a cell, as the list view draws it (UTF-16).
     std::wstring ShownText(int shownRow, int column) const;
 
@@ -72,6 +81,8 @@ public:
     void SortByColumn(int column);
 
     SongGridRecords& Records() { return records_; }
+    // The tip window of the cells whose values are kept for the song files.
+    HWND TipHandle() const { return tip_; }
 
     // Raised by Ctrl+Del with the focused row.
     std::function<void(int shownRow)> OnDeleteKey;
@@ -90,16 +101,24 @@ private:
     bool ListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void KeyDown(WPARAM key);
     LRESULT CustomDrawRow(NMLVCUSTOMDRAW& draw);
+    // The list's font in italics, made at its first use for the list's
+    // font of the time.
+    HFONT ItalicFont();
+    void DropItalicFont();
+    // The tip follows the cell under the mouse: its text is the cell's
+    // KeptChangeTip, none for any other cell.
+    void CreateTip();
+    void TrackTip(POINT point);
     LRESULT CustomDrawHeader(const NMCUSTOMDRAW& draw) const;
     void PaintHeaderItem(const NMCUSTOMDRAW& draw) const;
     void FillDisplayInfo(NMLVDISPINFOW& info);
     // The cell at a point of the list view's client area; false when none.
     bool CellAt(POINT point, int& shownRow, int& column) const;
 
-    // A cell's text for showing or sorting: empty when the record cannot be
-    // read, whose error is reported once, after painting.
-    std::u16string ReadCell(size_t record, int column);
-    void ReportUnreadable(size_t record, int column, const std::exception& error);
+    // A cell's text for showing or sorting: empty when the grid row cannot
+    // be read, whose error is reported once, after painting.
+    std::u16string ReadCell(size_t gridRow, int column);
+    void ReportUnreadable(size_t gridRow, int column, const std::exception& error);
     void FollowOtherPrograms();
     void ReportQueued();
 
@@ -107,7 +126,8 @@ private:
     // its cells read once.
     void SortRows();
     void ShowSortArrow() const;
-    int ShownRowOfRecord(size_t record) const;
+    int ShownRowOfGridRow(size_t gridRow) const;
+    void FocusGridRow(size_t gridRow);
 
     // Closes the cell editor without posting it.
     void CloseEdit();
@@ -123,7 +143,7 @@ private:
     // A header click's order: the user's locale order, without regard to case.
     TextComparer compare_;
     WNDPROC baseListProc_ = nullptr;
-    // Shown row -> table record; empty while the rows are in table order.
+    // Shown row -> grid row; empty while the rows are in table order.
     std::vector<size_t> order_;
     int sortColumn_ = -1;  // none: table order
     bool sortDescending_ = false;
@@ -131,7 +151,7 @@ private:
     // The cell editor, when one is open, and the cell it edits.
     HWND edit_ = nullptr;
     WNDPROC baseEditProc_ = nullptr;
-    size_t editRecord_ = 0;
+    size_t editRow_ = 0;  // a grid row
     int editColumn_ = 0;
     // The column F2 edits: the one last clicked or edited.
     int currentColumn_ = 0;
@@ -140,6 +160,11 @@ private:
     std::optional<SongTable::ReadPass> paintPass_;
     // The text handed to the list view for the cell it asked for last.
     std::wstring displayText_;
+    HFONT italicFont_ = nullptr;
+    // The tip, with the cell it was last given for (-1: none).
+    HWND tip_ = nullptr;
+    int tipRow_ = -1, tipColumn_ = -1;
+    std::wstring tipText_;
     // A cell that cannot be read is reported once, not at every repaint.
     std::set<std::pair<size_t, int>> reported_;
     std::vector<std::string> queuedReports_;

@@ -558,6 +558,14 @@ LRESULT TdlImportAccessWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM 
         }
         break;
     case kDpiChangedMessage: DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
+    case WM_CLOSE: {
+        // The edit in progress counts among the changes not in any song
+        // file yet; a refused one keeps the window open to show it.
+        bool mayClose = false;
+        Guarded([&] { mayClose = songGrid->PostPendingEdit() && logic.CloseQuery(); });
+        if (!mayClose) return 0;
+        break;  // DefWindowProc destroys the window
+    }
     case WM_DESTROY:
         if (quitWhenClosed_) PostQuitMessage(0);
         return 0;

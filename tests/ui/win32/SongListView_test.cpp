@@ -155,8 +155,10 @@ protected:
     // The grid over `table`, filling the window.
     void Show(SongTable& table)
     {
+        // As when the window opens a library: nothing kept from another one.
+        kept.Restart({});
         grid = std::make_unique<SongListView>(
-            window, kGridId, table, [this](const std::exception& e) { errors.push_back(e.what()); },
+            window, kGridId, table, kept, [this](const std::exception& e) { errors.push_back(e.what()); },
             [this](const std::string& text) { information.push_back(text); });
         notifyTarget = grid.get();
         grid->SetBounds(RECT{0, 0, 800, 440});
@@ -226,6 +228,8 @@ protected:
     }
 
     static inline HWND window = nullptr;
+    // The grid's changes go to the table: no library here refuses them.
+    KeptChanges kept;
     std::unique_ptr<SongTable> table;
     std::unique_ptr<SongListView> grid;
     std::vector<std::string> errors;
@@ -295,7 +299,7 @@ TEST_F(SongListViewTest, TenThousandSongsOpenAtOnceAndSortByReadingEachTitleOnce
     EXPECT_EQ(grid->ShownText(0, kTitle), L"Song 00000");
     EXPECT_EQ(grid->ShownText(1, kTitle), L"Song 00001");
     EXPECT_EQ(grid->ShownText(static_cast<int>(kSongs) - 1, kTitle), L"Song 09999");
-    EXPECT_EQ(W(songs.Title(grid->RecordOfShownRow(1))), L"Song 00001");
+    EXPECT_EQ(W(songs.Title(grid->GridRowOfShownRow(1))), L"Song 00001");
 }
 
 TEST_F(SongListViewTest, HeaderClicksSortWithoutRegardToCaseAndASecondClickReverses)
@@ -306,7 +310,7 @@ TEST_F(SongListViewTest, HeaderClicksSortWithoutRegardToCaseAndASecondClickRever
     EXPECT_EQ(ShownColumn(kTitle), (std::vector<std::wstring>{L"Apple", L"apple", L"banana", L"cherry"}))
         << "equal texts keep table order";
     EXPECT_EQ(HeaderFormat(kTitle), HDF_SORTUP);
-    EXPECT_EQ(grid->RecordOfShownRow(0), 1u);
+    EXPECT_EQ(grid->GridRowOfShownRow(0), 1u);
 
     ClickHeader(kTitle);
     EXPECT_EQ(ShownColumn(kTitle), (std::vector<std::wstring>{L"cherry", L"banana", L"Apple", L"apple"}));
@@ -416,32 +420,44 @@ TEST_F(SongListViewTest, DoubleClickF2AndTypingOpenTheEditorOnTheCellWithTheFiel
     EXPECT_EQ(grid->FocusedShownRow(), 1);
 }
 
-TEST_F(SongListViewTest, ARefusedOrFailedEditIsReportedAndTheCellShowsTheTable)
+// A change that fails is reported; a table that refuses every change (read
+// only) keeps the edit for the song files instead, and says so once.
+TEST_F(SongListViewTest, AFailedEditIsReportedAndARefusedOneIsKeptForTheSongFiles)
 {
     struct Case {
         const char* name;
         bool writable;
         std::string failure;
-        std::string reported;
+        std::string reported;  // empty: kept
     };
     const Case cases[] = {
-        {"read-only", false, "", "Table1: Cannot modify a read-only dataset"},
+        {"read-only", false, "", ""},
         {"failed", true, "Songs.DB: disk full", "Songs.DB: disk full"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors.clear();
+        information.clear();
         MemoryTableSource& memory = ShowRecords(kFour);
         memory.writable = c.writable;
         memory.changeFailure = c.failure;
         HWND editor = TypeInto(1, kAuthor, L"Someone");
         ASSERT_NE(editor, nullptr);
         Press(editor, VK_RETURN);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0], c.reported);
         EXPECT_EQ(memory.records[1][kAuthor], "alice");
-        EXPECT_EQ(grid->ShownText(1, kAuthor), L"alice");
-        EXPECT_EQ(grid->Records().RefusedEdits(), 1u);
+        if (c.reported.empty()) {
+            EXPECT_TRUE(errors.empty()) << errors[0];
+            EXPECT_EQ(information, std::vector<std::string>{KeptChangesNotice(kept.Reason())});
+            EXPECT_EQ(grid->ShownText(1, kAuthor), L"Someone");
+            EXPECT_EQ(grid->Records().KeptChangeTip(1, kAuthor), KeptCellTip("alice"));
+            EXPECT_EQ(grid->Records().RefusedEdits(), 0u);
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0], c.reported);
+            EXPECT_TRUE(information.empty());
+            EXPECT_EQ(grid->ShownText(1, kAuthor), L"alice");
+            EXPECT_EQ(grid->Records().RefusedEdits(), 1u);
+        }
     }
 }
 
@@ -464,7 +480,7 @@ TEST_F(SongListViewTest, AnEditThatMovesItsRecordKeepsTheFocusOnIt)
     Press(editor, VK_RETURN);
     EXPECT_EQ(ShownColumn(kTitle), (std::vector<std::wstring>{L"Delta", L"Charlie", L"Bravo", L"Able"}));
     EXPECT_EQ(grid->FocusedShownRow(), 3);
-    EXPECT_EQ(grid->RecordOfShownRow(3), 0u);
+    EXPECT_EQ(grid->GridRowOfShownRow(3), 0u);
 }
 
 TEST_F(SongListViewTest, OnlyCtrlDelAsksToDeleteTheFocusedRow)
@@ -488,10 +504,13 @@ TEST_F(SongListViewTest, OnlyCtrlDelAsksToDeleteTheFocusedRow)
     for (const auto& record : memory.records) EXPECT_NE(record[0], "banana");
     EXPECT_EQ(ShownColumn(kTitle), (std::vector<std::wstring>{L"Apple", L"apple", L"cherry"}));
 
+    // A table that refuses every change keeps the deletion for the song
+    // files: the row goes, the record stays.
     memory.writable = false;
-    EXPECT_FALSE(grid->DeleteShownRow(0));
-    EXPECT_EQ(errors, std::vector<std::string>{"Table1: Cannot modify a read-only dataset"});
-    EXPECT_EQ(grid->ShownRowCount(), 3);
+    EXPECT_TRUE(grid->DeleteShownRow(0));
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(memory.records.size(), 3u);
+    EXPECT_EQ(ShownColumn(kTitle), (std::vector<std::wstring>{L"apple", L"cherry"}));
 }
 
 // As in the Qt grid: one report per unreadable cell, however often it is drawn.
@@ -693,18 +712,22 @@ TEST_F(SongListViewTest, AnEasyWorship6LibraryShowsItsOwnLetters)
     ASSERT_NE(found, sorted.end());
     const int cyrillicRow = static_cast<int>(found - sorted.begin());
 
-    // Leaving the cell unchanged is no edit; changing it is refused, in the
-    // library's own words.
+    // Leaving the cell unchanged is no edit; a change is kept for the song
+    // files, the library telling why it cannot take it.
     HWND editor = TypeInto(cyrillicRow, kTitle, cyrillic);
     ASSERT_NE(editor, nullptr);
     Press(editor, VK_RETURN);
     EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_TRUE(information.empty());
+    const std::string libraryBytes = ReadFileBytes(library / "Songs.db");
     editor = TypeInto(cyrillicRow, kTitle, cyrillic + L"!");
     ASSERT_NE(editor, nullptr);
     Press(editor, VK_RETURN);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("Table1: Cannot change an EasyWorship 6 or 7 library", 0), 0u) << errors[0];
-    EXPECT_EQ(grid->ShownText(cyrillicRow, kTitle), cyrillic);
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(kept.Reason().rfind("Cannot change an EasyWorship 6 or 7 library", 0), 0u) << kept.Reason();
+    EXPECT_EQ(information, std::vector<std::string>{KeptChangesNotice(kept.Reason())});
+    EXPECT_EQ(grid->ShownText(cyrillicRow, kTitle), cyrillic + L"!");
+    EXPECT_EQ(ReadFileBytes(library / "Songs.db"), libraryBytes) << "the library stays as it was";
 }
 
 // An edit of an EasyWorship 2009 table holding a character its code page
