@@ -214,17 +214,29 @@ SongGridRecords::SeenRecord SongGridRecords::Seen(int row, int field) const
 bool SongGridRecords::DeleteRecord(int row)
 {
     if (row < 0 || row >= rows_) return false;
+    // A record that cannot be read cannot be kept; the table's own deletion
+    // says what is wrong with it (and closes the table when its files went).
     SeenRecord seen;
+    std::exception_ptr unreadable, refusal;
     try {
         seen = Seen(row, kUnbound);
+    } catch (...) {
+        unreadable = std::current_exception();
+    }
+    try {
         if (!kept_.Keeping()) table_.CheckWritable();
     } catch (...) {
-        if (seen.identity.empty() || !KeepsAfterRefusal()) {
-            Report(std::current_exception());
-            return false;
-        }
+        refusal = std::current_exception();
     }
-    if (kept_.Keeping()) return KeepDeletion(seen);
+    if (kept_.Keeping() || (refusal && KeepsAfterRefusal())) {
+        if (!unreadable) return KeepDeletion(seen);
+        Report(unreadable);
+        return false;
+    }
+    if (refusal) {
+        Report(refusal);
+        return false;
+    }
     // Whether the record goes, and whether the table stays open, is known
     // only afterwards: the grid is told to read the table anew around it.
     std::exception_ptr failure;
@@ -236,7 +248,7 @@ bool SongGridRecords::DeleteRecord(int row)
     }
     BindColumns();
     listener_.EndReset();
-    if (failure && table_.Active() && KeepsAfterRefusal()) {
+    if (failure && !unreadable && table_.Active() && KeepsAfterRefusal()) {
         TellNotice();
         return KeepDeletion(seen);
     }
