@@ -2,9 +2,9 @@
 // opens them: the grid's edits and deletions reach the song files of the
 // window's runs and never EasyWorship's files, the grid marks what it keeps,
 // and closing asks before changes in no song file are forgotten.
+#include "app/KeptChanges.h"
 #include "../../UnchangeableLibraries.h"
 #include "WindowFixture.h"
-#include "app/KeptChanges.h"
 #include "library/paradox/LibraryBackup.h"
 #include "os/Env.h"
 
