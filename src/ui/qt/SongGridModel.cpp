@@ -1,5 +1,6 @@
 #include "ui/qt/SongGridModel.h"
 
+#include <QFont>
 #include <QMetaObject>
 
 #include <stdexcept>
@@ -110,9 +111,26 @@ QVariant SongGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !records_.Readable(index.row())) return {};
     if (role == kFieldWidthRole) return records_.FieldWidth(index.column());
+    if (role == Qt::FontRole || role == Qt::ToolTipRole) return KeptMark(index.row(), index.column(), role);
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (const auto text = ReadCell(index.row(), index.column())) return FromUtf16(*text);
     return {};
+}
+
+QVariant SongGridModel::KeptMark(int row, int column, int role) const
+{
+    std::string tip;
+    try {
+        tip = records_.KeptChangeTip(row, column);
+    } catch (const std::exception&) {
+        return {};  // the cell's own text reports what cannot be read
+    }
+    if (tip.empty()) return {};
+    if (role == Qt::ToolTipRole) return QString::fromStdString(tip);
+    // Only the slant is set: the grid's own font gives the rest.
+    QFont slanted;
+    slanted.setItalic(true);
+    return slanted;
 }
 
 QVariant SongGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,8 +1,11 @@
 // The grid's data: the song table's Title, Author and Copyright columns
-// as a Qt table model. Rows are the table's records in table order, read on
-// demand, so a table of any size shows at once and nothing is copied. What
-// the grid reads and changes of the table is SongGridRecords' (shared with
-// the native Windows grid); this class makes Qt's model of it.
+// as a Qt table model. Rows are SongGridRecords' grid rows: the table's
+// records in table order, without those whose deletion is kept for the song
+// files, read on demand, so a table of any size shows at once and nothing is
+// copied. What the grid reads and changes of the table is SongGridRecords'
+// (shared with the native Windows grid); this class makes Qt's model of it.
+// A cell whose value is kept for the song files shows in italics, with what
+// EasyWorship keeps as its tool tip.
 //
 // Changes keep Qt's model contract: each is announced, made, then finished,
 // and a change that fails after its announcement still finishes it and then
@@ -15,6 +18,7 @@
 #include <QAbstractTableModel>
 #include <QSet>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -50,18 +54,23 @@ public:
     // (after the table was opened, or changed behind the model's back).
     void Reload() { records_.Reload(); }
 
-    // Deletes record `row` through the table's write support, announced as a
-    // reset. A refusal or failure is reported, and the grid then shows the
-    // table as it is. Returns whether the record was deleted.
+    // Deletes the record at grid row `row` through the table's write support
+    // (or keeps its deletion), announced as a reset. A refusal or failure is
+    // reported, and the grid then shows the table as it is. Returns whether
+    // the record was deleted.
     bool DeleteRecord(int row) { return records_.DeleteRecord(row); }
+    // The grid row of table record `record` (SongTable::RecNo), -1 when the
+    // grid does not show it.
+    int RowOf(size_t record) const { return records_.RowOf(record); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Posts the edit through the table's write support; an edited key column
-    // may move the record. A refusal or failure is reported (returns false).
+    // Posts the edit through the table's write support, or keeps it for the
+    // song files; an edited key column may move the record. A refusal or
+    // failure is reported (returns false).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // How many edits the table has refused so far.
     unsigned RefusedEdits() const { return records_.RefusedEdits(); }
@@ -83,6 +92,9 @@ private:
 
     // After a fetch: queues a reset when the table was read anew meanwhile.
     void FollowOtherPrograms() const;
+    // Qt::FontRole / Qt::ToolTipRole of a cell: italics and the tip where its
+    // value is kept for the song files, else nothing.
+    QVariant KeptMark(int row, int column, int role) const;
     // The cell's text; none when it cannot be read, which is reported once.
     std::optional<std::u16string> ReadCell(int row, int column) const;
     // Moves the persistent indexes of the grid's rows as the table moved

@@ -14,6 +14,7 @@
 #include "ui/qt/SongSortProxy.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -199,6 +200,16 @@ void TdlImportAccess::ListFoundLibraries()
     }
 }
 
+void TdlImportAccess::closeEvent(QCloseEvent* event)
+{
+    // Kept changes live only as long as the window: the user may still want
+    // them in song files.
+    if (logic.CloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
 void TdlImportAccess::dragEnterEvent(QDragEnterEvent* event) { AcceptLocalFile(*event); }
 
 void TdlImportAccess::dragMoveEvent(QDragMoveEvent* event) { AcceptLocalFile(*event); }
@@ -357,8 +368,8 @@ bool TdlImportAccess::PostPendingEdit()
 
 bool TdlImportAccess::DeleteShownRow(int shownRow)
 {
-    const QModelIndex record = sortProxy->mapToSource(sortProxy->index(shownRow, 0));
-    return record.isValid() && songModel->DeleteRecord(record.row());
+    const QModelIndex gridRow = sortProxy->mapToSource(sortProxy->index(shownRow, 0));
+    return gridRow.isValid() && songModel->DeleteRecord(gridRow.row());
 }
 
 int TdlImportAccess::ShownRowCount() const { return sortProxy->rowCount(); }
@@ -367,9 +378,12 @@ void TdlImportAccess::FocusShownRow(int shownRow) { songGrid->setCurrentIndex(so
 
 void TdlImportAccess::FocusRecord(size_t record)
 {
-    const QModelIndex shown = sortProxy->mapFromSource(songModel->index(static_cast<int>(record), 0));
+    // The model's rows leave out the songs deleted for the song files, so a
+    // table record is not a grid row; a record the grid hides takes no row.
+    const int gridRow = songModel->RowOf(record);
+    const QModelIndex shown = gridRow < 0 ? QModelIndex() : sortProxy->mapFromSource(songModel->index(gridRow, 0));
     songGrid->setCurrentIndex(shown);
-    songGrid->scrollTo(shown);
+    if (shown.isValid()) songGrid->scrollTo(shown);
 }
 
 void TdlImportAccess::ShowCodePage(const CodePageState& state)

@@ -7,7 +7,8 @@
 // is the logic's view. The grid reads and writes through its model, the
 // dialogs are WindowDialogs. Errors show in the error box and the window
 // stays usable. A library's file or folder dropped onto the window opens as
-// if picked in the open dialog.
+// if picked in the open dialog. Closing asks first while grid changes kept
+// for the song files are in none yet.
 #pragma once
 
 #include "app/MainWindowLogic.h"
@@ -19,6 +20,7 @@
 #include <QString>
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -81,6 +83,9 @@ public:
     QLabel* overwriteWarning = nullptr;
 
 protected:
+    // Asks before kept changes that are in no song files yet are forgotten
+    // (MainWindowLogic::CloseQuery); a No leaves the window open.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QString kReadOnly = QStringLiteral("Table1: Cannot modify a read-only dataset.");
+const QString kKeyViolation = QStringLiteral("Key violation.");
 
 // Watches `models` with Qt's model tester for as long as it lives; what the
 // tester finds wrong is collected instead of printed. One at a time.
@@ -111,14 +111,25 @@ TEST(SongGridModelContract, EditsThatMoveRecordsDeletionsAndFailuresKeepTheContr
     EXPECT_EQ(titles(), "Bravo,Charlie,Delta");
     EXPECT_EQ(model.RefusedEdits(), 1u);
 
-    // Refused before anything is announced.
+    // A table that takes no change at all: changes are kept for the song
+    // files. A kept edit shows in place (no key order to follow), a kept
+    // deletion hides its row, and the table stays as it is.
     memory.changeFailure.clear();
     memory.writable = false;
-    EXPECT_FALSE(model.setData(model.index(0, 0), "Zulu"));
-    EXPECT_FALSE(model.DeleteRecord(0));
-    EXPECT_EQ(errors.size(), 4u);
-    EXPECT_EQ(errors.back(), "Table1: Cannot modify a read-only dataset");
-    EXPECT_EQ(titles(), "Bravo,Charlie,Delta");
+    EXPECT_TRUE(model.setData(model.index(0, 0), "Zulu"));
+    EXPECT_TRUE(model.DeleteRecord(1));
+    EXPECT_EQ(titles(), "Zulu,Delta");
+    EXPECT_EQ(memory.records.size(), 3u);
+    EXPECT_EQ(memory.records[0][0], "Bravo");
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors.back().rfind("information EasyWorship's library stays as it is.", 0), 0u) << errors.back();
+
+    // Refused before anything is announced: more than the field holds.
+    EXPECT_FALSE(model.setData(model.index(0, 0), QString(51, 'z')));
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors.back(),
+              "Table1: field 'Title' holds at most 50 characters; the value has 51. Shorten it and try again");
+    EXPECT_EQ(titles(), "Zulu,Delta");
     EXPECT_EQ(model.RefusedEdits(), 2u);
 
     EXPECT_TRUE(ContractWatch::Breaches().empty()) << ContractWatch::Breaches().front();
@@ -283,18 +294,20 @@ TEST_F(GridTest, TenThousandSongsSortByTitleInOneReadPassEachWay)
     EXPECT_TRUE(boxes.empty());
 }
 
+// A change the table refuses for its record alone (a library that takes no
+// change at all keeps them instead).
 TEST_F(GridTest, RefusedEditsAndDeletesShowTheTablesErrorAndChangeNothing)
 {
     TempFolder scratch;
     OpenMemorySample();
-    memory->writable = false;
+    memory->changeFailure = "Key violation";
     const QString before = Shown(0, 0);
 
     // An edit committed by leaving the cell.
     Type(0, 0, "Changed");
     window->songGrid->PostPendingEdit();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kReadOnly);
+    EXPECT_EQ(boxes[0].text, kKeyViolation);
     EXPECT_EQ(Shown(0, 0), before);
 
     // An edit pending when Go is pressed: the run does not start.
@@ -302,19 +315,21 @@ TEST_F(GridTest, RefusedEditsAndDeletesShowTheTablesErrorAndChangeNothing)
     window->outputFolderEdit->setText(QString::fromStdString(scratch / "out"));
     window->logic.GoClick();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, kReadOnly);
+    EXPECT_EQ(boxes[1].text, kKeyViolation);
     EXPECT_FALSE(fs::exists(scratch / "out"));
 
     deleteAnswer = true;
     PressCtrlDelete(1);
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[2].text, kReadOnly);
+    EXPECT_EQ(boxes[2].text, kKeyViolation);
     EXPECT_EQ(ShownRows(), 13);
     EXPECT_EQ(memory->records.size(), 13u);
+    EXPECT_FALSE(window->logic.Kept().Keeping());
+    EXPECT_TRUE(informationShown.empty());
     ExpectUsable();
 
-    // Usable: once writable again, the same edit goes through.
-    memory->writable = true;
+    // Usable: once the table takes it, the same edit goes through.
+    memory->changeFailure.clear();
     Type(0, 0, "Changed");
     window->songGrid->PostPendingEdit();
     EXPECT_EQ(boxes.size(), 3u);
@@ -473,7 +488,8 @@ std::map<std::string, std::string> FolderBytes(const TempFolder& folder)
 
 // An EasyWorship 6/7 library holds Unicode: the grid shows its own letters,
 // not their look-alikes in the code page (1252 here), sorts by them, and an
-// edit is refused as the library refuses every change.
+// edit of them is kept for the song files, letter for letter, as the library
+// takes no change.
 TEST_F(GridTest, AnEasyWorship6LibraryShowsItsOwnLetters)
 {
     TempFolder library;
@@ -501,17 +517,18 @@ TEST_F(GridTest, AnEasyWorship6LibraryShowsItsOwnLetters)
     const int cyrillicRow = static_cast<int>(titles.indexOf(cyrillic));
     ASSERT_GE(cyrillicRow, 0) << titles.join(", ").toStdString();
 
-    // Leaving the cell unchanged is no edit; changing it is refused, in the
-    // library's own words.
+    // Leaving the cell unchanged is no edit; changing it is kept, and the
+    // box says why in the library's own words.
     ASSERT_NE(Type(cyrillicRow, 0, cyrillic), nullptr);
     window->songGrid->PostPendingEdit();
-    EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    EXPECT_TRUE(informationShown.empty());
     ASSERT_NE(Type(cyrillicRow, 0, cyrillic + "!"), nullptr);
     window->songGrid->PostPendingEdit();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith("Table1: Cannot change an EasyWorship 6 or 7 library"))
-        << boxes[0].text.toStdString();
-    EXPECT_EQ(Shown(cyrillicRow, 0), cyrillic);
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    ASSERT_EQ(informationShown.size(), 1u);
+    EXPECT_TRUE(informationShown[0].text.contains("Cannot change an EasyWorship 6 or 7 library"))
+        << informationShown[0].text.toStdString();
+    EXPECT_EQ(Shown(cyrillicRow, 0), cyrillic + "!");
 }
 
 // An edit of an EasyWorship 2009 table holding a character its code page

@@ -69,6 +69,10 @@ protected:
             ++deleteQuestions;
             return deleteAnswer;
         };
+        dialogs.confirmLeave = [this](QWidget*, const QString& question) {
+            leaveQuestions.push_back(question);
+            return leaveAnswer;
+        };
         dialogs.showReport = [this](QWidget*, const QString& report) { reportsShown.push_back(report); };
         dialogs.showInformation = [this](QWidget* owner, const QString& text) {
             informationShown.push_back({owner->windowTitle(), text});
@@ -112,6 +116,8 @@ protected:
     std::vector<QString> folderPickerStarts;
     bool deleteAnswer = false;
     int deleteQuestions = 0;
+    bool leaveAnswer = false;
+    std::vector<QString> leaveQuestions;
     std::vector<QString> reportsShown;
     std::vector<ShownBox> informationShown;
 };
