@@ -513,7 +513,7 @@ TEST(MainWindowLogicKeptChanges, GoIntoTheSongFilesAndTheLibraryStaysAsItIs)
         SCOPED_TRACE(library.name);
         TempFolder scratch, out;
         const std::string table = MakeUnchangeableLibrary(library.kind, FsPath(scratch / "Data"));
-        const auto libraryBefore = FolderBytes(FsPath(scratch.Path()));
+        const auto libraryBefore = FolderBytes(scratch.Path());
         const auto backupsBefore = BackupsNow();
         FakeView view;
         MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
@@ -535,7 +535,7 @@ TEST(MainWindowLogicKeptChanges, GoIntoTheSongFilesAndTheLibraryStaysAsItIs)
         EXPECT_FALSE(logic.CloseQuery());
         EXPECT_EQ(view.log.back(), "ask 3 changes are not in any song files yet. Close anyway?");
 
-        view.folder = out.Path();
+        view.folder = Utf8Text(out.Path());
         logic.GoClick();
         ASSERT_TRUE(view.errors.empty()) << view.errors.front();
         EXPECT_NE(SongFile(out, "Amazing Love").find("#Title=Amazing Love\r\n"), std::string::npos);
@@ -557,7 +557,7 @@ TEST(MainWindowLogicKeptChanges, GoIntoTheSongFilesAndTheLibraryStaysAsItIs)
         EXPECT_TRUE(logic.CloseQuery());
         EXPECT_EQ(view.log.size(), asked);
 
-        EXPECT_EQ(FolderBytes(FsPath(scratch.Path())), libraryBefore);
+        EXPECT_EQ(FolderBytes(scratch.Path()), libraryBefore);
         EXPECT_EQ(BackupsNow(), backupsBefore);
     }
 }
@@ -567,7 +567,7 @@ TEST(MainWindowLogicKeptChanges, GoIntoTheSongFilesAndTheLibraryStaysAsItIs)
 TEST(MainWindowLogicKeptChanges, FollowTheirRecordWhenAnotherProgramDeletesOneBeforeIt)
 {
     TempFolder scratch, out;
-    const std::string table = MakeUnchangeableLibrary(Unchangeable::ValidityChecks, FsPath(scratch.Path()));
+    const std::string table = MakeUnchangeableLibrary(Unchangeable::ValidityChecks, scratch.Path());
     FakeView view;
     MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
     logic.SetSearchPlaces({});
@@ -582,7 +582,7 @@ TEST(MainWindowLogicKeptChanges, FollowTheirRecordWhenAnotherProgramDeletesOneBe
     paradox::DeleteTableRecord(table, 1, DefaultEnv());
     WriteFileBytes(scratch / "Songs.VAL", checks);
 
-    view.folder = out.Path();
+    view.folder = Utf8Text(out.Path());
     logic.GoClick();
     ASSERT_TRUE(view.errors.empty()) << view.errors.front();
     EXPECT_NE(SongFile(out, "Holy God").find("#Title=Holy God\r\n"), std::string::npos);
