@@ -214,14 +214,19 @@ SongGridRecords::SeenRecord SongGridRecords::Seen(int row, int field) const
 bool SongGridRecords::DeleteRecord(int row)
 {
     if (row < 0 || row >= rows_) return false;
-    // A record that cannot be read cannot be kept; the table's own deletion
-    // says what is wrong with it (and closes the table when its files went).
+    // A record that cannot be read cannot be kept; unless the table closed
+    // itself over it, the table's own deletion says what is wrong with it.
     SeenRecord seen;
     std::exception_ptr unreadable, refusal;
     try {
         seen = Seen(row, kUnbound);
     } catch (...) {
         unreadable = std::current_exception();
+    }
+    if (unreadable && !table_.Active()) {
+        Reload();  // its files went: the grid empties
+        Report(unreadable);
+        return false;
     }
     try {
         if (!kept_.Keeping()) table_.CheckWritable();

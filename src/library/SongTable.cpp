@@ -49,7 +49,13 @@ std::string NotWrittenInDoubleBytePage(int codePage)
 
 SongTable::ReadPass::ReadPass(SongTable& table) : table_(table)
 {
-    if (table.source_) lock_ = table.source_->BeginRead();
+    try {
+        if (table.source_) lock_ = table.source_->BeginRead();
+    } catch (...) {
+        // A source that lost its files serves nothing more, as after a change.
+        if (!table.source_->Readable()) table.Close();
+        throw;
+    }
     ++table.passes_;
     table.FollowReload();
 }

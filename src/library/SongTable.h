@@ -83,7 +83,8 @@ public:
     // A pass of reads over the table (a conversion, a listing): while it
     // lasts, other programs' changes to the files wait, and what the table
     // serves stays as it was at its start, which is the files as they are
-    // then. Outside a pass each RecordText is a pass of its own.
+    // then. Outside a pass each RecordText is a pass of its own. A pass that
+    // cannot begin because the files are gone closes the table.
     class ReadPass {
     public:
         explicit ReadPass(SongTable& table);

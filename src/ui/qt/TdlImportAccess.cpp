@@ -203,8 +203,9 @@ void TdlImportAccess::ListFoundLibraries()
 void TdlImportAccess::closeEvent(QCloseEvent* event)
 {
     // Kept changes live only as long as the window: the user may still want
-    // them in song files.
-    if (logic.CloseQuery())
+    // them in song files, the one in the cell editor too. A refused edit
+    // keeps the window open with its message.
+    if (PostPendingEdit() && logic.CloseQuery())
         event->accept();
     else
         event->ignore();

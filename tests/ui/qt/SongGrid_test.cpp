@@ -464,7 +464,10 @@ TEST_F(GridTest, AClosedTableShowsAgainWhenItsFileIsOpenedAgain)
     deleteAnswer = true;
     PressCtrlDelete(0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QString::fromStdString("Cannot lock \"" + table + "\". No such file or directory."));
+    // The record is read first (a deletion may be kept for the song files),
+    // which finds the file gone.
+    EXPECT_TRUE(boxes[0].text.startsWith(QString::fromStdString(table + ": "))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.endsWith("No such file or directory.")) << boxes[0].text.toStdString();
     EXPECT_FALSE(window->songs.Active());
     EXPECT_EQ(ShownRows(), 0);
 
