@@ -5,7 +5,9 @@
 // their files stay byte for byte as they were.
 #pragma once
 
+#include "library/paradox/LibraryBackup.h"
 #include "library/sqlite/EasyWorship6Library.h"
+#include "os/Env.h"
 #include "support/EasyWorshipSongs.h"
 #include "support/paradox/TableWriter.h"
 
@@ -13,6 +15,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,4 +95,18 @@ inline std::map<std::string, std::string> FolderBytes(const std::filesystem::pat
         if (entry.is_regular_file())
             files[Utf8Text(entry.path().lexically_relative(folder))] = ReadFileBytes(Utf8Text(entry.path()));
     return files;
+}
+
+// Everything below the folder a change copies the library into first
+// (LibraryBackup.h), by path relative to it: a test that keeps changes shows
+// that no copy was made.
+inline std::set<std::string> BackupEntries()
+{
+    std::set<std::string> names;
+    const std::string folder = paradox::BackupsFolder(DefaultEnv());
+    std::error_code missing;
+    if (folder.empty() || !std::filesystem::exists(FsPath(folder), missing)) return names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(FsPath(folder)))
+        names.insert(Utf8Text(entry.path().lexically_relative(FsPath(folder))));
+    return names;
 }

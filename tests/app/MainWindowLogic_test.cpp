@@ -12,7 +12,6 @@
 #include "app/ImportRun.h"
 #include "app/SongGridRecords.h"
 #include "library/SongTable.h"
-#include "library/paradox/LibraryBackup.h"
 #include "library/paradox/TableUpdate.h"
 #include "text/CodePage.h"
 
@@ -487,15 +486,6 @@ struct KeptGrid : SongGridRecords::Listener {
     SongGridRecords records;
 };
 
-std::vector<std::string> BackupsNow()
-{
-    const std::string backups = paradox::BackupsFolder(DefaultEnv());
-    std::vector<std::string> names;
-    if (!backups.empty() && fs::exists(FsPath(backups)))
-        for (const auto& entry : fs::directory_iterator(FsPath(backups))) names.push_back(Utf8Text(entry.path()));
-    return names;
-}
-
 std::string SongFile(const TempFolder& out, const std::string& name)
 {
     const std::string path = out / (name + ".sng");
@@ -514,7 +504,7 @@ TEST(MainWindowLogicKeptChanges, GoIntoTheSongFilesAndTheLibraryStaysAsItIs)
         TempFolder scratch, out;
         const std::string table = MakeUnchangeableLibrary(library.kind, FsPath(scratch / "Data"));
         const auto libraryBefore = FolderBytes(scratch.Path());
-        const auto backupsBefore = BackupsNow();
+        const auto backupsBefore = BackupEntries();
         FakeView view;
         MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
         logic.SetSearchPlaces({});
@@ -558,7 +548,7 @@ TEST(MainWindowLogicKeptChanges, GoIntoTheSongFilesAndTheLibraryStaysAsItIs)
         EXPECT_EQ(view.log.size(), asked);
 
         EXPECT_EQ(FolderBytes(scratch.Path()), libraryBefore);
-        EXPECT_EQ(BackupsNow(), backupsBefore);
+        EXPECT_EQ(BackupEntries(), backupsBefore);
     }
 }
 

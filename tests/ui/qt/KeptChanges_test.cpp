@@ -5,7 +5,6 @@
 #include "app/KeptChanges.h"
 #include "../../UnchangeableLibraries.h"
 #include "WindowFixture.h"
-#include "library/paradox/LibraryBackup.h"
 #include "os/Env.h"
 
 #include <QFont>
@@ -17,16 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const QString kEdited = QStringLiteral("O Sacred Head Now Wounded");
-
-// What the backups folder holds; a change of the library would add a copy.
-std::set<std::string> Backups()
-{
-    std::set<std::string> names;
-    const fs::path folder = FsPath(paradox::BackupsFolder(DefaultEnv()));
-    if (folder.empty() || !fs::exists(folder)) return names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(Utf8Text(entry.path().filename()));
-    return names;
-}
 
 }  // namespace
 
@@ -69,7 +58,7 @@ TEST_F(KeptChangesTest, GridChangesGoIntoTheSongFilesOnlyAndClosingAsksUntilARun
         const fs::path libraryFolder = scratch.Path() / "library";
         const std::string table = MakeUnchangeableLibrary(library.kind, libraryFolder);
         const auto libraryBefore = FolderBytes(libraryFolder);
-        const auto backupsBefore = Backups();
+        const auto backupsBefore = BackupEntries();
         MakeWindow();
         Open(table);
         ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
@@ -144,6 +133,6 @@ TEST_F(KeptChangesTest, GridChangesGoIntoTheSongFilesOnlyAndClosingAsksUntilARun
         window.reset();
 
         EXPECT_EQ(FolderBytes(libraryFolder), libraryBefore);
-        EXPECT_EQ(Backups(), backupsBefore);
+        EXPECT_EQ(BackupEntries(), backupsBefore);
     }
 }

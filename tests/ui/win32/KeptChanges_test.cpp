@@ -9,7 +9,6 @@
 #include "MainWindowFixture.h"
 #include "WindowBoxes.h"
 #include "app/ErrorBox.h"
-#include "library/paradox/LibraryBackup.h"
 #include "ui/win32/SongListView.h"
 #include "ui/win32/WindowText.h"
 
@@ -31,18 +30,6 @@ namespace {
 
 constexpr int kTitle = SongGridRecords::Title;
 constexpr int kAuthor = SongGridRecords::Author;
-
-// The names below the backups folder, or none when it does not exist.
-std::set<std::string> BackupNames()
-{
-    std::set<std::string> names;
-    const std::string folder = paradox::BackupsFolder(DefaultEnv());
-    std::error_code missing;
-    if (folder.empty() || !fs::exists(FsPath(folder), missing)) return names;
-    for (const auto& entry : fs::recursive_directory_iterator(FsPath(folder)))
-        names.insert(Utf8Text(entry.path().lexically_relative(FsPath(folder))));
-    return names;
-}
 
 class KeptInTheWindow : public MainWindow {
 protected:
@@ -125,7 +112,7 @@ class KeptChangesOf : public KeptInTheWindow, public ::testing::WithParamInterfa
 TEST_P(KeptChangesOf, EditAndDeletionReachTheSongFilesAndTheLibraryStaysAsItWas)
 {
     WindowBoxes& boxes = *boxesOwner;
-    const std::set<std::string> backupsBefore = BackupNames();
+    const std::set<std::string> backupsBefore = BackupEntries();
     OpenUnchangeable(GetParam().kind);
     const std::map<std::string, std::string> libraryBefore = FolderBytes(libraryFolder);
     ASSERT_EQ(Rows(), 4);
@@ -188,7 +175,7 @@ TEST_P(KeptChangesOf, EditAndDeletionReachTheSongFilesAndTheLibraryStaysAsItWas)
     // EasyWorship's files, with the library let go of.
     window.reset();
     EXPECT_EQ(FolderBytes(libraryFolder), libraryBefore);
-    EXPECT_EQ(BackupNames(), backupsBefore) << "no copy of the library was made";
+    EXPECT_EQ(BackupEntries(), backupsBefore) << "no copy of the library was made";
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, KeptChangesOf, ::testing::ValuesIn(kUnchangeableLibraries),
