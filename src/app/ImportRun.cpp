@@ -129,8 +129,10 @@ void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size(
     // (no letter the code page lacks) must not make the song UTF-8.
     std::array<std::string, kColumnSlots.size()> unicode;
     bool fits = !doubleByte;
+    bool valueLost = false;  // a value's bytes were no UTF-8
     for (size_t i = 0; i < positions.size(); ++i) {
         if (!ReadsText(positions, i)) continue;
+        if (overrides[i] == nullptr && table.LostCharacters(positions[i])) valueLost = true;
         unicode[i] = OnOneLine(overrides[i] ? *overrides[i] : table.AsUnicodeText(positions[i]), TextForm::Utf8);
         std::optional<std::string> exact = fits ? Utf8ToAnsiExact(unicode[i], codePage) : std::nullopt;
         if (exact)
@@ -145,11 +147,11 @@ void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size(
         // escape: such text reads alike in every code page, and the code
         // page's own conversion, the fastest, says whether it was exact.
         texts.lyrics = richText.Convert(richLyrics, codePage);
-        texts.lost = richText.LastLostCharacters();
+        texts.lost = richText.LastLostCharacters() || valueLost;
         if (richText.LastWasExact()) return;
     } else if (fits) {
         lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::Utf8, codePage);
-        texts.lost = richText.LastLostCharacters();
+        texts.lost = richText.LastLostCharacters() || valueLost;
         if (std::optional<std::string> exact = Utf8ToAnsiExact(*lyrics, codePage)) {
             texts.lyrics = std::move(*exact);
             return;
@@ -161,7 +163,7 @@ void ReadRecord(const SongTable& table, const std::array<int, kColumnSlots.size(
         texts.lyrics = std::move(*lyrics);
     } else {
         texts.lyrics = richText.ConvertToUtf8(richLyrics, RichTextConverter::TextBytes::Utf8, codePage);
-        texts.lost = richText.LastLostCharacters();
+        texts.lost = richText.LastLostCharacters() || valueLost;
     }
 }
 
@@ -249,6 +251,8 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
         if (observer == nullptr) continue;
         const std::string title =
             texts.utf8 ? song.GetHeaderValue("#Title") : AnsiToUtf8(song.GetHeaderValue("#Title"), codePage);
+        // Every conversion of ReadRecord ends with the lyrics.
+        if (richText.LastCutAtNul()) observer->LyricsCutAtNul(record, title);
         if (path.empty()) {
             observer->SongSkipped(record, title);
             continue;

@@ -70,6 +70,14 @@ public:
         (void)record;
         (void)title;
     }
+    // Before SongWritten or SongSkipped: the record's lyrics end at a NUL
+    // inside them (RichTextConverter::LastCutAtNul), a damaged byte; what
+    // followed it is not in the song.
+    virtual void LyricsCutAtNul(size_t record, const std::string& title)
+    {
+        (void)record;
+        (void)title;
+    }
     // After the last record: a change kept in the grid whose record is no
     // longer in the table as the user saw it (another program changed or
     // deleted it), so it was not applied. `title` is the one the grid showed.

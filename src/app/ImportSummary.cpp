@@ -2,6 +2,7 @@
 
 #include "os/Path.h"
 #include "text/CodePage.h"
+#include "text/PrintableText.h"
 
 #include <sstream>
 
@@ -22,6 +23,8 @@ void ImportSummary::SongSkipped(size_t record, const std::string& title)
 }
 
 void ImportSummary::SongLeftOut(size_t record, const std::string& title) { leftOut_.push_back({record, title}); }
+
+void ImportSummary::LyricsCutAtNul(size_t record, const std::string& title) { lyricsCut_.push_back({record, title}); }
 
 void ImportSummary::KeptChangeNotApplied(const std::string& title, bool deletion)
 {
@@ -60,7 +63,7 @@ std::string ImportSummary::Report() const
     const auto listRecords = [&out](const std::vector<RecordWithoutLyrics>& records) {
         for (const RecordWithoutLyrics& record : records) {
             out << "  record " << record.record + 1;
-            if (!record.title.empty()) out << ": " << record.title;
+            if (!record.title.empty()) out << ": " << PrintableText(record.title);
             out << '\n';
         }
     };
@@ -73,12 +76,12 @@ std::string ImportSummary::Report() const
         out << Counted(numbered.size(), "name", "names")
             << " got a number, because an earlier song of this run had the name:\n";
         for (const WrittenFile& file : numbered)
-            out << "  record " << file.record + 1 << ": " << FileNameOfPath(file.path) << '\n';
+            out << "  record " << file.record + 1 << ": " << PrintableText(FileNameOfPath(file.path)) << '\n';
     }
     const auto listTitles = [&out](const std::vector<WrittenFile>& files) {
         for (const WrittenFile& file : files) {
             out << "  record " << file.record + 1;
-            if (!file.title.empty()) out << ": " << file.title;
+            if (!file.title.empty()) out << ": " << PrintableText(file.title);
             out << '\n';
         }
     };
@@ -97,12 +100,18 @@ std::string ImportSummary::Report() const
             << " characters that could not be read (shown as \"?\" or U+FFFD):\n";
         listTitles(lost);
     }
+    if (!lyricsCut_.empty()) {
+        out << Counted(lyricsCut_.size(), "song's lyrics end", "songs' lyrics end")
+            << " at a damaged byte (a NUL); what followed it in the library is not in the song:\n";
+        listRecords(lyricsCut_);
+    }
     if (const std::vector<WrittenFile> lostLetters = NamesThatLostLetters(); !lostLetters.empty()) {
         out << Counted(lostLetters.size(), "file name", "file names") << " lost letters of "
             << (lostLetters.size() == 1 ? "its title" : "their titles")
             << "; \"Keep All Letters\" (--keep-letters) keeps them:\n";
         for (const WrittenFile& file : lostLetters)
-            out << "  record " << file.record + 1 << ": " << file.title << " -> " << FileNameOfPath(file.path) << '\n';
+            out << "  record " << file.record + 1 << ": " << PrintableText(file.title) << " -> "
+                << PrintableText(FileNameOfPath(file.path)) << '\n';
     }
     const auto numbers = Files([](const WrittenFile& file) { return !file.ccliNumber.empty(); });
     if (ccliNumbers_)
@@ -115,7 +124,8 @@ std::string ImportSummary::Report() const
         out << Counted(unusable.size(), "song number is not a CCLI number", "song numbers are not CCLI numbers")
             << " (1 to 10 digits) and " << (ccliNumbers_ ? "got" : "would get") << " no #CCLI line:\n";
         for (const WrittenFile& file : unusable)
-            out << "  record " << file.record + 1 << ": " << file.title << ": \"" << file.unusableCcli << "\"\n";
+            out << "  record " << file.record + 1 << ": " << PrintableText(file.title) << ": \""
+                << PrintableText(file.unusableCcli) << "\"\n";
     }
     if (const auto changed = Files([](const WrittenFile& file) { return file.changedInGrid; }); !changed.empty()) {
         out << Counted(changed.size(), "song", "songs") << " written with values changed in the grid:\n";
@@ -129,7 +139,8 @@ std::string ImportSummary::Report() const
         out << Counted(notApplied_.size(), "change", "changes")
             << " made in the grid not applied: the song was changed or deleted in the library since:\n";
         for (const NotApplied& change : notApplied_)
-            out << "  " << (change.deletion ? "deletion of " : "change of ") << '"' << change.title << "\"\n";
+            out << "  " << (change.deletion ? "deletion of " : "change of ") << '"' << PrintableText(change.title)
+                << "\"\n";
     }
     return out.str();
 }
@@ -141,6 +152,8 @@ std::string ImportSummary::Headline() const
     if (const size_t numbered = NumberedNames().size(); numbered > 0)
         line += ", " + Counted(numbered, "name", "names") + " got a number";
     if (const size_t utf8 = Utf8Songs().size(); utf8 > 0) line += ", " + std::to_string(utf8) + " in UTF-8";
+    if (!lyricsCut_.empty())
+        line += ", " + Counted(lyricsCut_.size(), "song's lyrics end", "songs' lyrics end") + " at a damaged byte";
     if (const size_t lost = NamesThatLostLetters().size(); lost > 0)
         line += ", " + Counted(lost, "name", "names") + " lost letters";
     if (!leftOut_.empty()) line += ", " + std::to_string(leftOut_.size()) + " deleted in the grid left out";

@@ -33,6 +33,7 @@ public:
     void SongWritten(const WrittenSong& song) override;
     void SongSkipped(size_t record, const std::string& title) override;
     void SongLeftOut(size_t record, const std::string& title) override;
+    void LyricsCutAtNul(size_t record, const std::string& title) override;
     void KeptChangeNotApplied(const std::string& title, bool deletion) override;
 
     // Songs written; each one has a file of its own.
@@ -49,20 +50,23 @@ public:
     std::vector<WrittenFile> Utf8Songs() const;
     // The files whose names lost letters of their titles, in table order.
     std::vector<WrittenFile> NamesThatLostLetters() const;
+    // The records whose lyrics end at a damaged byte (a NUL), in table order.
+    const std::vector<RecordWithoutLyrics>& LyricsCut() const { return lyricsCut_; }
     // The songs deleted in the grid, left out, in table order.
     const std::vector<RecordWithoutLyrics>& LeftOut() const { return leftOut_; }
 
     // The whole summary as text lines for a person to read: the code page
     // and why, how many songs, then every record without lyrics, every name
     // that got a number, every song written in UTF-8, every song holding
-    // characters that could not be read, every name that lost letters of its
+    // characters that could not be read, every record whose lyrics end at a
+    // damaged byte, every name that lost letters of its
     // title, what became of the CCLI numbers, and the grid's kept changes:
     // the songs written with them, those left out, those not applied.
     std::string Report() const;
 
     // The counts of Report() in one line, for a glance after the run:
     // "5 songs written, 1 record without lyrics skipped, 1 name got a number,
-    // 2 names lost letters."
+    // 1 song's lyrics end at a damaged byte, 2 names lost letters."
     std::string Headline() const;
 
 private:
@@ -74,6 +78,7 @@ private:
     std::vector<WrittenFile> writtenFiles_;
     std::vector<RecordWithoutLyrics> recordsWithoutLyrics_;
     std::vector<RecordWithoutLyrics> leftOut_;
+    std::vector<RecordWithoutLyrics> lyricsCut_;
     struct NotApplied {
         std::string title;
         bool deletion;

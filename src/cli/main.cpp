@@ -15,6 +15,7 @@
 #include "os/SystemCodePage.h"
 #include "text/CodePage.h"
 #include "text/CodePageNames.h"
+#include "text/PrintableText.h"
 #include "text/rtf/RichText.h"
 
 #include <algorithm>
@@ -66,9 +67,11 @@ void ListSongs(SongTable& table, bool songNumbers)
     const std::optional<int> songNumber = songNumbers ? table.FindField(kSongNumberColumn) : std::nullopt;
     const SongTable::ReadPass pass(table);
     for (table.First(); !table.Eof(); table.Next()) {
-        std::cout << table.AsUnicodeText(title) << '\t' << table.AsUnicodeText(author) << '\t'
-                  << table.AsUnicodeText(copyright);
-        if (songNumbers) std::cout << '\t' << (songNumber ? table.AsUnicodeText(*songNumber) : std::string());
+        // One line per song, whatever the values hold (text/PrintableText.h).
+        std::cout << PrintableText(table.AsUnicodeText(title)) << '\t' << PrintableText(table.AsUnicodeText(author))
+                  << '\t' << PrintableText(table.AsUnicodeText(copyright));
+        if (songNumbers)
+            std::cout << '\t' << (songNumber ? PrintableText(table.AsUnicodeText(*songNumber)) : std::string());
         std::cout << '\n';
     }
 }

@@ -200,6 +200,13 @@ std::string SongTable::AsUnicodeText(int field) const
     return source_->UnicodeText(current_, static_cast<size_t>(field));
 }
 
+bool SongTable::LostCharacters(int field) const
+{
+    CheckField(field);
+    if (RecordCount() == 0) return false;
+    return source_->LostCharacters(current_, static_cast<size_t>(field));
+}
+
 bool SongTable::StoresUnicode() const { return source_ && source_->StoresUnicode(); }
 
 template <typename Read>

@@ -64,6 +64,9 @@ public:
     // The same value as UTF-8: the library's own text where it stores
     // Unicode (StoresUnicode), else AsText's bytes read in the code page.
     std::string AsUnicodeText(int field) const;
+    // Whether the files held bytes in that value that name no character,
+    // which AsUnicodeText gives as U+FFFD (TableSource::LostCharacters).
+    bool LostCharacters(int field) const;
     // Whether the files hold their text in Unicode (EasyWorship 6/7), so that
     // AsText may be a look-alike of it; false when closed.
     bool StoresUnicode() const;

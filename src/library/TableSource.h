@@ -47,6 +47,15 @@ public:
     // The value of `field` of record `row` as UTF-8, exact where the files
     // hold Unicode; by default Text's bytes read in CodePage().
     virtual std::string UnicodeText(size_t row, size_t field) const;
+    // Whether the files held bytes in that value that name no character, and
+    // UnicodeText gives U+FFFD for them: a Unicode source's bytes that are no
+    // UTF-8. The lyrics' rich text says so itself (RichTextConverter).
+    virtual bool LostCharacters(size_t row, size_t field) const
+    {
+        (void)row;
+        (void)field;
+        return false;
+    }
 
     // The ANSI code page Text and the changes are in; its SongTable sets it.
     int CodePage() const { return codePage_; }

@@ -1,5 +1,7 @@
 #include "text/Utf8.h"
 
+#include <utility>
+
 void AppendUtf8(std::string& out, char32_t ch)
 {
     if (ch < 0x80) {
@@ -67,6 +69,31 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& pos)
     }
     pos += length;
     return value;
+}
+
+bool ReplaceMalformedUtf8(std::string& text)
+{
+    // Well-formed text, the common case, is only read.
+    std::size_t pos = 0;
+    for (;;) {
+        if (pos == text.size()) return false;
+        const std::size_t start = pos;
+        if (DecodeUtf8(text, pos) == kReplacementCharacter && pos - start == 1) {
+            pos = start;
+            break;
+        }
+    }
+    std::string mended = text.substr(0, pos);
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const char32_t ch = DecodeUtf8(text, pos);
+        if (ch == kReplacementCharacter && pos - start == 1)
+            AppendUtf8(mended, kReplacementCharacter);
+        else
+            mended.append(text, start, pos - start);
+    }
+    text = std::move(mended);
+    return true;
 }
 
 namespace {

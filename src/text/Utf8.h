@@ -22,6 +22,11 @@ void AppendUtf8(std::string& out, char32_t ch);
 // only; decoding resumes at the next byte, so every bad byte is one U+FFFD.
 char32_t DecodeUtf8(std::string_view s, std::size_t& pos);
 
+// Makes `text` well-formed UTF-8: each byte DecodeUtf8 finds no character
+// in becomes U+FFFD. Returns whether any did; well-formed text, U+FFFD
+// itself included, stays as it is.
+bool ReplaceMalformedUtf8(std::string& text);
+
 // Decodes the character of UTF-16 text starting at `pos` and advances past
 // it: a surrogate pair is one character, a lone surrogate U+FFFD.
 char32_t DecodeUtf16(std::u16string_view s, std::size_t& pos);

@@ -2,6 +2,7 @@
 #include "os/Env.h"
 
 #include "../MemoryTableSource.h"
+#include "../SongFileCharacters.h"
 #include "../TempFolder.h"
 #include "../library/sqlite/EasyWorship6Library.h"
 #include "app/ImportSummary.h"
@@ -161,7 +162,7 @@ TEST_F(ImportRun, UnderADoubleBytePageEverySongIsUtf8)
         {"2", "", Rtf("Amen"), "", "Amen"},
     });
     ImportSongs(DefaultEnv(), folder.Path().string(), table, richText, &summary,
-                 ImportOptions{FileNameLetters::All, false, 936});
+                ImportOptions{FileNameLetters::All, false, 936});
     EXPECT_EQ(
         ReadFileBytes(folder / "\u4E2D\u6587.sng"),
         "\xEF\xBB\xBF#Title=\u4E2D\u6587\r\n#Author=\u4E3B\r\n#Editor=Tessaline 1.0\r\n---\r\n\u4F60\u597D ok\r\n");
@@ -228,7 +229,8 @@ TEST_F(ImportRun, EverySongNamedWithLettersAndTheSummaryNamesTheFilesThatLostSom
         ImportSummary runSummary(false, {1251, CodePageReason::Option});
         RandSeed = 0;
         TempFolder into;
-        ImportSongs(DefaultEnv(), into.Path().string(), table, richText, &runSummary, ImportOptions{letters, false, 1251});
+        ImportSongs(DefaultEnv(), into.Path().string(), table, richText, &runSummary,
+                    ImportOptions{letters, false, 1251});
         std::vector<std::string> names = into.Names();
         std::sort(names.begin(), names.end());
         return std::make_pair(runSummary, names);
@@ -239,9 +241,9 @@ TEST_F(ImportRun, EverySongNamedWithLettersAndTheSummaryNamesTheFilesThatLostSom
     const std::string page = "Read in Windows-1251 (Cyrillic), chosen with --code-page.\n";
     EXPECT_EQ(basic.Report(),
               page + "5 songs written.\n"
-              "2 file names lost letters of their titles; \"Keep All Letters\" (--keep-letters) keeps them:\n"
-              "  record 2: Amen \u0421\u043B\u0430\u0432\u0430 -> Amen .sng\n"
-              "  record 5: Hallelujah \u0410\u043C\u0438\u043D\u044C -> Hallelujah .sng\n");
+                     "2 file names lost letters of their titles; \"Keep All Letters\" (--keep-letters) keeps them:\n"
+                     "  record 2: Amen \u0421\u043B\u0430\u0432\u0430 -> Amen .sng\n"
+                     "  record 5: Hallelujah \u0410\u043C\u0438\u043D\u044C -> Hallelujah .sng\n");
     EXPECT_EQ(basic.Headline(), "5 songs written, 2 names lost letters.");
     const auto [all, allNames] = run(FileNameLetters::All);
     EXPECT_EQ(allNames, (std::vector<std::string>{"12 Слава.sng", "Amen Слава.sng", "Hallelujah Аминь.sng",
@@ -436,5 +438,113 @@ TEST_F(ImportRun, ASongNumberBeyondTheCodePageNeverMakesASongUtf8)
                                                                 "#Editor=Tessaline 1.0\r\n---\r\nStille Nacht\r\n");
         ASSERT_EQ(seen.WrittenFiles().size(), 2u);
         EXPECT_EQ(seen.WrittenFiles()[0].unusableCcli, "\u0414\u0430 12");
+    }
+}
+
+// A song number kept as a number (a column declared REAL) reads as its
+// digits: it is a CCLI number like any other, not "1e+06".
+TEST_F(ImportRun, ASongNumberKeptAsANumberIsACcliNumber)
+{
+    std::string schema = ew6::kSongSchema;
+    schema.replace(schema.find("reference_number TEXT"), 21, "reference_number REAL");
+    ew6::WriteDatabase(folder / "Songs.db", schema,
+                       "INSERT INTO song (rowid, title, reference_number) VALUES (?1, ?2, ?3)",
+                       {{"1", "Amazing Grace", "1000000"}});
+    ew6::WriteDatabase(folder / "SongWords.db", ew6::kWordSchema, "INSERT INTO word (song_id, words) VALUES (?1, ?2)",
+                       {{"1", "{\\rtf1\\ansi Amazing grace\\par}"}});
+    SongLibrary table("Table1", DefaultEnv());
+    table.Open(folder / "Songs.db");
+    ImportOptions options;
+    options.ccliNumbers = true;
+    ImportSummary seen(true);
+    const std::string out = folder / "out";
+    ImportSongs(DefaultEnv(), out, table, richText, &seen, options);
+    EXPECT_EQ(ReadFileBytes(out + "/Amazing Grace.sng"),
+              "#Title=Amazing Grace\r\n#CCLI=1000000\r\n#Editor=Tessaline 1.0\r\n---\r\nAmazing grace\r\n");
+    ASSERT_EQ(seen.WrittenFiles().size(), 1u);
+    EXPECT_EQ(seen.WrittenFiles()[0].unusableCcli, "");
+}
+
+// A raw NUL ends a text for every reader. Lyrics keep the cut, but the
+// summary names each song it cut short; NULs after the rich text are
+// padding and cut nothing. In a short value the NUL ends the value.
+TEST_F(ImportRun, ANulInsideTheLyricsIsReportedAndEndsShortValues)
+{
+    using namespace std::string_literals;
+    ew6::WriteLibrary(folder.Path().string(),
+                      {{1, "Amazing Grace", "", "", "{\\rtf1\\ansi Amazing grace\\par How sweet\0 the sound\\par}"s},
+                       {2, "Stille\0Nacht"s, "Franz\0 Gruber"s, "PD\0x"s, "{\\rtf1\\ansi Stille Nacht\\par}\0\0"s,
+                        "22025\0 99"s},
+                       {3, "Lost", "", "", "\0{\\rtf1\\ansi Lost\\par}"s}});
+    SongLibrary table("Table1", DefaultEnv());
+    table.Open(folder / "Songs.db");
+    ImportOptions options;
+    options.ccliNumbers = true;
+    ImportSummary seen(true);
+    const std::string out = folder / "out";
+    ImportSongs(DefaultEnv(), out, table, richText, &seen, options);
+    EXPECT_EQ(ReadFileBytes(out + "/Amazing Grace.sng"),
+              "#Title=Amazing Grace\r\n#Editor=Tessaline 1.0\r\n---\r\nAmazing grace\r\nHow sweet\r\n");
+    EXPECT_EQ(
+        ReadFileBytes(out + "/Stille.sng"),
+        "#Title=Stille\r\n#Author=Franz\r\n#(c)=PD\r\n#CCLI=22025\r\n#Editor=Tessaline 1.0\r\n---\r\nStille Nacht\r\n");
+    EXPECT_FALSE(std::filesystem::exists(FsPath(out + "/Lost.sng")));
+    EXPECT_EQ(seen.Report(), "Read in Windows-1252 (Western European): the system has no page of its own and "
+                             "the library's songs declare none.\n"
+                             "2 songs written.\n"
+                             "1 record without lyrics skipped:\n"
+                             "  record 3: Lost\n"
+                             "2 songs' lyrics end at a damaged byte (a NUL); what followed it in the library is "
+                             "not in the song:\n"
+                             "  record 1: Amazing Grace\n"
+                             "  record 3: Lost\n"
+                             "1 CCLI number written.\n");
+    EXPECT_EQ(seen.Headline(),
+              "2 songs written, 1 record without lyrics skipped, 2 songs' lyrics end at a damaged byte.");
+
+    // EasyWorship 2009's memo: the same, from the code page's bytes.
+    auto memo = Songs({{"1", "", Rtf("Gro\\'df\0 Gott"s), "", "Memo"}, {"2", "", Rtf("Ganz") + "\0\0"s, "", "Whole"}});
+    ImportSummary memoSeen;
+    ImportSongs(DefaultEnv(), folder / "memo", memo, richText, &memoSeen);
+    EXPECT_EQ(ReadFileBytes(folder / "memo/Memo.sng"), "#Title=Memo\r\n#Editor=Tessaline 1.0\r\n---\r\nGro\xDF\r\n");
+    ASSERT_EQ(memoSeen.LyricsCut().size(), 1u);
+    EXPECT_EQ(memoSeen.LyricsCut()[0].record, 0u);
+    EXPECT_EQ(memoSeen.LyricsCut()[0].title, "Memo");
+}
+
+// Bytes of an EasyWorship 6/7 value that are no UTF-8 become U+FFFD, as in
+// the lyrics: a song file marked UTF-8 is well-formed UTF-8, and the song is
+// listed as holding characters that could not be read. A U+FFFD the library
+// itself holds is a character like any other.
+TEST_F(ImportRun, BytesThatAreNoUtf8BecomeReplacementCharactersInEveryValue)
+{
+    const struct {
+        std::string title, author, copyright;
+        std::string header;  // the header lines the file shows for them
+        bool lost;
+    } cases[] = {
+        {"Caf\xFF", "", "", "#Title=Caf\uFFFD\r\n", true},                          // no character uses 0xFF
+        {"Two", "A\xE2\x82", "", "#Title=Two\r\n#Author=A\uFFFD\uFFFD\r\n", true},  // cut off
+        {"Three", "", "\xED\xA0\x80 PD", "#Title=Three\r\n#(c)=\uFFFD\uFFFD\uFFFD PD\r\n", true},  // a surrogate
+        {"Over\xC0\xAF", "", "", "#Title=Over\uFFFD\uFFFD\r\n", true},                             // an overlong "/"
+        {"Held \uFFFD", "", "", "#Title=Held \uFFFD\r\n", false},
+    };
+    std::vector<ew6::Song> songs;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        songs.push_back({static_cast<int64_t>(i + 1), cases[i].title, cases[i].author, cases[i].copyright,
+                         "{\\rtf1\\ansi Words\\par}"});
+    ew6::WriteLibrary(folder.Path().string(), songs);
+    SongLibrary table("Table1", DefaultEnv());
+    table.Open(folder / "Songs.db");
+    ImportSongs(DefaultEnv(), folder / "out", table, richText, &summary);
+
+    ASSERT_EQ(summary.WrittenFiles().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const WrittenSong& song = summary.WrittenFiles()[i];
+        const std::string file = ReadFileBytes(song.path);
+        EXPECT_EQ(FirstForbiddenCharacter(file), std::nullopt) << cases[i].header;
+        EXPECT_TRUE(song.utf8) << cases[i].header;
+        EXPECT_EQ(file, "\xEF\xBB\xBF" + cases[i].header + "#Editor=Tessaline 1.0\r\n---\r\nWords\r\n");
+        EXPECT_EQ(song.lostCharacters, cases[i].lost) << cases[i].header;
     }
 }

@@ -5,9 +5,9 @@
 #include "../library/paradox/UnicodeTable.h"
 #include "../library/sqlite/EasyWorship6Library.h"
 #include "../library/sqlite/UnicodeLibrary.h"
+#include "os/Path.h"
 #include "support/EasyWorshipSongs.h"
 #include "support/paradox/TableWriter.h"
-#include "os/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -329,15 +329,16 @@ TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)
     const Result r = RunConvert({scratch / "Data/Songs.db", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, kReadInWestern + "3 songs written.\n"
-                     "1 record without lyrics skipped:\n"
-                     "  record 4: Without lyrics\n"
-                     "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
-                     "  record 2: B\u00F3g si\u0119 rodzi\n"
-                     "  record 3: \u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C\n"
-                     "1 file name lost letters of its title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
-                     "  record 2: B\u00F3g si\u0119 rodzi -> Bg sie rodzi.sng\n"
-                     "Output folder: " +
+    EXPECT_EQ(r.out, kReadInWestern +
+                         "3 songs written.\n"
+                         "1 record without lyrics skipped:\n"
+                         "  record 4: Without lyrics\n"
+                         "2 songs written in UTF-8, because Windows-1252 cannot hold all of their letters:\n"
+                         "  record 2: B\u00F3g si\u0119 rodzi\n"
+                         "  record 3: \u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C\n"
+                         "1 file name lost letters of its title; \"Keep All Letters\" (--keep-letters) keeps them:\n"
+                         "  record 2: B\u00F3g si\u0119 rodzi -> Bg sie rodzi.sng\n"
+                         "Output folder: " +
                          out + "\n");
     // The Polish and the Russian song are UTF-8 files; the German one, which
     // 1252 holds, is as it always was. The Russian title keeps its letters,
@@ -497,8 +498,8 @@ TEST(ConvertProgram, GreekAndCyrillicLibrariesNameEverySongWithItsLetters)
     ExpectSongFiles(greekOut,
                     {{"Κύριε ελέησον.sng", false, "#Title=\xCA\xFD\xF1\xE9\xE5 \xE5\xEB\xDD\xE7\xF3\xEF\xED\r\n", "",
                       "Verse 1\r\n\xCA\xFD\xF1\xE9\xE5\r\n"},
-                     {"Χριστός ανέστη.sng", false, "#Title=\xD7\xF1\xE9\xF3\xF4\xFC\xF2 \xE1\xED\xDD\xF3\xF4\xE7\r\n", "",
-                      "Verse 1\r\n\xD7\xF1\xE9\xF3\xF4\xFC\xF2\r\n"},
+                     {"Χριστός ανέστη.sng", false, "#Title=\xD7\xF1\xE9\xF3\xF4\xFC\xF2 \xE1\xED\xDD\xF3\xF4\xE7\r\n",
+                      "", "Verse 1\r\n\xD7\xF1\xE9\xF3\xF4\xFC\xF2\r\n"},
                      {"Псалом 23.sng", true, "#Title=Псалом 23\r\n", "", "Verse 1\r\nГосподь\r\n"}},
                     false, "Windows-1253");
 }
@@ -565,8 +566,8 @@ TEST(ConvertProgram, SoftLineBreaksAreLinesAndNoControlCharacterReachesASongFile
 {
     TempFolder scratch;
     fs::create_directory(scratch / "ew6");
-    const std::string label =
-        "{\\pard\\sdparawysiwghidden\\qc\\plain\\sdewtemplatestyle101\\fs146{\\*\\sdfsreal 72.9}\\sdfsauto Verse 1\\par}";
+    const std::string label = "{\\pard\\sdparawysiwghidden\\qc\\plain\\sdewtemplatestyle101\\fs146{\\*\\sdfsreal "
+                              "72.9}\\sdfsauto Verse 1\\par}";
     ew6::WriteLibrary(
         scratch / "ew6",
         {
@@ -587,22 +588,21 @@ TEST(ConvertProgram, SoftLineBreaksAreLinesAndNoControlCharacterReachesASongFile
                                  "\\u133?x\\u65279?\\u150?\\u8233?y"}}})},
         });
     sample::WriteEasyWorshipTable(
-        scratch / "Songs.DB",
-        {
-            // Plain text, as other programs wrote the memo.
-            {"Plain", "", "", "Plain\x0Blyrics\x07\r\nend\x0C"},
-            // Raw, \'hh and \uN forms; 1252's own 0x85 is "...", a letter.
-            {"Soft\x0B"
-             "breaks\x07",
-             "Ann\x85", "\x1B\xA9 2020",
-             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tahoma;}}\r\n\\pard One\\'0btwo\\par Three\x0B"
-             "four\\line five\\u8232?six\\par Seven\\'0c\\'07\x1B"
-             "eight\\u133?nine\\u65279?\\'85\\par}"},
-            // Letters beyond 1252: in UTF-8, that 0x85 is U+2026.
-            {"Tebe\x0Bpoyom", "D.\x85", "",
-             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tahoma;}}\\pard "
-             "\\u1058?\\u1077?\\u1073?\\u1077?\\u11?\\'85\\u8232?x\\'07\\u150?\\par}"},
-        });
+        scratch / "Songs.DB", {
+                                  // Plain text, as other programs wrote the memo.
+                                  {"Plain", "", "", "Plain\x0Blyrics\x07\r\nend\x0C"},
+                                  // Raw, \'hh and \uN forms; 1252's own 0x85 is "...", a letter.
+                                  {"Soft\x0B"
+                                   "breaks\x07",
+                                   "Ann\x85", "\x1B\xA9 2020",
+                                   "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tahoma;}}\r\n\\pard One\\'0btwo\\par Three\x0B"
+                                   "four\\line five\\u8232?six\\par Seven\\'0c\\'07\x1B"
+                                   "eight\\u133?nine\\u65279?\\'85\\par}"},
+                                  // Letters beyond 1252: in UTF-8, that 0x85 is U+2026.
+                                  {"Tebe\x0Bpoyom", "D.\x85", "",
+                                   "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tahoma;}}\\pard "
+                                   "\\u1058?\\u1077?\\u1073?\\u1077?\\u11?\\'85\\u8232?x\\'07\\u150?\\par}"},
+                              });
     const std::vector<ExpectedSong> ew6Songs = {
         {"Soft breaks.sng", false, "#Title=Soft breaks\r\n#Author=Ann Bob\r\n#(c)=\xA9 2020\r\n", "",
          "Verse 1\r\nOne\r\ntwo\r\nThree\r\nfour\r\nfive\r\nSix\r\nseven\r\nEight\r\nnine\r\n"},
@@ -906,3 +906,31 @@ TEST(ConvertProgram, FindListsTheLibrariesOfWinePrefixesNewestFirstAndEveryPickM
     }
 }
 #endif
+
+// What the library holds is printed one song per line, whatever it holds:
+// line breaks, tabs, escape sequences and other controls show as escapes,
+// so that no value can split a song's line, forge a line of the summary,
+// or reach the terminal as a command.
+TEST(ConvertProgram, LibraryTextIsPrintedOneLinePerSong)
+{
+    TempFolder scratch;
+    ew6::WriteLibrary(scratch.Path().string(),
+                      {{1, "Two\r\nLines", "Tab\there", "Back\\slash", "{\\rtf1\\ansi one\\par}",
+                        "22025\r\n  record 99: Forged Song"},
+                       {2, "Esc\x1b[31mRed", "Del\x7f", "C1\u0085NEL", "{\\rtf1\\ansi two\\par}", "\abell"}});
+    const Result list = RunConvert({"--list", "--ccli", scratch / "Songs.db"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "Two\\r\\nLines\tTab\\there\tBack\\\\slash\t22025\\r\\n  record 99: Forged Song\n"
+                        "Esc\\x1b[31mRed\tDel\\x7f\tC1\\x85NEL\t\\x07bell\n");
+
+    const Result run = RunConvert({"--ccli", "--code-page", "1252", scratch / "Songs.db", scratch / "out"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(": \"22025\\r\\n  record 99: Forged Song\"\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(": \"\\x07bell\"\n"), std::string::npos) << run.out;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_FALSE(line.starts_with("  record 99")) << run.out;
+        for (const char c : line)
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << ::testing::PrintToString(line);
+    }
+}

@@ -1,8 +1,8 @@
 // No song file holds a control character beyond its line ends and its
 // byte-order mark: checked here for every golden file, so that none can be
 // committed with one.
-#include "../GoldenFiles.h"
 #include "../SongFileCharacters.h"
+#include "../GoldenFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +30,57 @@ TEST(SongFileCharacters, TheCheckFindsEachForbiddenCharacterAndNothingElse)
         {"a\x1B", 1},
         {"a\x7F", 1},
         {"a\0"s, 1},
-        {"\xEF\xBB\xBF" "a\u0085", 4},
-        {"\xEF\xBB\xBF" "a\u0080", 4},
-        {"\xEF\xBB\xBF" "a\u009F", 4},
-        {"\xEF\xBB\xBF" "a\uFEFF", 4},
-        {"\xEF\xBB\xBF" "a\u2028", 4},
-        {"\xEF\xBB\xBF" "a\u2029", 4},
-        {"\xEF\xBB\xBF" "a\x0B", 4},
+        {"\xEF\xBB\xBF"
+         "a\u0085",
+         4},
+        {"\xEF\xBB\xBF"
+         "a\u0080",
+         4},
+        {"\xEF\xBB\xBF"
+         "a\u009F",
+         4},
+        {"\xEF\xBB\xBF"
+         "a\uFEFF",
+         4},
+        {"\xEF\xBB\xBF"
+         "a\u2028",
+         4},
+        {"\xEF\xBB\xBF"
+         "a\u2029",
+         4},
+        {"\xEF\xBB\xBF"
+         "a\x0B",
+         4},
+        // UTF-8 that is not well formed: a byte no character uses, a
+        // sequence cut off (at the end and before ASCII), a surrogate, an
+        // overlong form, a continuation byte alone, beyond U+10FFFF.
+        {"\xEF\xBB\xBF"
+         "a\xFF",
+         4},
+        {"\xEF\xBB\xBF"
+         "a\xE2\x82",
+         4},
+        {"\xEF\xBB\xBF"
+         "a\xE2\x82z",
+         4},
+        {"\xEF\xBB\xBF"
+         "a\xED\xA0\x80",
+         4},
+        {"\xEF\xBB\xBF"
+         "a\xC0\xAF",
+         4},
+        {"\xEF\xBB\xBF"
+         "a\xE0\x80\xAF",
+         4},
+        {"\xEF\xBB\xBF"
+         "\u00E9\xA9",
+         5},
+        {"\xEF\xBB\xBF"
+         "a\xF4\x90\x80\x80",
+         4},
+        {"\xEF\xBB\xBF"
+         "\U0010FFFF\uFFFD\uD7FF\U00010000",
+         std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(FirstForbiddenCharacter(c.file), c.first) << ::testing::PrintToString(c.file);
 }

@@ -1,10 +1,9 @@
 #include "library/paradox/FieldText.h"
 
+#include "library/NumberText.h"
 #include "library/paradox/Encoding.h"
 #include "library/paradox/TableError.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -65,14 +64,6 @@ std::string TimeText(int64_t milliseconds)
     return result;
 }
 
-std::string DoubleText(double value, bool twoDecimals)
-{
-    char text[400];  // a fixed double needs at most 309 digits before the point
-    const auto result = twoDecimals ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2)
-                                    : std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
 // 17 bytes: sign bit and decimal count in the first byte, then 32 digits as
 // nibbles; a negative value has every digit nibble inverted.
 std::string BcdText(const unsigned char* slot, size_t decimals, const std::string& file, const ValueLocation& where)
@@ -91,7 +82,9 @@ std::string BcdText(const unsigned char* slot, size_t decimals, const std::strin
     const size_t firstNonZero = whole.find_first_not_of('0');
     whole = firstNonZero == std::string::npos ? "0" : whole.substr(firstNonZero);
     std::string text = whole;
-    if (decimals > 0) text += "." + digits.substr(kDigits - decimals);
+    // A whole value reads as its digits, as the other numeric types do.
+    const std::string fraction = digits.substr(kDigits - decimals);
+    if (fraction.find_first_not_of('0') != std::string::npos) text += "." + fraction;
     if (negative && text.find_first_not_of("0.") != std::string::npos) text.insert(0, "-");
     return text;
 }
@@ -124,8 +117,8 @@ std::string FieldValueText(const FieldDescriptor& field, const unsigned char* sl
     case FieldType::Long:
     case FieldType::AutoIncrement: return std::to_string(ReadFlippedInt(slot, field.width));
     case FieldType::Logical: return (slot[0] ^ 0x80) != 0 ? "True" : "False";
-    case FieldType::Number: return DoubleText(ReadFlippedDouble(slot), false);
-    case FieldType::Currency: return DoubleText(ReadFlippedDouble(slot), true);
+    case FieldType::Number: return NumberText(ReadFlippedDouble(slot));
+    case FieldType::Currency: return NumberText(ReadFlippedDouble(slot), 2);
     case FieldType::Bcd: return BcdText(slot, field.size, file, where);
     case FieldType::Date: return DateText(ReadFlippedInt(slot, 4));
     case FieldType::Time: {

@@ -3,12 +3,14 @@
 // Fixed forms, independent of locale:
 //   alpha                  the stored bytes up to the first NUL, not re-encoded
 //   short, long, autoinc   decimal: "-42", "1123"
-//   number                 the shortest decimal that reads back to the same
-//                          double, "." as decimal separator, exponent "e" for
-//                          very large or small values: "3.25", "-0.1", "1e+20"
-//   currency               fixed with two decimals: "1234.50", "-0.05"
-//   BCD                    fixed with the field's own decimals: "-12.3400",
-//                          "0.5" for one decimal, "17" for none
+//   number                 a whole value as its digits, any other as the
+//                          shortest decimal that reads back to the same
+//                          double, "." as decimal separator, never an
+//                          exponent: "1000000", "3.25", "-0.1" (NumberText)
+//   currency               a whole value as its digits, any other fixed with
+//                          two decimals: "1234.50", "-0.05", "10"
+//   BCD                    a whole value as its digits, any other fixed with
+//                          the field's own decimals: "-12.3400", "0.5", "17"
 //   logical                "True" or "False"
 //   date                   "YYYY-MM-DD" (proleptic Gregorian, 1 = 0001-01-01)
 //   time                   "HH:MM:SS", with ".mmm" when the milliseconds are not 0

@@ -1,6 +1,7 @@
 #include "library/sqlite/SqliteDatabase.h"
 
 #include "compat/SysUtils.h"
+#include "library/NumberText.h"
 #include "library/sqlite/Utf8Collation.h"
 #include "os/Env.h"
 #include "os/Path.h"
@@ -189,6 +190,15 @@ std::string_view Statement::Bytes(int column) const
     const int size = sqlite3_column_bytes(stmt_, column);
     if (data == nullptr || size <= 0) return {};
     return std::string_view(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+std::string Statement::Text(int column) const
+{
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(stmt_, column));
+    case SQLITE_FLOAT: return NumberText(sqlite3_column_double(stmt_, column));
+    default: return std::string(Bytes(column));
+    }
 }
 
 }  // namespace sqlite

@@ -67,6 +67,10 @@ public:
     // The column's bytes as stored (text or blob); empty for null. Valid
     // until the next Step or Reset.
     std::string_view Bytes(int column) const;
+    // The column's value as text: text and blob as Bytes; a number as
+    // NumberText writes it, so a whole real reads as its digits ("1000000",
+    // where SQLite's own text would be "1000000.0" or "1.0e+20").
+    std::string Text(int column) const;
 
 private:
     const Database& db_;

@@ -4,6 +4,7 @@
 #include "library/SongTable.h"
 #include "os/Env.h"
 #include "text/CodePage.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,17 @@ constexpr std::string_view kSignature{"SQLite format 3\0", 16};
 constexpr const char* kWordsFileName = "SongWords.db";
 
 enum Column : size_t { kTitle, kAuthor, kCopyright, kWords, kSongNumber };
+
+// A short value (title, author, copyright, song number) ends at its first
+// NUL, as a Paradox field's does: every reader after us would end it there.
+// Bytes that are no UTF-8 become U+FFFD, as in the lyrics, so that no song
+// file marked UTF-8 holds them; `malformed` learns of the column.
+std::string ShortValue(std::string value, Column column, unsigned& malformed)
+{
+    value.resize(std::min(value.find('\0'), value.size()));
+    if (ReplaceMalformedUtf8(value)) malformed |= 1u << column;
+    return value;
+}
 
 }  // namespace
 
@@ -58,9 +70,14 @@ SqliteSongLibrary::SqliteSongLibrary(Env& env, const std::string& path)
     Statement all(songs, songNumbers
                              ? "SELECT rowid, title, author, copyright, reference_number FROM song ORDER BY rowid"
                              : "SELECT rowid, title, author, copyright FROM song ORDER BY rowid");
-    while (all.Step())
-        songs_.push_back({all.Int64(0), std::string(all.Bytes(1)), std::string(all.Bytes(2)), std::string(all.Bytes(3)),
-                          songNumbers ? std::string(all.Bytes(4)) : std::string()});
+    while (all.Step()) {
+        Song& song = songs_.emplace_back();
+        song.id = all.Int64(0);
+        song.title = ShortValue(all.Text(1), kTitle, song.malformed);
+        song.author = ShortValue(all.Text(2), kAuthor, song.malformed);
+        song.copyright = ShortValue(all.Text(3), kCopyright, song.malformed);
+        if (songNumbers) song.songNumber = ShortValue(all.Text(4), kSongNumber, song.malformed);
+    }
 
     // No declared sizes: SQLite's text has no length limit.
     fields_ = {{kTitleColumn, 0}, {kAuthorColumn, 0}, {kCopyrightColumn, 0}, {kWordsColumn, 0}};
@@ -84,6 +101,11 @@ std::string SqliteSongLibrary::UnicodeText(size_t row, size_t field) const
     case kSongNumber: return song.songNumber;
     default: return Words(row);
     }
+}
+
+bool SqliteSongLibrary::LostCharacters(size_t row, size_t field) const
+{
+    return field != kWords && (songs_.at(row).malformed & (1u << field)) != 0;
 }
 
 bool SqliteSongLibrary::LyricsChanged() const
@@ -126,7 +148,7 @@ std::string SqliteSongLibrary::Words(size_t row) const
         query.Reset();
         query.BindInt64(1, *wordRow);
         const bool found = query.Step() && query.Int64(0) == songs_[row].id;
-        std::string words = found ? std::string(query.Bytes(1)) : std::string();
+        std::string words = found ? query.Text(1) : std::string();
         query.Reset();  // ends the read, so EasyWorship is never kept from writing
         if (found || remapped) return words;
         MapLyrics();

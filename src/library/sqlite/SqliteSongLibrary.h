@@ -51,6 +51,7 @@ public:
     std::string Text(size_t row, size_t field) const override;
     bool StoresUnicode() const override { return true; }
     std::string UnicodeText(size_t row, size_t field) const override;
+    bool LostCharacters(size_t row, size_t field) const override;
     // The song's id and its texts: another song that takes its row, or the
     // song changed in EasyWorship, is not the song read.
     std::string RecordIdentity(size_t row) const override;
@@ -64,7 +65,9 @@ public:
 private:
     struct Song {
         int64_t id;
-        std::string title, author, copyright, songNumber;  // UTF-8
+        std::string title, author, copyright, songNumber;  // well-formed UTF-8
+        // By Column: the library's bytes were no UTF-8 and became U+FFFD.
+        unsigned malformed = 0;
     };
 
     std::string Words(size_t row) const;

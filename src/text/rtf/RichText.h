@@ -84,6 +84,11 @@ public:
     // bytes or pairs their page leaves undefined (the system page's own
     // bytes count only in ConvertToUtf8, since Convert copies them).
     bool LastLostCharacters() const;
+    // Whether the last conversion (either kind) ended at a NUL inside the
+    // text: before the closing brace of rich text, or before more text of
+    // plain text. What followed it is not in the plain text. NULs after the
+    // text are padding and cut nothing.
+    bool LastCutAtNul() const;
 
     // What the raw (unescaped) bytes of a text are.
     enum class TextBytes {

@@ -55,9 +55,11 @@ struct RichTextConverter::Impl {
     int32_t fallbackToSkip = 0;                   // left of the last \u's fallback
     bool encodingStale = true;                    // font or code page changed
     bool utf8Input = false;                       // the raw text bytes are UTF-8
+    bool cutAtNul = false;                        // a NUL ended the text before its end
 
     const std::string& Convert(std::string_view text, int codePage, bool utf8Output);
-    void Read(std::string_view richText);
+    // Whether the outermost group closed, which ends the rich text.
+    bool Read(std::string_view richText);
     bool SkipFallback();
     void OnControlWord(const Token& token);
     void OnDestinationWord(Keyword keyword);
@@ -77,9 +79,15 @@ struct RichTextConverter::Impl {
 
 const std::string& RichTextConverter::Impl::Convert(std::string_view text, int codePage, bool utf8Output)
 {
-    text = text.substr(0, std::min(text.find('\0'), text.size()));
+    const size_t nul = text.find('\0');
+    // Nothing but NULs after the text is padding; anything else after one
+    // is text a damaged byte cut off.
+    const bool textAfterNul =
+        nul != std::string_view::npos && text.find_first_not_of('\0', nul) != std::string_view::npos;
+    text = text.substr(0, std::min(nul, text.size()));
     output.Begin(codePage, utf8Output);
     if (!text.starts_with(kRichTextSignature)) {
+        cutAtNul = textAfterNul;
         if (utf8Input)
             output.AppendUtf8(text);
         else
@@ -94,25 +102,27 @@ const std::string& RichTextConverter::Impl::Convert(std::string_view text, int c
     encodingStale = true;
     groups.Reset();
     fonts.Clear();
-    Read(text);
+    // Rich text ends at its closing brace: a NUL before it cut the lyrics,
+    // one after it (what some writers leave behind the text) cut nothing.
+    cutAtNul = !Read(text) && nul != std::string_view::npos;
     return output.Finish();
 }
 
-void RichTextConverter::Impl::Read(std::string_view richText)
+bool RichTextConverter::Impl::Read(std::string_view richText)
 {
     RichTextReader reader(richText);
     Token token;
     for (;;) {
         reader.Next(token);
         switch (token.kind) {
-        case TokenKind::End: return;
+        case TokenKind::End: return false;
         case TokenKind::GroupOpen:
             fallbackToSkip = 0;  // a fallback never reaches past a brace
             groups.Open();
             break;
         case TokenKind::GroupClose:
             fallbackToSkip = 0;
-            if (!groups.Close()) return;  // the end of the outermost group ends the text
+            if (!groups.Close()) return true;  // the end of the outermost group ends the text
             encodingStale = true;
             break;
         case TokenKind::ControlWord:
@@ -352,6 +362,8 @@ const std::string& RichTextConverter::Convert(std::string_view text, int systemC
 bool RichTextConverter::LastWasExact() const { return impl_->output.Exact(); }
 
 bool RichTextConverter::LastLostCharacters() const { return impl_->output.LostCharacters(); }
+
+bool RichTextConverter::LastCutAtNul() const { return impl_->cutAtNul; }
 
 const std::string& RichTextConverter::ConvertToUtf8(std::string_view text, TextBytes bytes, int systemCodePage)
 {

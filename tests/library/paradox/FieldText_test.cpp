@@ -47,8 +47,16 @@ TEST(ParadoxFieldText, StoredBytesToFixedText)
         // -3.25 is 0xC00A000000000000; negative: all bits inverted.
         {FieldType::Number, 8, B({0x3F, 0xF5, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), "-3.25"},
         {FieldType::Number, 8, B({0x80, 0, 0, 0, 0, 0, 0, 0}), "0"},
+        // Whole values read as their digits, however large: a song number
+        // kept as a number is the number a person typed.
+        {FieldType::Number, 8, B({0xC1, 0x2E, 0x84, 0x80, 0, 0, 0, 0}), "1000000"},
+        {FieldType::Number, 8, B({0xC4, 0x15, 0xAF, 0x1D, 0x78, 0xB5, 0x8C, 0x40}), "100000000000000000000"},
+        // 1e-7 and 1e15 + 0.5: small and large fractions exact, no exponent.
+        {FieldType::Number, 8, B({0xBE, 0x7A, 0xD7, 0xF2, 0x9A, 0xBC, 0xAF, 0x48}), "0.0000001"},
+        {FieldType::Number, 8, B({0xC3, 0x0C, 0x6B, 0xF5, 0x26, 0x34, 0x00, 0x04}), "1000000000000000.5"},
         {FieldType::Currency, 8, B({0xC0, 0x0A, 0, 0, 0, 0, 0, 0}), "3.25"},
-        {FieldType::Currency, 8, B({0xC0, 0x24, 0, 0, 0, 0, 0, 0}), "10.00"},
+        {FieldType::Currency, 8, B({0xC0, 0x24, 0, 0, 0, 0, 0, 0}), "10"},
+        {FieldType::Currency, 8, B({0xC1, 0x2E, 0x84, 0x80, 0, 0, 0, 0}), "1000000"},
         {FieldType::Logical, 1, B({0x81}), "True"},
         {FieldType::Logical, 1, B({0x80}), "False"},
         {FieldType::Date, 4, B({0x80, 0, 0, 1}), "0001-01-01"},
@@ -64,6 +72,11 @@ TEST(ParadoxFieldText, StoredBytesToFixedText)
          B({0x02, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xED, 0xCB}),
          "-12.34"},
         {FieldType::Bcd, 0, B({0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x17}), "17"},
+        // +1000000.00 and -1000000.00 with 2 decimals: whole, so digits only.
+        {FieldType::Bcd, 2, B({0x82, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0, 0, 0}), "1000000"},
+        {FieldType::Bcd, 2,
+         B({0x02, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF}),
+         "-1000000"},
         {FieldType::Bytes, 3, B({0, 1, 2}), B({0, 1, 2})},
     };
     for (const Case& c : cases) EXPECT_EQ(Text(c), c.text) << FieldTypeName(c.type) << " " << c.text;

@@ -48,7 +48,7 @@ TEST(ParadoxRoundTrip, EveryFieldTypeReadsBackAsWritten)
         {"A", "0", "-2147483647", "2", "-0.1", "-0.05", "0.0001", "False", "0001-01-01", "00:00:00.001",
          "9999-12-31 23:59:59.999", std::string(300, 'm'), std::string(5000, 'f'), std::string(2049, 'b'),
          std::string(16, 'g'), std::string(2048, 'o'), "b"},
-        {"", "32767", "7", "3", "1e+20", "0.00", "99999999.0000", "True", "2024-02-29", "23:59:59",
+        {"", "32767", "7", "3", "100000000000000000000", "12", "99999999", "True", "2024-02-29", "23:59:59",
          "1970-01-01 00:00:00", "", "x", "", "", "", ""},
     };
     const TableFiles files = BuildParadoxTable(EveryTypeSpec(), records);

@@ -520,3 +520,30 @@ TEST_F(SqliteLibrary, ServesTheSongNumberWhereTheLibraryHasTheColumn)
     older.First();
     EXPECT_EQ(older.AsUnicodeText(older.FieldIndex(kWordsColumn)), "old words");
 }
+
+// A library whose song numbers are kept as numbers (a column declared REAL):
+// whole ones read as their digits, as the song number a person typed, and
+// fractions exactly, never in SQLite's exponent form.
+TEST_F(SqliteLibrary, SongNumbersKeptAsNumbersReadAsTheirDigits)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1000000", "1000000"}, {"1e20", "100000000000000000000"}, {"22025", "22025"}, {"2.5", "2.5"}, {"0.1", "0.1"},
+        {"-3", "-3"},
+    };
+    TempFolder folder;
+    std::string schema = ew6::kSongSchema;
+    schema.replace(schema.find("reference_number TEXT"), 21, "reference_number REAL");
+    std::vector<std::vector<std::optional<std::string>>> rows;
+    for (size_t i = 0; i < cases.size(); ++i) rows.push_back({std::to_string(i + 1), "Song", cases[i].first});
+    ew6::WriteDatabase(folder / "Songs.db", schema,
+                       "INSERT INTO song (rowid, title, reference_number) VALUES (?1, ?2, ?3)", rows);
+    ew6::WriteDatabase(folder / "SongWords.db", ew6::kWordSchema, "INSERT INTO word (song_id, words) VALUES (?1, ?2)",
+                       {});
+    SongLibrary table("Table1", DefaultEnv());
+    table.Open(folder / "Songs.db");
+    const int number = table.FieldIndex(kSongNumberColumn);
+    size_t i = 0;
+    for (table.First(); !table.Eof(); table.Next(), ++i)
+        EXPECT_EQ(table.AsUnicodeText(number), cases.at(i).second) << cases.at(i).first;
+    EXPECT_EQ(i, cases.size());
+}

@@ -41,6 +41,39 @@ TEST(RichTextToPlain, PassesOtherTextThroughUpToItsFirstNul)
     EXPECT_EQ(RichTextToPlain("\0{\\rtf1 ab}"s, kWestern), "");
 }
 
+// A NUL ends the text for every reader; the converter says when it cut the
+// text short, so that the run can name the song, and when it was only the
+// padding some writers leave after the text. Raw bytes in both kinds.
+TEST(RichTextConverter, SaysWhenANulCutTheText)
+{
+    using namespace std::string_literals;
+    using Bytes = RichTextConverter::TextBytes;
+    const struct {
+        std::string text;
+        std::string_view plain;
+        bool cut;
+    } cases[] = {
+        {"{\\rtf1 ab\0cd}"s, "ab", true},      // inside the rich text
+        {"{\\rtf1 ab\0\0\0"s, "ab", true},     // before its closing brace, padded
+        {"{\\rtf1 {\\b ab}\0}"s, "ab", true},  // after an inner group, before the last brace
+        {"\0{\\rtf1 ab}"s, "", true},          // before everything
+        {"{\\rtf1 ab}\0\0"s, "ab", false},     // padding after the rich text
+        {"{\\rtf1 ab}\0junk"s, "ab", false},   // what follows the end was never text
+        {"{\\rtf1 a\\'00b}"s, "ab", false},    // an escaped NUL is no raw byte
+        {"{\\rtf1 ab"s, "ab", false},          // cut off, but not at a NUL
+        {"ab\0cd"s, "ab", true},               // plain text
+        {"ab\0\0"s, "ab", false},
+        {"ab"s, "ab", false},
+    };
+    RichTextConverter converter;
+    for (const auto& c : cases) {
+        EXPECT_EQ(converter.Convert(c.text, kWestern), c.plain) << c.text;
+        EXPECT_EQ(converter.LastCutAtNul(), c.cut) << c.text;
+        EXPECT_EQ(converter.ConvertToUtf8(c.text, Bytes::Utf8, kWestern), c.plain) << c.text;
+        EXPECT_EQ(converter.LastCutAtNul(), c.cut) << c.text;
+    }
+}
+
 TEST(RichTextToPlain, GivesOneLinePerParagraphWithoutATrailingBreak)
 {
     ExpectConversions({
@@ -246,8 +279,13 @@ TEST(RichTextConverter, EndsLinesAtLineCharactersAndDropsControlCharacters)
          "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng"},
         {"{\\rtf1 a\\u7?b\\u27?c\\u65279?d\\u127?e\\u150?f\\u31?g}", Bytes::SystemCodePage, "abcdefg", "abcdefg"},
         // Raw and \'hh bytes of the page: its 0x85 is "...", a letter.
-        {"{\\rtf1 a\x0B" "b\x07" "c\x1B" "d\x7F" "e\x0C" "f\x85g}", Bytes::SystemCodePage, "a\r\nbcde\r\nf\x85g",
-         "a\r\nbcde\r\nf\u2026g"},
+        {"{\\rtf1 a\x0B"
+         "b\x07"
+         "c\x1B"
+         "d\x7F"
+         "e\x0C"
+         "f\x85g}",
+         Bytes::SystemCodePage, "a\r\nbcde\r\nf\x85g", "a\r\nbcde\r\nf\u2026g"},
         {"{\\rtf1 a\\'0bb\\'07c\\'1bd\\'7fe\\'0cf\\'85g}", Bytes::SystemCodePage, "a\r\nbcde\r\nf\x85g",
          "a\r\nbcde\r\nf\u2026g"},
         // A font of another page, and a page we carry no table for.
@@ -259,11 +297,25 @@ TEST(RichTextConverter, EndsLinesAtLineCharactersAndDropsControlCharacters)
         {"{\\rtf1 a\\u8232?}", Bytes::SystemCodePage, "a", "a"},
         {"{\\rtf1 a\\par\\u7?\\u65279?}", Bytes::SystemCodePage, "a", "a"},
         // Text that is no rich text keeps its own line breaks.
-        {"a\x0B" "b\x07" "c\r\nd\x85\x1B\r\n", Bytes::SystemCodePage, "a\r\nbc\r\nd\x85\r\n", "a\r\nbc\r\nd\u2026\r\n"},
+        {"a\x0B"
+         "b\x07"
+         "c\r\nd\x85\x1B\r\n",
+         Bytes::SystemCodePage, "a\r\nbc\r\nd\x85\r\n", "a\r\nbc\r\nd\u2026\r\n"},
         // EasyWorship 6/7's raw UTF-8, in rich text and plain.
-        {"{\\rtf1 Gr\u00FC\u00DF a\u2028" "b\u0085" "c\uFEFF" "d\x1B" "e\u2029" "f\x0C" "g\u0096h\\par}", Bytes::Utf8,
-         "Gr\xFC\xDF a\r\nb\r\ncde\r\nf\r\ngh", "Gr\u00FC\u00DF a\r\nb\r\ncde\r\nf\r\ngh"},
-        {"a\u2028" "b\u0085" "c\uFEFF" "d\x07" "e\r\nf", Bytes::Utf8, "a\r\nb\r\ncde\r\nf", "a\r\nb\r\ncde\r\nf"},
+        {"{\\rtf1 Gr\u00FC\u00DF a\u2028"
+         "b\u0085"
+         "c\uFEFF"
+         "d\x1B"
+         "e\u2029"
+         "f\x0C"
+         "g\u0096h\\par}",
+         Bytes::Utf8, "Gr\xFC\xDF a\r\nb\r\ncde\r\nf\r\ngh", "Gr\u00FC\u00DF a\r\nb\r\ncde\r\nf\r\ngh"},
+        {"a\u2028"
+         "b\u0085"
+         "c\uFEFF"
+         "d\x07"
+         "e\r\nf",
+         Bytes::Utf8, "a\r\nb\r\ncde\r\nf", "a\r\nb\r\ncde\r\nf"},
     };
     RichTextConverter converter;
     for (const auto& c : cases) {
