@@ -140,7 +140,7 @@ private:
 inline std::unique_ptr<SongLibrary> LibraryServing(std::unique_ptr<TableSource> source)
 {
     auto held = std::make_shared<std::unique_ptr<TableSource>>(std::move(source));
-    return std::make_unique<SongLibrary>("Table1", [held](const std::string& path) {
+    return std::make_unique<SongLibrary>("Table1", [held](const std::string& path, TableNotice&) {
         if (!*held) throw EDatabaseError(path + ": served already");
         return std::move(*held);
     });

@@ -103,6 +103,7 @@ public:
     // What the user should be told about the files since the last call: a
     // journal of an unfinished change that was not applied, where the copy
     // of the library from before the first change went. Empty when nothing.
+    // Includes what an open that failed found (SongLibrary::Open).
     TableNotice TakeNotice();
 
     // For the grid: random access in table order, without moving the position.
@@ -151,6 +152,9 @@ public:
 protected:
     // Serves `source` from its first record (a closed table without one).
     void Attach(std::unique_ptr<TableSource> source);
+    // Keeps what no source can tell any more, since there is none, for the
+    // next TakeNotice.
+    void KeepNotice(const TableNotice& notice);
 
 private:
     void CheckField(int field) const;
@@ -173,4 +177,5 @@ private:
     int codePage_ = 1252;
     std::optional<int> declaredCodePage_;            // known once read, until another source comes
     std::unordered_map<size_t, std::string> shown_;  // row -> its identity when the grid showed it
+    TableNotice untold_;                             // kept by KeepNotice
 };

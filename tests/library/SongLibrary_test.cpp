@@ -530,7 +530,7 @@ TEST(SongTableDeclaredPage, ReadOncePerOpenedLibrary)
                                             std::vector<MemoryTableSource::Record>{Declaring(kCyrillic)}));
     MemoryTableSource& first = *sources[0];
     size_t next = 0;
-    SongLibrary library("Table1", [&](const std::string&) { return std::move(sources[next++]); });
+    SongLibrary library("Table1", [&](const std::string&, TableNotice&) { return std::move(sources[next++]); });
     library.Open("first");
     EXPECT_EQ(library.DeclaredCodePage(), 1250);
     const size_t passes = first.readPassesBegun;
