@@ -481,8 +481,8 @@ public:
 
     void RemoveFolder(const std::string& path) override
     {
-        const DWORD error = RetryWhileBusy(
-            path, [&] { return ::RemoveDirectoryW(Wide(path).c_str()) ? DWORD{0} : ::GetLastError(); });
+        const DWORD error =
+            RetryWhileBusy(path, [&] { return ::RemoveDirectoryW(Wide(path).c_str()) ? DWORD{0} : ::GetLastError(); });
         if (error != 0) Fail("delete the folder", path, error);
     }
 

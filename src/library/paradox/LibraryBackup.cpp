@@ -137,8 +137,7 @@ std::string BackUpBeforeFirstChange(const std::string& tablePath, const std::vec
     for (int attempt = 0;; ++attempt) {
         building = JoinPath(backups, TemporaryFileName(env.ProcessId(), ++copiesBuilt));
         if (env.CreateFolder(building)) break;
-        if (!env.Exists(building) || attempt >= kMaxNumber)
-            refuse("the folder \"" + building + "\" cannot be created");
+        if (!env.Exists(building) || attempt >= kMaxNumber) refuse("the folder \"" + building + "\" cannot be created");
     }
     try {
         for (const LibraryFile& file : files) {

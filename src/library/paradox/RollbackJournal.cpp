@@ -143,9 +143,9 @@ std::vector<std::string> JournalsSetAsideFor(const std::string& tablePath, Env& 
             if (name.compare(0, setAside.size(), setAside) != 0) continue;
             const std::string_view number = std::string_view(name).substr(setAside.size());
             // ".foreign", or ".foreign-<n>" as a second one is named
-            if (number.empty() || (number.size() > 1 && number[0] == '-' &&
-                                   std::all_of(number.begin() + 1, number.end(),
-                                               [](char c) { return c >= '0' && c <= '9'; })))
+            if (number.empty() ||
+                (number.size() > 1 && number[0] == '-' &&
+                 std::all_of(number.begin() + 1, number.end(), [](char c) { return c >= '0' && c <= '9'; })))
                 names.push_back(std::move(name));
         }
     } catch (const ESystemError&) {

@@ -756,9 +756,9 @@ TEST(DamagedJournal, AnEditTellsOfItAndOfTheBackupBoth)
         EXPECT_EQ(songs.RecordText(row, songs.FieldIndex("Title")), "B");
         const TableNotice notice = songs.TakeNotice();
         EXPECT_EQ(notice.kind, TableNotice::Kind::Warning);
-        for (const std::string& told : {std::string("it is damaged and cannot be read"),
-                                        std::string("The table and its index still agree"),
-                                        std::string("A copy of the library from before your first change is in")})
+        for (const std::string& told :
+             {std::string("it is damaged and cannot be read"), std::string("The table and its index still agree"),
+              std::string("A copy of the library from before your first change is in")})
             EXPECT_NE(notice.text.find(told), std::string::npos) << told << "\n" << notice.text;
         EXPECT_TRUE(env.Visible().count(JournalPathFor(table) + ".foreign"));
     }
@@ -782,8 +782,8 @@ TEST(DamagedJournal, IsToldWithTheErrorOfEveryOpenThatFails)
     env.WholeMachine();  // a documents folder, which the notice names
 
     const std::vector<std::string> firstTime = {"it is damaged and cannot be read",
-                                                "moved to \"Songs.DB-journal.foreign\"",
-                                                "The table cannot be checked", BackupsFolder(env)};
+                                                "moved to \"Songs.DB-journal.foreign\"", "The table cannot be checked",
+                                                BackupsFolder(env)};
     const std::vector<std::string> later = {"lies beside the table (\"Songs.DB-journal.foreign\")",
                                             "may have been left half changed", BackupsFolder(env)};
     for (const auto& told : {firstTime, later, later}) {
