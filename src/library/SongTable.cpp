@@ -112,7 +112,13 @@ void SongTable::Attach(std::unique_ptr<TableSource> source)
     First();
 }
 
-void SongTable::Close() { Attach(nullptr); }
+void SongTable::Close()
+{
+    // A source that lost its files after a change closes the table, but
+    // where the copy from before the change went is still so.
+    if (source_) KeepNotice(source_->TakeNotice());
+    Attach(nullptr);
+}
 
 void SongTable::SetCodePage(int codePage)
 {

@@ -40,7 +40,7 @@ public:
     const std::string& Name() const { return name_; }
     // Whether a source is served; a closed table has no columns and no records.
     bool Active() const { return source_ != nullptr; }
-    // Lets go of the source.
+    // Lets go of the source; what it has not told yet is kept for TakeNotice.
     void Close();
 
     // The columns; none when closed.
