@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MemoryTableSource final : public TableSource {
@@ -59,6 +60,9 @@ public:
     // records any more, as a table whose files vanished; a change that was
     // made then throws kFilesGone.
     bool loseFilesOnChange = false;
+    // Not empty: every change, made or failed, has this to tell (as where the
+    // copy of the library from before the first change went).
+    std::string changeNotice;
     // When set, the records stay in the order of this field (stable), so an
     // edit of it can move its record, as in a keyed table.
     std::optional<size_t> keyField;
@@ -95,6 +99,7 @@ public:
     }
     std::string ReadOnlyReason() const override { return writable ? std::string() : TableSource::ReadOnlyReason(); }
     bool Readable() const override { return !filesGone_; }
+    TableNotice TakeNotice() override { return std::exchange(notice_, {}); }
 
     size_t PostFieldText(size_t row, size_t field, const std::string& ansi, const std::string&) override
     {
@@ -124,6 +129,7 @@ private:
     void BeginChange()
     {
         filesGone_ = loseFilesOnChange;
+        if (!changeNotice.empty()) notice_ = {TableNotice::Kind::Information, changeNotice};
         if (!changeFailure.empty()) throw EDatabaseError(changeFailure);
     }
     void EndChange() const
@@ -133,6 +139,7 @@ private:
 
     std::vector<SongTableField> fields_;
     bool filesGone_ = false;
+    TableNotice notice_;
 };
 
 // A song library named "Table1" whose first Open, of any path, serves
@@ -140,7 +147,7 @@ private:
 inline std::unique_ptr<SongLibrary> LibraryServing(std::unique_ptr<TableSource> source)
 {
     auto held = std::make_shared<std::unique_ptr<TableSource>>(std::move(source));
-    return std::make_unique<SongLibrary>("Table1", [held](const std::string& path) {
+    return std::make_unique<SongLibrary>("Table1", [held](const std::string& path, TableNotice&) {
         if (!*held) throw EDatabaseError(path + ": served already");
         return std::move(*held);
     });

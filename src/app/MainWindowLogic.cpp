@@ -154,15 +154,20 @@ void MainWindowLogic::OpenLibrary(const std::string& picked)
         view_.ReloadGrid();
         view_.ShowCodePage(codePage_);
         if (!pick.note.empty()) view_.ShowInformation(pick.note);
-        // Something the files needed that the user should know of, such as
-        // a journal that was not applied to them.
-        if (const TableNotice notice = Songs().TakeNotice(); !notice.text.empty()) {
-            if (notice.kind == TableNotice::Kind::Information)
-                view_.ShowInformation(notice.text);
-            else
-                view_.ShowError(std::runtime_error(notice.text));
-        }
+        TellNotice();
     });
+}
+
+void MainWindowLogic::TellNotice()
+{
+    // Something the files needed that the user should know of, such as a
+    // journal that was not applied to them.
+    if (const TableNotice notice = Songs().TakeNotice(); !notice.text.empty()) {
+        if (notice.kind == TableNotice::Kind::Information)
+            view_.ShowInformation(notice.text);
+        else
+            view_.ShowError(std::runtime_error(notice.text));
+    }
 }
 
 void MainWindowLogic::ReplaceLibrary(const std::string& table)
@@ -172,6 +177,9 @@ void MainWindowLogic::ReplaceLibrary(const std::string& table)
     try {
         songs_->Open(table);
     } catch (...) {
+        // What the failed open found (a journal set aside) comes before its
+        // error, which may well follow from it.
+        TellNotice();
         // The grid keeps showing the library it showed, when it still opens.
         if (!previous.empty()) {
             try {

@@ -185,6 +185,8 @@ private:
     void UseCodePage(const CodePageChoice& choice);
     // Opens `table` in place of the open library; throws what opening throws.
     void ReplaceLibrary(const std::string& table);
+    // Shows what the table has to tell, in the box of its kind.
+    void TellNotice();
     const SearchPlaces& Places();
 
     MainWindowView& view_;

@@ -168,9 +168,19 @@ int main(int argc, char** argv)
         const LibraryPick pick = ResolveLibraryPick(env, options.table);
         if (!pick.note.empty()) std::cerr << kProgramName << ": " << pick.note << '\n';
         SongLibrary table("Table1", env);
-        table.Open(pick.table);
-        if (const TableNotice notice = table.TakeNotice(); !notice.text.empty())
-            std::cerr << kProgramName << ": " << ErrorBoxMessage(notice.text) << '\n';
+        const auto tellNotice = [&] {
+            if (const TableNotice notice = table.TakeNotice(); !notice.text.empty())
+                std::cerr << kProgramName << ": " << ErrorBoxMessage(notice.text) << '\n';
+        };
+        try {
+            table.Open(pick.table);
+        } catch (...) {
+            // What the failed open found (a journal set aside) comes before
+            // its error, which may well follow from it.
+            tellNotice();
+            throw;
+        }
+        tellNotice();
         const int declared = table.DeclaredCodePage();
         const CodePageChoice codePage = ChooseCodePage(options.codePage, SystemCodePage(), declared);
         table.SetCodePage(codePage.page);

@@ -6,16 +6,17 @@
 
 namespace {
 
-std::unique_ptr<TableSource> OpenSource(Env& env, const std::string& path)
+std::unique_ptr<TableSource> OpenSource(Env& env, const std::string& path, TableNotice& untold)
 {
     if (sqlite::HasSqliteSignature(env, path)) return std::make_unique<sqlite::SqliteSongLibrary>(env, path);
-    return std::make_unique<paradox::ParadoxSource>(path, env);
+    return std::make_unique<paradox::ParadoxSource>(path, env, &untold);
 }
 
 }  // namespace
 
 SongLibrary::SongLibrary(std::string name, Env& env)
-    : SongLibrary(std::move(name), [&env](const std::string& path) { return OpenSource(env, path); })
+    : SongLibrary(std::move(name),
+                  [&env](const std::string& path, TableNotice& untold) { return OpenSource(env, path, untold); })
 {
 }
 
@@ -28,7 +29,13 @@ void SongLibrary::Open(const std::string& path)
         if (path == path_) return;
         throw EDatabaseError(Name() + ": Cannot perform this operation on an open dataset");
     }
-    Attach(open_(path));
+    TableNotice untold;
+    try {
+        Attach(open_(path, untold));
+    } catch (...) {
+        KeepNotice(untold);
+        throw;
+    }
     path_ = path;
 }
 

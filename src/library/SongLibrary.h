@@ -20,7 +20,9 @@
 class Env;
 
 // Opens the files at a path as a source; throws what opening them throws.
-using SourceOpener = std::function<std::unique_ptr<TableSource>(const std::string& path)>;
+// What a failed open found that the user must hear of all the same (a
+// journal set aside before the table turned out unreadable) goes to `untold`.
+using SourceOpener = std::function<std::unique_ptr<TableSource>(const std::string& path, TableNotice& untold)>;
 
 class SongLibrary final : public SongTable {
 public:
@@ -37,7 +39,8 @@ public:
     // unfinished (its journal beside the table) is rolled back first. An
     // SQLite library is opened read-only (SqliteSongLibrary.h), its lyrics
     // read when asked for. Throws EDatabaseError naming the file and
-    // what is wrong; the component is then closed. While a table is open, the
+    // what is wrong; the component is then closed, and TakeNotice tells
+    // what the failed open found besides, on every open that fails. While a table is open, the
     // same path again changes nothing and another path is refused with
     // "<name>: Cannot perform this operation on an open dataset".
     void Open(const std::string& path);

@@ -9,10 +9,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 size_t TableSource::PostFieldText(size_t, size_t, const std::string&, const std::string&)
 {
     throw EDatabaseError(kReadOnlyDataset);
+}
+
+void AddNotice(TableNotice& into, const TableNotice& notice)
+{
+    if (notice.text.empty()) return;
+    if (into.text.empty())
+        into = notice;
+    else
+        into = {std::max(into.kind, notice.kind), into.text + "\n\n" + notice.text};
 }
 
 std::string TableSource::UnicodeText(size_t row, size_t field) const
@@ -66,7 +76,14 @@ SongTable::ReadPass SongTable::BeginReadPass() { return ReadPass(*this); }
 
 uint64_t SongTable::Generation() const { return source_ ? source_->Generation() : 0; }
 
-TableNotice SongTable::TakeNotice() { return source_ ? source_->TakeNotice() : TableNotice{}; }
+TableNotice SongTable::TakeNotice()
+{
+    TableNotice notice = std::exchange(untold_, {});
+    if (source_) AddNotice(notice, source_->TakeNotice());
+    return notice;
+}
+
+void SongTable::KeepNotice(const TableNotice& notice) { AddNotice(untold_, notice); }
 
 void SongTable::ForgetShownRecords() { shown_.clear(); }
 
@@ -95,7 +112,13 @@ void SongTable::Attach(std::unique_ptr<TableSource> source)
     First();
 }
 
-void SongTable::Close() { Attach(nullptr); }
+void SongTable::Close()
+{
+    // A source that lost its files after a change closes the table, but
+    // where the copy from before the change went is still so.
+    if (source_) KeepNotice(source_->TakeNotice());
+    Attach(nullptr);
+}
 
 void SongTable::SetCodePage(int codePage)
 {

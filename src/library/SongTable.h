@@ -40,7 +40,7 @@ public:
     const std::string& Name() const { return name_; }
     // Whether a source is served; a closed table has no columns and no records.
     bool Active() const { return source_ != nullptr; }
-    // Lets go of the source.
+    // Lets go of the source; what it has not told yet is kept for TakeNotice.
     void Close();
 
     // The columns; none when closed.
@@ -106,6 +106,7 @@ public:
     // What the user should be told about the files since the last call: a
     // journal of an unfinished change that was not applied, where the copy
     // of the library from before the first change went. Empty when nothing.
+    // Includes what an open that failed found (SongLibrary::Open).
     TableNotice TakeNotice();
 
     // For the grid: random access in table order, without moving the position.
@@ -154,6 +155,9 @@ public:
 protected:
     // Serves `source` from its first record (a closed table without one).
     void Attach(std::unique_ptr<TableSource> source);
+    // Keeps what no source can tell any more, since there is none, for the
+    // next TakeNotice.
+    void KeepNotice(const TableNotice& notice);
 
 private:
     void CheckField(int field) const;
@@ -176,4 +180,5 @@ private:
     int codePage_ = 1252;
     std::optional<int> declaredCodePage_;            // known once read, until another source comes
     std::unordered_map<size_t, std::string> shown_;  // row -> its identity when the grid showed it
+    TableNotice untold_;                             // kept by KeepNotice
 };

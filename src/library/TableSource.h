@@ -22,6 +22,10 @@ struct TableNotice {
     std::string text;  // empty when there is nothing to tell
 };
 
+// `notice` added to `into`, as one notice of the graver kind of both: no
+// word replaces another.
+void AddNotice(TableNotice& into, const TableNotice& notice);
+
 // One column, as the grid's field list shows it.
 struct SongTableField {
     std::string name;  // ANSI bytes as stored

@@ -111,8 +111,13 @@ public:
     virtual std::vector<std::string> ListFolder(const std::string& folder) = 0;
     // Whether anything exists at `path` (following symbolic links).
     virtual bool Exists(const std::string& path) = 0;
+    // Whether `path` names an entry of its folder at all, a symbolic link
+    // itself included, even one that names nothing. Never throws.
+    virtual bool EntryExists(const std::string& path) = 0;
     // Whether a folder exists at `path` (following symbolic links). Never throws.
     virtual bool FolderExists(const std::string& path) = 0;
+    // Whether `path` is a folder itself, not a symbolic link to one. Never throws.
+    virtual bool IsPlainFolder(const std::string& path) = 0;
     // Whether `path` is a regular file itself, not a symbolic link to one nor
     // anything else. Never throws.
     virtual bool IsPlainFile(const std::string& path) = 0;
@@ -153,7 +158,10 @@ public:
     virtual void SyncFolder(const std::string& folder) = 0;
     // Removes the entry `path` (a symbolic link itself, not what it names).
     virtual void Remove(const std::string& path) = 0;
-    // Gives the entry `from` the name `to`, which must not exist yet.
+    // Removes the empty folder `path`.
+    virtual void RemoveFolder(const std::string& path) = 0;
+    // Gives the entry `from` (a file or a folder) the name `to`, which must
+    // not exist yet.
     virtual void Rename(const std::string& from, const std::string& to) = 0;
     // Takes a lock on the existing file `path` without waiting; null when a
     // conflicting lock is held, by another process or another open of the

@@ -211,10 +211,22 @@ public:
         return ::stat(path.c_str(), &st) == 0;
     }
 
+    bool EntryExists(const std::string& path) override
+    {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0;
+    }
+
     bool FolderExists(const std::string& path) override
     {
         struct stat st {};
         return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+
+    bool IsPlainFolder(const std::string& path) override
+    {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
     bool IsPlainFile(const std::string& path) override
@@ -290,6 +302,11 @@ public:
     void Remove(const std::string& path) override
     {
         if (::unlink(path.c_str()) != 0) Fail("delete", path, errno);
+    }
+
+    void RemoveFolder(const std::string& path) override
+    {
+        if (::rmdir(path.c_str()) != 0) Fail("delete the folder", path, errno);
     }
 
     void Rename(const std::string& from, const std::string& to) override

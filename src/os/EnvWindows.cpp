@@ -362,10 +362,23 @@ public:
 
     bool Exists(const std::string& path) override { return FollowedAttributes(path).has_value(); }
 
+    // The link itself: GetFileAttributesW does not follow reparse points.
+    bool EntryExists(const std::string& path) override
+    {
+        return ::GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
     bool FolderExists(const std::string& path) override
     {
         const auto attributes = FollowedAttributes(path);
         return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+
+    bool IsPlainFolder(const std::string& path) override
+    {
+        const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+               (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
     }
 
     bool IsPlainFile(const std::string& path) override
@@ -464,6 +477,13 @@ public:
         const DWORD error =
             RetryWhileBusy(path, [&] { return ::DeleteFileW(Wide(path).c_str()) ? DWORD{0} : ::GetLastError(); });
         if (error != 0) Fail("delete", path, error);
+    }
+
+    void RemoveFolder(const std::string& path) override
+    {
+        const DWORD error =
+            RetryWhileBusy(path, [&] { return ::RemoveDirectoryW(Wide(path).c_str()) ? DWORD{0} : ::GetLastError(); });
+        if (error != 0) Fail("delete the folder", path, error);
     }
 
     void Rename(const std::string& from, const std::string& to) override

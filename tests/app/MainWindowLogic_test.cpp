@@ -340,6 +340,27 @@ TEST(MainWindowLogic, ANoticeOfTheTableAfterOpeningShowsInTheBoxOfItsKind)
     }
 }
 
+// An open that fails after finding something to tell (a journal it set
+// aside): the notice comes first, then the open's error, every time.
+TEST(MainWindowLogic, ANoticeOfAFailedOpenShowsBeforeItsError)
+{
+    FakeView view;
+    auto songs = std::make_unique<SongLibrary>(
+        "Table1", [](const std::string& path, TableNotice& untold) -> std::unique_ptr<TableSource> {
+            untold = {TableNotice::Kind::Warning, "The journal beside the table was set aside"};
+            throw EDatabaseError(path + ": the table is damaged");
+        });
+    MainWindowLogic logic(view, DefaultEnv(), std::move(songs));
+    view.databaseAnswer = "/library/Songs.DB";
+    const Log once = {"error The journal beside the table was set aside", "reload",
+                      "error /library/Songs.DB: the table is damaged"};
+    logic.OpenDatabaseClick();
+    EXPECT_EQ(view.log, once);
+    view.log.clear();
+    logic.OpenDatabaseClick();
+    EXPECT_EQ(view.log, once);
+}
+
 TEST(MainWindowLogic, TheLettersSettingDecidesWhatFileNamesKeep)
 {
     // A French title in Windows-1252: the basic set drops its accent, the

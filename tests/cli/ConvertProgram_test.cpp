@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -318,6 +319,33 @@ TEST(ConvertProgram, ErrorsAreOneLineWithTheErrorBoxText)
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err.rfind("tessaline-convert: ", 0), 0u) << missing.err;
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
+}
+
+// A journal set aside by an open that then fails on the table: the user
+// reads of it before the error, on this run and on every later one while it
+// lies beside the table.
+TEST(ConvertProgram, AJournalSetAsideIsToldBeforeTheErrorOfAnOpenThatFails)
+{
+    TempFolder scratch;
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", {{"One", "", "", "a"}});
+    fs::resize_file(scratch / "Songs.DB", 100);  // cut in its header
+    std::ofstream(scratch / "Songs.DB-journal", std::ios::binary) << "not a journal of this program";
+
+    const std::vector<std::string> firstLines = {"moved to \"Songs.DB-journal.foreign\"",
+                                                 "lies beside the table (\"Songs.DB-journal.foreign\")"};
+    for (const std::string& firstLine : firstLines) {
+        const Result r = RunConvert({scratch / "Songs.DB", scratch / "out"});
+        EXPECT_EQ(r.status, 1);
+        std::istringstream lines(r.err);
+        std::string notice, error, more;
+        std::getline(lines, notice);
+        std::getline(lines, error);
+        EXPECT_FALSE(std::getline(lines, more)) << r.err;
+        EXPECT_EQ(notice.rfind("tessaline-convert: ", 0), 0u) << r.err;
+        EXPECT_NE(notice.find(firstLine), std::string::npos) << r.err;
+        EXPECT_EQ(error.rfind("tessaline-convert: ", 0), 0u) << r.err;
+        EXPECT_EQ(error.find("journal"), std::string::npos) << r.err;
+    }
 }
 
 TEST(ConvertProgram, EasyWorship6LibraryGivesTheGoldenFiles)

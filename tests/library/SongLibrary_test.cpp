@@ -403,7 +403,8 @@ std::unique_ptr<MemoryTableSource> ThreeSongs()
 
 // Whatever the source: a failed change leaves the position where it was, a
 // source that lost its files closes the table, and the error reported is the
-// change's own when it failed.
+// change's own when it failed. What the change had to tell is told all the
+// same, even by a table that closed itself.
 TEST(SongTableChanges, AFailedChangeKeepsThePositionOrClosesTheTable)
 {
     struct Case {
@@ -427,6 +428,7 @@ TEST(SongTableChanges, AFailedChangeKeepsThePositionOrClosesTheTable)
             auto source = ThreeSongs();
             source->changeFailure = c.failure;
             source->loseFilesOnChange = c.filesLost;
+            source->changeNotice = "A copy of the library is in \"Backups\"";
             SongTable table("Table1", std::move(source));
             table.Next();
             table.Next();
@@ -435,6 +437,8 @@ TEST(SongTableChanges, AFailedChangeKeepsThePositionOrClosesTheTable)
             EXPECT_EQ(table.RecordCount(), c.filesLost ? 0u : 3u);
             EXPECT_EQ(table.RecNo(), c.filesLost ? 0u : 2u);
             EXPECT_EQ(table.Eof(), c.filesLost);
+            EXPECT_EQ(table.TakeNotice().text, "A copy of the library is in \"Backups\"");
+            EXPECT_EQ(table.TakeNotice().text, "");
             if (c.filesLost) {
                 EXPECT_EQ(ErrorOf([&] { table.FieldIndex("Title"); }), "Table1: Field 'Title' not found");
             }
@@ -530,7 +534,7 @@ TEST(SongTableDeclaredPage, ReadOncePerOpenedLibrary)
                                             std::vector<MemoryTableSource::Record>{Declaring(kCyrillic)}));
     MemoryTableSource& first = *sources[0];
     size_t next = 0;
-    SongLibrary library("Table1", [&](const std::string&) { return std::move(sources[next++]); });
+    SongLibrary library("Table1", [&](const std::string&, TableNotice&) { return std::move(sources[next++]); });
     library.Open("first");
     EXPECT_EQ(library.DeclaredCodePage(), 1250);
     const size_t passes = first.readPassesBegun;

@@ -11,8 +11,10 @@ public:
     std::unique_ptr<ReadableFile> OpenReadable(const std::string& path) override { return target_.OpenReadable(path); }
     std::vector<std::string> ListFolder(const std::string& folder) override { return target_.ListFolder(folder); }
     bool Exists(const std::string& path) override { return target_.Exists(path); }
+    bool EntryExists(const std::string& path) override { return target_.EntryExists(path); }
     bool FolderExists(const std::string& path) override { return target_.FolderExists(path); }
     bool IsPlainFile(const std::string& path) override { return target_.IsPlainFile(path); }
+    bool IsPlainFolder(const std::string& path) override { return target_.IsPlainFolder(path); }
     std::optional<int64_t> LastChange(const std::string& path) override { return target_.LastChange(path); }
     void ReplaceFileContents(const std::string& path, std::string_view bytes) override
     {
@@ -28,6 +30,7 @@ public:
     void Sync(const std::string& path) override { target_.Sync(path); }
     void SyncFolder(const std::string& folder) override { target_.SyncFolder(folder); }
     void Remove(const std::string& path) override { target_.Remove(path); }
+    void RemoveFolder(const std::string& path) override { target_.RemoveFolder(path); }
     void Rename(const std::string& from, const std::string& to) override { target_.Rename(from, to); }
     std::unique_ptr<FileLock> TryLock(const std::string& path, LockMode mode) override
     {

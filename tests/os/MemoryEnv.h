@@ -25,6 +25,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <type_traits>
+#include <vector>
 
 struct SimulatedCrash : EInOutError {
     SimulatedCrash() : EInOutError("simulated crash") {}
@@ -127,7 +129,19 @@ public:
     {
         Alive();
         if (!Kept(path)) return EnvWrapper::Exists(path);
-        return visible_.count(path) > 0;
+        return visible_.count(path) > 0 || (wholeMachine_ && existingFolders_.count(path) > 0);
+    }
+
+    // No link here names nothing.
+    bool EntryExists(const std::string& path) override
+    {
+        if (!Kept(path)) return EnvWrapper::EntryExists(path);
+        return Exists(path);
+    }
+
+    bool IsPlainFolder(const std::string& path) override
+    {
+        return wholeMachine_ ? existingFolders_.count(path) > 0 : EnvWrapper::IsPlainFolder(path);
     }
 
     bool IsPlainFile(const std::string& path) override { return visible_.count(path) > 0 && !links_.count(path); }
@@ -231,8 +245,53 @@ public:
         if (visible_.erase(path) == 0) throw ESystemError("delete", path, "No such file or directory");
     }
 
+    // A folder goes with all it holds, at once and for good, as folders are made.
+    void RenameFolder(const std::string& from, const std::string& to)
+    {
+        Changing(from, "rename");
+        if (visible_.count(to) || existingFolders_.count(to)) throw ESystemError("rename", from, "File exists");
+        if (!existingFolders_.count(FolderOfPath(to))) throw ESystemError("rename", from, "No such file or directory");
+        const auto moved = [&](const std::string& path) { return to + path.substr(from.size()); };
+        const auto moveKeys = [&](auto& keyed) {
+            std::vector<std::string> inside;
+            for (const auto& entry : keyed) {
+                const std::string& path = KeyOf(entry);
+                if (path == from || Within(path, from)) inside.push_back(path);
+            }
+            for (const std::string& path : inside) {
+                auto node = keyed.extract(path);
+                if constexpr (std::is_same_v<std::decay_t<decltype(keyed)>, Files>)
+                    node.key() = moved(path);
+                else
+                    node.value() = moved(path);
+                keyed.insert(std::move(node));
+            }
+        };
+        moveKeys(visible_);
+        moveKeys(flushed_);
+        moveKeys(entries_);
+        moveKeys(existingFolders_);
+        moveKeys(folders_);
+    }
+
+    void RemoveFolder(const std::string& path) override
+    {
+        if (!wholeMachine_) return EnvWrapper::RemoveFolder(path);
+        Changing(path, "delete the folder");
+        if (!existingFolders_.count(path)) throw ESystemError("delete the folder", path, "No such file or directory");
+        for (const auto& entry : visible_)
+            if (FolderOfPath(entry.first) == path) throw ESystemError("delete the folder", path, "Directory not empty");
+        for (const std::string& folder : existingFolders_)
+            if (folder != path && FolderOfPath(folder) == path)
+                throw ESystemError("delete the folder", path, "Directory not empty");
+        existingFolders_.erase(path);
+        folders_.erase(path);
+    }
+
     void Rename(const std::string& from, const std::string& to) override
     {
+        if (!Kept(from)) return EnvWrapper::Rename(from, to);
+        if (wholeMachine_ && existingFolders_.count(from)) return RenameFolder(from, to);
         Changing(from, "rename");
         if (visible_.count(to)) throw ESystemError("rename", from, "File exists");
         visible_[to] = Existing(from, "rename");
@@ -286,6 +345,16 @@ private:
     // anywhere else (the library's backup copy) are the system's, unless the
     // Env is a whole machine.
     bool Kept(const std::string& path) const { return wholeMachine_ || folders_.count(FolderOfPath(path)) > 0; }
+
+    static const std::string& KeyOf(const std::string& key) { return key; }
+    static const std::string& KeyOf(const Files::value_type& entry) { return entry.first; }
+    // Whether `path` lies below `folder`, at any depth.
+    static bool Within(std::string path, const std::string& folder)
+    {
+        for (std::string parent = FolderOfPath(path); parent != path; path = parent, parent = FolderOfPath(path))
+            if (parent == folder) return true;
+        return false;
+    }
 
     void AddFolderWithParents(std::string folder)
     {

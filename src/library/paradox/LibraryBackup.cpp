@@ -3,7 +3,9 @@
 #include "library/paradox/TableError.h"
 #include "os/Env.h"
 #include "os/Path.h"
+#include "os/TemporaryFiles.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -22,6 +24,8 @@ constexpr int kMaxNumber = 999;
 // The tables backed up in this process, by absolute path.
 std::mutex backedUpMutex;
 std::set<std::string> backedUp;
+// The copies begun in this process, which number their temporary names.
+uint64_t copiesBuilt = 0;
 
 bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -52,6 +56,37 @@ std::string LibraryName(const std::string& tablePath)
 bool MakeFolder(Env& env, const std::string& folder)
 {
     return env.FolderExists(folder) || env.CreateFolder(folder) || env.FolderExists(folder);
+}
+
+// Removes a copy that did not become a backup: its files, then its folder.
+// What cannot be removed now goes with a later backup, once this process
+// has ended.
+void RemoveCopy(Env& env, const std::string& folder)
+{
+    try {
+        for (const std::string& name : env.ListFolder(folder)) env.Remove(JoinPath(folder, name));
+        env.RemoveFolder(folder);
+    } catch (const ESystemError&) {
+    }
+}
+
+// The copies in `backups` left under their temporary names by processes that
+// no longer run (killed while copying), as the run removes its abandoned
+// temporary song files. Only folders of their own: never through a link.
+void RemoveAbandonedCopies(Env& env, const std::string& backups)
+{
+    std::vector<std::string> names;
+    try {
+        names = env.ListFolder(backups);
+    } catch (const ESystemError&) {
+        return;
+    }
+    for (const std::string& name : names) {
+        const auto processId = TemporaryFileProcess(name);
+        if (!processId || env.IsProcessRunning(*processId)) continue;
+        const std::string folder = JoinPath(backups, name);
+        if (env.IsPlainFolder(folder)) RemoveCopy(env, folder);
+    }
 }
 
 }  // namespace
@@ -92,34 +127,52 @@ std::string BackUpBeforeFirstChange(const std::string& tablePath, const std::vec
         if (!MakeFolder(env, backups)) refuse("the folder \"" + backups + "\" cannot be created");
     }
 
-    // A folder of its own, never one that is there already: an earlier
-    // backup is never mixed with or overwritten by this one.
-    const std::string name = JoinPath(backups, BackupFolderName(env.Now(), table));
-    std::string folder = name;
-    for (int number = 2; !env.CreateFolder(folder); ++number) {
-        if (!env.Exists(folder)) refuse("the folder \"" + folder + "\" cannot be created");
-        if (number > kMaxNumber) refuse("there are too many folders named \"" + name + "\" already");
-        folder = name + " (" + std::to_string(number) + ")";
-    }
+    RemoveAbandonedCopies(env, backups);
 
-    std::vector<std::string> written;
+    // Built under a temporary name, and given its real name only once every
+    // file in it is whole and on the disk: a process killed halfway leaves
+    // no folder under a backup's name that the notices could send the user
+    // to, only a temporary one, which the next backup removes.
+    std::string building;
+    for (int attempt = 0;; ++attempt) {
+        building = JoinPath(backups, TemporaryFileName(env.ProcessId(), ++copiesBuilt));
+        if (env.CreateFolder(building)) break;
+        if (!env.Exists(building) || attempt >= kMaxNumber) refuse("the folder \"" + building + "\" cannot be created");
+    }
     try {
         for (const LibraryFile& file : files) {
-            const std::string copy = JoinPath(folder, file.name);
+            const std::string copy = JoinPath(building, file.name);
             env.CreateNewFile(copy, file.bytes);
-            written.push_back(copy);
             env.Sync(copy);
         }
-        env.SyncFolder(folder);
+        env.SyncFolder(building);
+    } catch (const ESystemError& e) {
+        RemoveCopy(env, building);
+        refuse(e.what());
+    }
+
+    // A name of its own, never one that is there already: an earlier backup
+    // is never mixed with or overwritten by this one.
+    const std::string name = JoinPath(backups, BackupFolderName(env.Now(), table));
+    std::string folder = name;
+    for (int number = 2;; ++number) {
+        try {
+            env.Rename(building, folder);
+            break;
+        } catch (const ESystemError& e) {
+            if (env.EntryExists(folder) && number <= kMaxNumber) {
+                folder = name + " (" + std::to_string(number) + ")";
+                continue;
+            }
+            RemoveCopy(env, building);
+            if (number > kMaxNumber) refuse("there are too many folders named \"" + name + "\" already");
+            refuse(e.what());
+        }
+    }
+    try {
         env.SyncFolder(backups);
     } catch (const ESystemError& e) {
-        // Half a copy must not pass for a backup.
-        for (const std::string& copy : written) {
-            try {
-                env.Remove(copy);
-            } catch (const ESystemError&) {
-            }
-        }
+        // The copy is whole, but its name may not outlast a power cut.
         refuse(e.what());
     }
     backedUp.insert(table);

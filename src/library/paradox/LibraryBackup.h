@@ -7,7 +7,10 @@
 //
 // holding the table's files under their own names. The name has no ":", so
 // it is a valid Windows name too; when the folder exists already, " (2)",
-// " (3)", ... is added.
+// " (3)", ... is added. The copy is built in the same folder under a
+// temporary name (".tessaline-<process id>-<n>.tmp", as TemporaryFiles.h
+// names a run's temporary song files) and renamed only once it is whole and
+// flushed, so a folder under a backup's name always holds a whole copy.
 #pragma once
 
 #include <string>
@@ -33,12 +36,13 @@ std::string BackupsFolder(Env& env);
 // Called by a change with the files it is about to change, before it changes
 // any. The first call for a table (by its absolute path) in this process
 // writes `files` into a new backup folder, flushed to the disk, and returns
-// that folder's path; later calls write nothing and return "". When the copy
-// cannot be made (no documents folder, a folder that cannot be made, a full
-// disk), throws EDatabaseError naming the table, saying that the table was not
-// changed because its backup could not be made, and why; the files of a
-// partial copy are removed (its empty folder may stay), and the next call
-// tries again.
+// that folder's path; later calls write nothing and return "". Each copy
+// first removes the temporary copies that processes which no longer run
+// left behind (by either program). When the copy cannot be made (no
+// documents folder, a folder that cannot be made, a full disk), throws
+// EDatabaseError naming the table, saying that the table was not changed
+// because its backup could not be made, and why; a partial copy is removed,
+// and the next call tries again.
 std::string BackUpBeforeFirstChange(const std::string& tablePath, const std::vector<LibraryFile>& files, Env& env);
 
 // The backup folder's name for the table at `tablePath` (absolute), made at

@@ -25,7 +25,20 @@ std::optional<std::string_view> Seen(const std::string& seen)
 
 }  // namespace
 
-ParadoxSource::ParadoxSource(std::string path, Env& env) : path_(std::move(path)), env_(env) { BeginRead(); }
+ParadoxSource::ParadoxSource(std::string path, Env& env, TableNotice* untold) : path_(std::move(path)), env_(env)
+{
+    try {
+        BeginRead();
+    } catch (...) {
+        // A journal set aside may be why the table cannot be read: said on
+        // every open that fails while it lies there, not only on the first.
+        if (notice_.text.empty())
+            if (std::string aside = JournalsSetAside(path_, env_); !aside.empty())
+                Tell(TableNotice::Kind::Warning, aside);
+        if (untold) *untold = std::move(notice_);
+        throw;
+    }
+}
 
 TableNotice ParadoxSource::TakeNotice() { return std::exchange(notice_, {}); }
 
@@ -40,22 +53,17 @@ std::string ParadoxSource::ChangeRefusal()
     return paradox::ChangeRefusal(path_, env_);
 }
 
-void ParadoxSource::Tell(TableNotice::Kind kind, const std::string& text)
-{
-    if (notice_.text.empty())
-        notice_ = {kind, text};
-    else
-        notice_ = {std::max(notice_.kind, kind), notice_.text + "\n\n" + text};
-}
+void ParadoxSource::Tell(TableNotice::Kind kind, const std::string& text) { AddNotice(notice_, {kind, text}); }
 
 std::unique_ptr<FileLock> ParadoxSource::BeginRead()
 {
     const std::string journal = JournalPathFor(path_);
     // A journal left by a change that did not finish is dealt with under the
     // exclusive lock; one that appears meanwhile belongs to a change now
-    // running, which the shared lock waits for.
+    // running, which the shared lock waits for. A journal that is a link
+    // naming nothing counts too: it would make every change fail.
     for (int attempt = 0;; ++attempt) {
-        if (env_.Exists(journal)) RecoverOrLeaveAlone();
+        if (env_.EntryExists(journal)) RecoverOrLeaveAlone();
         std::unique_ptr<FileLock> lock;
         try {
             lock = LockTable(env_, path_, LockMode::kShared);
@@ -71,7 +79,7 @@ std::unique_ptr<FileLock> ParadoxSource::BeginRead()
             Load();  // a file that cannot even be locked: reading it says what is wrong, in the reader's words
             throw;
         }
-        if (lock && attempt < 2 && env_.Exists(journal)) continue;
+        if (lock && attempt < 2 && env_.EntryExists(journal)) continue;
         if (!table_ || FilesChanged()) Load();
         return lock;
     }
@@ -115,17 +123,20 @@ size_t ParadoxSource::Change(Make make)
 {
     size_t result = 0;
     ChangeReport report;
-    // Told whether the change then succeeds or not: the copy exists.
-    const auto tellBackup = [&] {
+    // Told whether the change then succeeds or not: the journal was set
+    // aside, the copy exists. Merged with what is still untold, which a
+    // recovery warning from the last read may be.
+    const auto tellReport = [&] {
+        if (!report.recoveryNotice.empty()) Tell(TableNotice::Kind::Warning, report.recoveryNotice);
         if (!report.newBackupFolder.empty())
-            notice_ = {TableNotice::Kind::Information,
-                       "A copy of the library from before your first change is in \"" + report.newBackupFolder + "\""};
+            Tell(TableNotice::Kind::Information,
+                 "A copy of the library from before your first change is in \"" + report.newBackupFolder + "\"");
     };
     try {
         result = make(report);
-        tellBackup();
+        tellReport();
     } catch (...) {
-        tellBackup();
+        tellReport();
         try {
             Reload();
         } catch (const Exception&) {

@@ -22,8 +22,10 @@ class ParadoxSource final : public TableSource {
 public:
     // Opens the table at `path` as one pass: an unfinished change is
     // recovered first; a table with memo fields needs its memo file now.
-    // Throws EDatabaseError naming the file and the fault.
-    ParadoxSource(std::string path, Env& env);
+    // Throws EDatabaseError naming the file and the fault; what the user must
+    // hear of besides (the journal of an unfinished change set aside, now or
+    // by an earlier open) then goes to `untold`, when given.
+    ParadoxSource(std::string path, Env& env, TableNotice* untold = nullptr);
 
     const std::vector<SongTableField>& Fields() const override { return fields_; }
     size_t RecordCount() const override { return table_ ? table_->RecordCount() : 0; }

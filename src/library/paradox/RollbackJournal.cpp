@@ -4,6 +4,7 @@
 #include "os/Path.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace paradox {
 namespace {
@@ -65,11 +66,14 @@ void TryRemoveJournal(Env& env, const std::string& journalPath)
 
 // A journal that is not applied keeps its bytes, under a name no open looks
 // for: it may be all that tells what happened to the files.
+constexpr std::string_view kSetAsideSuffix = ".foreign";
+
 Recovery SetAside(Env& env, const LibraryFiles& files, const std::string& journalPath, Recovery::Outcome outcome,
                   const std::string& why)
 {
-    std::string aside = journalPath + ".foreign";
-    for (int n = 2; env.Exists(aside); ++n) aside = journalPath + ".foreign-" + std::to_string(n);
+    const std::string setAside = journalPath + std::string(kSetAsideSuffix);
+    std::string aside = setAside;
+    for (int n = 2; env.EntryExists(aside); ++n) aside = setAside + "-" + std::to_string(n);
     std::string what;
     try {
         env.Rename(journalPath, aside);
@@ -130,10 +134,32 @@ std::optional<std::string> LibraryFiles::PathOf(FileRole role) const
 
 std::string JournalPathFor(const std::string& tablePath) { return tablePath + "-journal"; }
 
+std::vector<std::string> JournalsSetAsideFor(const std::string& tablePath, Env& env)
+{
+    const std::string setAside = FileNameOfPath(JournalPathFor(tablePath)) + std::string(kSetAsideSuffix);
+    std::vector<std::string> names;
+    try {
+        for (std::string& name : env.ListFolder(FolderOfPath(tablePath))) {
+            if (name.compare(0, setAside.size(), setAside) != 0) continue;
+            const std::string_view number = std::string_view(name).substr(setAside.size());
+            // ".foreign", or ".foreign-<n>" as a second one is named
+            if (number.empty() ||
+                (number.size() > 1 && number[0] == '-' &&
+                 std::all_of(number.begin() + 1, number.end(), [](char c) { return c >= '0' && c <= '9'; })))
+                names.push_back(std::move(name));
+        }
+    } catch (const ESystemError&) {
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 Recovery RecoverFromJournal(const LibraryFiles& files, Env& env)
 {
     const std::string journalPath = JournalPathFor(files.table);
-    if (!env.Exists(journalPath)) return {};
+    // A link that names nothing is a journal that is not a plain file too:
+    // left there, it would make every change fail at its own journal.
+    if (!env.EntryExists(journalPath)) return {};
     if (!env.IsPlainFile(journalPath)) return SetAsideForeign(env, files, journalPath);
     std::string bytes;
     try {

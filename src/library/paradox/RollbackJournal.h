@@ -51,7 +51,9 @@ std::string JournalPathFor(const std::string& tablePath);
 // stays for the next open; either way the error is passed on.
 void CommitChanges(const LibraryFiles& files, const std::vector<FileChange>& changes, Env& env);
 
-struct Recovery {
+// Its notice is all the user learns of a journal set aside: dropping it
+// hides that the files may be half changed.
+struct [[nodiscard]] Recovery {
     enum class Outcome {
         kNone,        // no journal
         kDiscarded,   // a journal cut short, or files that already hold their old bytes: nothing to undo
@@ -63,6 +65,10 @@ struct Recovery {
     // For the user when the journal was not applied; empty otherwise.
     std::string notice;
 };
+
+// The names of the journals beside the table that a recovery set aside
+// (RecoverFromJournal), sorted; they stay until the user removes them.
+std::vector<std::string> JournalsSetAsideFor(const std::string& tablePath, Env& env);
 
 // Completes the recovery from a change that did not finish. The caller holds
 // the table's exclusive lock. Needs write access only when there is something

@@ -159,7 +159,7 @@ std::string AfterAJournalSetAside(const LibraryFiles& files, Env& env)
 // Finishes an interrupted change; the caller holds the exclusive lock.
 Recovery RecoverLocked(const std::string& tablePath, Env& env)
 {
-    if (!env.Exists(JournalPathFor(tablePath))) return {};
+    if (!env.EntryExists(JournalPathFor(tablePath))) return {};
     const LibraryFiles files = LibraryFilesAmong(env.ListFolder(FolderOfPath(tablePath)), tablePath);
     Recovery recovery = RecoverFromJournal(files, env);
     if (recovery.outcome == Recovery::Outcome::kSetAside || recovery.outcome == Recovery::Outcome::kUnreadable)
@@ -240,7 +240,8 @@ auto Update(const std::string& tablePath, size_t row, std::optional<std::string_
             ChangeReport* report, Change change)
 {
     const std::unique_ptr<FileLock> lock = LockForChange(tablePath, env);
-    RecoverLocked(tablePath, env);
+    Recovery recovery = RecoverLocked(tablePath, env);
+    if (report) report->recoveryNotice = std::move(recovery.notice);
     const LibraryForChange f = CheckWholeLibrary(tablePath, env);
     const TableFiles& t = f.t;
     const std::string memo = t.files.memo ? ReadWholeFile(env, *t.files.memo) : std::string();
@@ -312,9 +313,22 @@ std::string ChangeRefusal(const std::string& tablePath, Env& env)
     return {};
 }
 
+std::string JournalsSetAside(const std::string& tablePath, Env& env)
+{
+    const std::vector<std::string> names = JournalsSetAsideFor(tablePath, env);
+    if (names.empty()) return {};
+    std::string listed;
+    for (const std::string& name : names) listed += (listed.empty() ? "\"" : ", \"") + name + "\"";
+    return tablePath + ": the journal of an unfinished change that could not be applied lies beside the table (" +
+           listed +
+           "), so the table may have been left half changed by that change. Check the songs in EasyWorship, or put "
+           "back a copy of the library from before the change." +
+           WhereTheBackupsAre(env);
+}
+
 Recovery RecoverTable(const std::string& tablePath, Env& env)
 {
-    if (!env.Exists(JournalPathFor(tablePath))) return {};
+    if (!env.EntryExists(JournalPathFor(tablePath))) return {};
     std::unique_ptr<FileLock> lock;
     try {
         lock = LockTable(env, tablePath, LockMode::kExclusive);

@@ -50,6 +50,10 @@ struct ChangeReport {
     // it even when the change itself then fails. Worth telling the user:
     // "A copy of the library from before your first change is in <folder>".
     std::string newBackupFolder;
+    // What the recovery from an unfinished change, made before this change,
+    // has to tell (a journal set aside); "" when nothing. Set before the
+    // change goes on, so that it is heard even when the change then fails.
+    std::string recoveryNotice;
 };
 
 // Stores `ansi` in alpha field `field` of the record (empty stores null).
@@ -72,6 +76,11 @@ void DeleteTableRecord(const std::string& tablePath, size_t row, Env& env,
 // the table, a read-only medium and a drive without locks are refused here
 // by the lock itself.
 std::string ChangeRefusal(const std::string& tablePath, Env& env);
+
+// For an open of the table that failed: that journals of unfinished changes
+// were set aside beside it (not applied), which may have left the table half
+// changed, and where the copies from before are; "" when there are none.
+std::string JournalsSetAside(const std::string& tablePath, Env& env);
 
 // Finishes the recovery from a change that was interrupted (a crash, a power
 // cut): the table, memo file and index found beside it get back their bytes

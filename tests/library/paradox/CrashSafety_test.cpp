@@ -138,7 +138,7 @@ void RecoverWithCrashes(MemoryEnv& env, AfterCrash after)
     for (size_t steps = 0;; ++steps) {
         env.FailAfter(steps);
         try {
-            RecoverTable(kTablePath, env);
+            (void)RecoverTable(kTablePath, env);
         } catch (const SimulatedCrash&) {
         }
         if (!env.Crashed()) {
@@ -287,6 +287,72 @@ INSTANTIATE_TEST_SUITE_P(
                                          GridChange{"DeleteASong", [](SongTable& t) { t.DeleteRecord(1); }}),
                        ::testing::Values(AfterCrash::kPowerCut, AfterCrash::kSystemSurvives)),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param)); });
+
+class BackupCutAtEveryStep : public ::testing::TestWithParam<AfterCrash> {};
+
+// The copy of a library before its first change, cut at every step of the
+// change: a folder under a backup's name, if any, holds the whole library,
+// and so does the folder the change reports; whatever the cut left under a
+// temporary name goes with the next backup, by a process of its own, while
+// the temporary copy of a process still running stays.
+TEST_P(BackupCutAtEveryStep, LeavesAWholeCopyOrNoneUnderABackupsName)
+{
+    const AfterCrash after = GetParam();
+    static size_t libraries = 0;
+    const MemoryEnv::Files library = FilesIn(LibraryBeforeTheChange(), "/library");
+    for (size_t steps = 0;; ++steps) {
+        SCOPED_TRACE("stopped after step " + std::to_string(steps));
+        // A library of its own each time: the copy comes before a table's first change in a process.
+        const std::string folder = JoinPath("/backed up", std::to_string(libraries++));
+        MemoryEnv env(LibraryBeforeTheChange(folder));
+        env.WholeMachine();
+        env.FailAfter(steps);
+        ChangeReport report;
+        try {
+            DeleteTableRecord(InLibrary("Songs.DB", folder), 1, env, std::nullopt, &report);
+        } catch (const SimulatedCrash&) {
+        }
+        const bool finished = !env.Crashed();
+        if (!finished) AfterDeath(env, after);
+        if (!report.newBackupFolder.empty()) {
+            EXPECT_EQ(FilesIn(env.Visible(), report.newBackupFolder), library);
+        }
+
+        const std::string backups = BackupsFolder(env);
+        const auto copies = [&] {
+            std::vector<std::string> whole, temporary;
+            if (!env.FolderExists(backups)) return std::pair(whole, temporary);
+            for (const std::string& name : env.ListFolder(backups))
+                (TemporaryFileProcess(name) ? temporary : whole).push_back(name);
+            std::sort(temporary.begin(), temporary.end());
+            return std::pair(whole, temporary);
+        };
+        const auto [whole, temporary] = copies();
+        for (const std::string& name : whole)
+            EXPECT_EQ(FilesIn(env.Visible(), JoinPath(backups, name)), library) << "half a copy in " << name;
+        EXPECT_LE(whole.size(), 1u);
+        if (finished) {
+            EXPECT_EQ(whole.size(), 1u);
+            EXPECT_TRUE(temporary.empty());
+            break;
+        }
+
+        // The next backup, of another library on this machine.
+        std::string live;
+        if (env.FolderExists(backups)) {
+            live = TemporaryFileName(env.ProcessId(), 1000);
+            ASSERT_TRUE(env.CreateFolder(JoinPath(backups, live)));
+        }
+        const std::string other = BackUpBeforeFirstChange(InLibrary("Other.DB", folder), {{"Other.DB", "x"}}, env);
+        EXPECT_EQ(FilesIn(env.Visible(), other), (MemoryEnv::Files{{"Other.DB", "x"}}));
+        EXPECT_EQ(copies().second, live.empty() ? std::vector<std::string>{} : std::vector<std::string>{live});
+        ASSERT_LT(steps, 1000u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, BackupCutAtEveryStep,
+                         ::testing::Values(AfterCrash::kPowerCut, AfterCrash::kSystemSurvives),
+                         [](const auto& info) { return NameOf(info.param); });
 
 class RunCutAtEveryFile : public ::testing::TestWithParam<AfterCrash> {};
 
@@ -656,6 +722,85 @@ TEST(DamagedJournal, IsSetAsideAndChangesWaitWhileTableAndIndexDisagree)
         }
         EXPECT_EQ(env.Visible(), aside);
     }
+}
+
+// A damaged journal found by the read before an edit, or only by the edit
+// itself (another process died in a change meanwhile): either way the user
+// hears of it after the edit, together with where the copy from before the
+// first change went, and neither word replaces the other.
+TEST(DamagedJournal, AnEditTellsOfItAndOfTheBackupBoth)
+{
+    const MemoryEnv::Files before = LibraryBeforeTheChange();
+    const MemoryEnv::Files after = Changed(before, [](Env& env) { DeleteTableRecord(kTablePath, 1, env); });
+    std::string damaged = SealedJournalOf(before, after);
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x08);
+
+    struct Case {
+        const char* what;
+        bool foundByTheOpen;
+    };
+    const Case cases[] = {{"found by the open, not yet told", true}, {"found by the edit", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A library of its own: the copy is made before a table's first change in a process.
+        const std::string folder = JoinPath("/notices", c.foundByTheOpen ? "open" : "edit");
+        const std::string table = InLibrary("Songs.DB", folder);
+        MemoryEnv env(LibraryBeforeTheChange(folder));
+        env.WholeMachine();
+        SongLibrary songs("Table1", env);
+        if (c.foundByTheOpen) env.CreateNewFile(JournalPathFor(table), damaged);
+        songs.Open(table);
+        if (!c.foundByTheOpen) env.CreateNewFile(JournalPathFor(table), damaged);
+
+        const size_t row = songs.PostFieldText(3, songs.FieldIndex("Title"), u"B");
+        EXPECT_EQ(songs.RecordText(row, songs.FieldIndex("Title")), "B");
+        const TableNotice notice = songs.TakeNotice();
+        EXPECT_EQ(notice.kind, TableNotice::Kind::Warning);
+        for (const std::string& told :
+             {std::string("it is damaged and cannot be read"), std::string("The table and its index still agree"),
+              std::string("A copy of the library from before your first change is in")})
+            EXPECT_NE(notice.text.find(told), std::string::npos) << told << "\n" << notice.text;
+        EXPECT_TRUE(env.Visible().count(JournalPathFor(table) + ".foreign"));
+    }
+}
+
+// A delete killed halfway that left the table unreadable, and a journal
+// damaged after: the journal is set aside and the open fails. The user hears
+// of the journal with the open's error, and again at every open that fails
+// while it lies beside the table; once the table reads again, the open tells
+// nothing more.
+TEST(DamagedJournal, IsToldWithTheErrorOfEveryOpenThatFails)
+{
+    const MemoryEnv::Files before = LibraryBeforeTheChange();
+    const MemoryEnv::Files after = Changed(before, [](Env& env) { DeleteTableRecord(kTablePath, 1, env); });
+    std::string damaged = SealedJournalOf(before, after);
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x08);
+    MemoryEnv::Files found = before;
+    found[kTablePath] = after.at(kTablePath).substr(0, 100);  // cut in its header
+    found[InLibrary("Songs.DB-journal")] = damaged;
+    MemoryEnv env(found);
+    env.WholeMachine();  // a documents folder, which the notice names
+
+    const std::vector<std::string> firstTime = {"it is damaged and cannot be read",
+                                                "moved to \"Songs.DB-journal.foreign\"", "The table cannot be checked",
+                                                BackupsFolder(env)};
+    const std::vector<std::string> later = {"lies beside the table (\"Songs.DB-journal.foreign\")",
+                                            "may have been left half changed", BackupsFolder(env)};
+    for (const auto& told : {firstTime, later, later}) {
+        SongLibrary songs("Table1", env);
+        EXPECT_THROW(songs.Open(kTablePath), EDatabaseError);
+        EXPECT_FALSE(songs.Active());
+        const TableNotice notice = songs.TakeNotice();
+        EXPECT_EQ(notice.kind, TableNotice::Kind::Warning);
+        for (const std::string& words : told)
+            EXPECT_NE(notice.text.find(words), std::string::npos) << words << "\n" << notice.text;
+        EXPECT_EQ(songs.TakeNotice().text, "");
+    }
+
+    env.WriteAt(kTablePath, 0, before.at(kTablePath));  // the user put back the copy from before
+    SongLibrary songs("Table1", env);
+    songs.Open(kTablePath);
+    EXPECT_EQ(songs.TakeNotice().text, "");
 }
 
 // An index this program cannot read as far as its record count (damaged, or

@@ -4,10 +4,12 @@
 #include "ParadoxFixtures.h"
 
 #include "../../PathSeparator.h"
+#include "../../SymbolicLinks.h"
 #include "../../TempFolder.h"
 #include "../../os/EnvWrapper.h"
 #include "compat/SysUtils.h"
 #include "library/paradox/LibraryBackup.h"
+#include "library/paradox/ParadoxSource.h"
 #include "library/paradox/TableUpdate.h"
 #include "os/Env.h"
 
@@ -96,7 +98,7 @@ TEST_F(LibraryBackupTest, TheFirstChangeCopiesTheLibraryAsItWasAndLaterOnesDoNot
     EXPECT_NE(FilesIn(Library()), before);  // and the change was made
 
     env.now.second = 8;
-    ChangeReport second{"not set"};
+    ChangeReport second{"not set", ""};
     DeleteTableRecord(Table(), 0, env, std::nullopt, &second);
     EXPECT_EQ(second.newBackupFolder, "");
     UpdateAlphaField(Table(), 0, 1, "X", env, std::nullopt, &second);
@@ -118,6 +120,47 @@ TEST_F(LibraryBackupTest, AFolderOfTheSameNameIsKeptAndTheCopyGetsANumber)
     EXPECT_EQ(NamesIn(name + " (3)"), (std::vector<std::string>{"Songs.DB", "Songs.PX", "songs.mb"}));
     EXPECT_EQ(FilesIn(name), (Snapshot{{"Songs.DB", "an earlier backup"}}));
     EXPECT_TRUE(FilesIn(name + " (2)").empty());
+}
+
+// A journal that is a symbolic link naming nothing is a journal that is not
+// a plain file: the read and the change both set it aside and say so, the
+// change before it copies the library, and then goes ahead.
+TEST_F(LibraryBackupTest, AJournalLinkingToNothingIsSetAsideBeforeAnyCopy)
+{
+    const Snapshot before = FilesIn(Library());
+    const std::string journal = Table() + "-journal";
+    const std::string aside = journal + ".foreign";
+    const std::string told = "it does not belong to these files";
+    struct Case {
+        const char* what;
+        std::function<std::string()> open;  // returns what the user is told
+    };
+    const Case cases[] = {
+        {"read",
+         [&] {
+             ParadoxSource source(Table(), env);
+             EXPECT_EQ(source.RecordCount(), 3u);
+             EXPECT_FALSE(std::filesystem::exists(Backups()));
+             return source.TakeNotice().text;
+         }},
+        {"changed",
+         [&] {
+             ChangeReport report;
+             UpdateAlphaField(Table(), 1, 1, "Someone else", env, std::nullopt, &report);
+             EXPECT_EQ(FilesIn(report.newBackupFolder), before);
+             return report.recoveryNotice;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(aside);
+        if (!MakeSymbolicLink(folder / "nowhere", journal)) GTEST_SKIP() << kNoSymbolicLinks;
+        const std::string notice = c.open();
+        EXPECT_NE(notice.find(told), std::string::npos) << notice;
+        EXPECT_NE(notice.find("moved to \"Songs.DB-journal.foreign\""), std::string::npos) << notice;
+        EXPECT_TRUE(IsSymbolicLink(aside));
+        EXPECT_FALSE(std::filesystem::is_symlink(journal));
+    }
 }
 
 struct Unmakeable {

@@ -32,7 +32,7 @@ inline const std::filesystem::path kGolden = TESSALINE_SOURCE "/tests/golden/sam
 // once.
 inline std::unique_ptr<SongLibrary> MemoryLibrary(MemoryTableSource*& memory)
 {
-    return std::make_unique<SongLibrary>("Table1", [&memory](const std::string& path) {
+    return std::make_unique<SongLibrary>("Table1", [&memory](const std::string& path, TableNotice&) {
         auto source = std::make_unique<MemoryTableSource>();
         source->Load(path);
         memory = source.get();
