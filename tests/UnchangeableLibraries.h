@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,7 @@ inline std::set<std::string> BackupsOf(const std::filesystem::path& libraryFolde
     const std::string folder = paradox::BackupsFolder(DefaultEnv());
     std::error_code missing;
     if (folder.empty() || !std::filesystem::exists(FsPath(folder), missing)) return names;
+    if (libraryFolder.filename().empty()) throw std::invalid_argument("BackupsOf needs the library's folder");
     const std::string mark = " " + Utf8Text(libraryFolder.filename());
     for (const auto& entry : std::filesystem::recursive_directory_iterator(FsPath(folder))) {
         const std::string name = Utf8Text(entry.path().lexically_relative(FsPath(folder)));

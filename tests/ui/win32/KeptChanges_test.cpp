@@ -112,8 +112,8 @@ class KeptChangesOf : public KeptInTheWindow, public ::testing::WithParamInterfa
 TEST_P(KeptChangesOf, EditAndDeletionReachTheSongFilesAndTheLibraryStaysAsItWas)
 {
     WindowBoxes& boxes = *boxesOwner;
-    const std::set<std::string> backupsBefore = BackupsOf(libraryFolder);
     OpenUnchangeable(GetParam().kind);
+    const std::set<std::string> backupsBefore = BackupsOf(libraryFolder);
     const std::map<std::string, std::string> libraryBefore = FolderBytes(libraryFolder);
     ASSERT_EQ(Rows(), 4);
     ASSERT_TRUE(boxes.Seen().empty()) << Utf8(boxes.Seen()[0].text);
