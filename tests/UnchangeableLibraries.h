@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -97,16 +98,28 @@ inline std::map<std::string, std::string> FolderBytes(const std::filesystem::pat
     return files;
 }
 
-// Everything below the folder a change copies the library into first
-// (LibraryBackup.h), by path relative to it: a test that keeps changes shows
-// that no copy was made.
-inline std::set<std::string> BackupEntries()
+// A folder for such a library in `scratch` whose name no other test's library
+// has: backups are named after the library's folder, and tests running at the
+// same time under Windows share one backups folder.
+inline std::filesystem::path UniqueLibraryFolder(const TempFolder& scratch)
+{
+    return scratch.Path() / ("library of " + Utf8Text(scratch.Path().filename()));
+}
+
+// The copies a change made of the library in `libraryFolder` before it
+// changed it (LibraryBackup.h names them "<date> <time> <library folder>"),
+// with everything inside them: a test that keeps changes shows there is none.
+inline std::set<std::string> BackupsOf(const std::filesystem::path& libraryFolder)
 {
     std::set<std::string> names;
     const std::string folder = paradox::BackupsFolder(DefaultEnv());
     std::error_code missing;
     if (folder.empty() || !std::filesystem::exists(FsPath(folder), missing)) return names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(FsPath(folder)))
-        names.insert(Utf8Text(entry.path().lexically_relative(FsPath(folder))));
+    if (libraryFolder.filename().empty()) throw std::invalid_argument("BackupsOf needs the library's folder");
+    const std::string mark = " " + Utf8Text(libraryFolder.filename());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(FsPath(folder))) {
+        const std::string name = Utf8Text(entry.path().lexically_relative(FsPath(folder)));
+        if (name.find(mark) != std::string::npos) names.insert(name);
+    }
     return names;
 }

@@ -523,9 +523,10 @@ TEST(MainWindowLogicKeptChanges, GoIntoTheSongFilesAndTheLibraryStaysAsItIs)
     for (const UnchangeableLibrary& library : kUnchangeableLibraries) {
         SCOPED_TRACE(library.name);
         TempFolder scratch, out;
-        const std::string table = MakeUnchangeableLibrary(library.kind, FsPath(scratch / "Data"));
+        const std::filesystem::path folder = UniqueLibraryFolder(scratch);
+        const std::string table = MakeUnchangeableLibrary(library.kind, folder);
         const auto libraryBefore = FolderBytes(scratch.Path());
-        const auto backupsBefore = BackupEntries();
+        const auto backupsBefore = BackupsOf(folder);
         FakeView view;
         MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
         logic.SetSearchPlaces({});
@@ -569,7 +570,7 @@ TEST(MainWindowLogicKeptChanges, GoIntoTheSongFilesAndTheLibraryStaysAsItIs)
         EXPECT_EQ(view.log.size(), asked);
 
         EXPECT_EQ(FolderBytes(scratch.Path()), libraryBefore);
-        EXPECT_EQ(BackupEntries(), backupsBefore);
+        EXPECT_EQ(BackupsOf(folder), backupsBefore);
     }
 }
 

@@ -55,10 +55,10 @@ TEST_F(KeptChangesTest, GridChangesGoIntoTheSongFilesOnlyAndClosingAsksUntilARun
         leaveQuestions.clear();
         deleteQuestions = 0;
         TempFolder scratch;
-        const fs::path libraryFolder = scratch.Path() / "library";
+        const fs::path libraryFolder = UniqueLibraryFolder(scratch);
         const std::string table = MakeUnchangeableLibrary(library.kind, libraryFolder);
         const auto libraryBefore = FolderBytes(libraryFolder);
-        const auto backupsBefore = BackupEntries();
+        const auto backupsBefore = BackupsOf(libraryFolder);
         MakeWindow();
         Open(table);
         ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
@@ -133,6 +133,6 @@ TEST_F(KeptChangesTest, GridChangesGoIntoTheSongFilesOnlyAndClosingAsksUntilARun
         window.reset();
 
         EXPECT_EQ(FolderBytes(libraryFolder), libraryBefore);
-        EXPECT_EQ(BackupEntries(), backupsBefore);
+        EXPECT_EQ(BackupsOf(libraryFolder), backupsBefore);
     }
 }

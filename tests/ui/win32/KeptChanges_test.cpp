@@ -37,7 +37,7 @@ protected:
     // does through "Open Database...".
     void OpenUnchangeable(Unchangeable kind)
     {
-        libraryFolder = FsPath(scratch / "library");
+        libraryFolder = UniqueLibraryFolder(scratch);
         const std::string table = MakeUnchangeableLibrary(kind, libraryFolder);
         Open(table);
     }
@@ -112,8 +112,8 @@ class KeptChangesOf : public KeptInTheWindow, public ::testing::WithParamInterfa
 TEST_P(KeptChangesOf, EditAndDeletionReachTheSongFilesAndTheLibraryStaysAsItWas)
 {
     WindowBoxes& boxes = *boxesOwner;
-    const std::set<std::string> backupsBefore = BackupEntries();
     OpenUnchangeable(GetParam().kind);
+    const std::set<std::string> backupsBefore = BackupsOf(libraryFolder);
     const std::map<std::string, std::string> libraryBefore = FolderBytes(libraryFolder);
     ASSERT_EQ(Rows(), 4);
     ASSERT_TRUE(boxes.Seen().empty()) << Utf8(boxes.Seen()[0].text);
@@ -175,7 +175,7 @@ TEST_P(KeptChangesOf, EditAndDeletionReachTheSongFilesAndTheLibraryStaysAsItWas)
     // EasyWorship's files, with the library let go of.
     window.reset();
     EXPECT_EQ(FolderBytes(libraryFolder), libraryBefore);
-    EXPECT_EQ(BackupEntries(), backupsBefore) << "no copy of the library was made";
+    EXPECT_EQ(BackupsOf(libraryFolder), backupsBefore) << "no copy of the library was made";
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, KeptChangesOf, ::testing::ValuesIn(kUnchangeableLibraries),
