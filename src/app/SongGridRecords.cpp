@@ -2,6 +2,7 @@
 
 #include "compat/SysUtils.h"
 #include "library/SongTable.h"
+#include "text/Unicode.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -280,7 +281,9 @@ void SongGridRecords::KeepEdit(int column, const SeenRecord& seen, const std::u1
     if (!table_.StoresUnicode() && width > 0 && length > width)
         throw EDatabaseError(table_.Name() + ": field '" + name + "' holds at most " + std::to_string(width) +
                              " characters; the value has " + std::to_string(length) + ". Shorten it and try again");
-    kept_.Edit(seen.identity, seen.title, name, seen.was, Utf16ToUtf8(text));
+    // Composed as the table's own edits are: a letter typed as a letter and
+    // an accent then fits the code page wherever it has the letter.
+    kept_.Edit(seen.identity, seen.title, name, seen.was, ToNfc(Utf16ToUtf8(text)));
 }
 
 bool SongGridRecords::Keep(int row, int column, const SeenRecord& seen, const std::u16string& text)

@@ -3,6 +3,7 @@
 #include "compat/SysUtils.h"
 #include "text/CodePage.h"
 #include "text/CodePageNames.h"
+#include "text/Unicode.h"
 #include "text/Utf8.h"
 #include "text/rtf/DeclaredCodePage.h"
 
@@ -301,12 +302,26 @@ size_t SongTable::PostFieldText(size_t row, int field, std::u16string_view value
     CheckField(field);
     CheckRow(row);
     CheckWritable();
+    // Typed in decomposed form ("e" and a combining acute), a letter the page
+    // holds whole is still that letter.
+    const std::u16string composed = Utf8ToUtf16(ToNfc(Utf16ToUtf8(value)));
     // A look-alike or "?" in place of what was typed would change the song
     // behind the user's back, and EasyWorship 2009 holds nothing but the page.
     const int codePage = codePage_;
-    if (const std::optional<char32_t> missing = FirstCharacterNotInCodePage(value, codePage))
+    if (const std::optional<char32_t> missing = FirstCharacterNotInCodePage(composed, codePage))
         throw EDatabaseError(name_ + ": " + NotInCodePage(*missing, codePage));
-    const std::string ansi = Utf16ToAnsi(value, codePage);
+    const std::string ansi = Utf16ToAnsi(composed, codePage);
+    // A page such as Windows-1258 writes some letters as a letter and an
+    // accent: the field's width counts those, so the refusal does too.
+    const SongTableField& f = Fields()[static_cast<size_t>(field)];
+    const size_t typed = static_cast<size_t>(std::count_if(composed.begin(), composed.end(), [](char16_t unit) {
+        return unit < 0xDC00 || unit > 0xDFFF;  // a surrogate pair is one letter
+    }));
+    if (f.size > 0 && ansi.size() > f.size && ansi.size() != typed)
+        throw EDatabaseError(name_ + ": field '" + f.name + "' holds at most " + std::to_string(f.size) +
+                             " characters of " + CodePageName(codePage) + ", where the value takes " +
+                             std::to_string(ansi.size()) + ": some of its " + std::to_string(typed) +
+                             " letters are written there as a letter and an accent. Shorten it and try again");
     size_t moved = row;
     try {
         moved = source_->PostFieldText(row, static_cast<size_t>(field), ansi, ShownIdentity(row));

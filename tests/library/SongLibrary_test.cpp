@@ -467,6 +467,44 @@ TEST(SongTableChanges, RefusalsCarryTheComponentsNameAndComeAfterTheRangeChecks)
     EXPECT_EQ(ErrorOf([&] { closed.DeleteRecord(0); }), "Table1: Record 0 out of range");
 }
 
+// A letter typed decomposed is stored as the page's own letter, and a value
+// too wide is refused in the unit the field counts, the page's characters.
+TEST(SongTableChanges, DecomposedLettersAreStoredWholeAndWidthsCountThePagesCharacters)
+{
+    struct Case {
+        const char* what;
+        int codePage;
+        std::u16string typed;
+        std::string stored;   // ANSI; empty: refused
+        const char* refusal;  // part of the refusal's text
+    };
+    std::u16string vietnamese;
+    for (int i = 0; i < 30; ++i) vietnamese += u"\u1EBF";  // e with circumflex and acute
+    const Case cases[] = {
+        {"e and a combining acute", 1252, u"Cafe\u0301", "Caf\xE9", ""},
+        {"the Angstrom sign", 1252, u"\u212B", "\xC5", ""},
+        {"e and a combining ogonek", 1250, u"e\u0328", "\xEA", ""},
+        {"30 letters written as 60", 1258, vietnamese, "",
+         "field 'Title' holds at most 50 characters of Windows-1258 (Vietnamese), where the value takes 60: some of "
+         "its 30 letters are written there as a letter and an accent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = ThreeSongs();
+        MemoryTableSource& memory = *source;
+        SongTable table("Table1", std::move(source));
+        table.SetCodePage(c.codePage);
+        const std::string error = ErrorOf([&] { table.PostFieldText(0, 0, c.typed); });
+        if (c.stored.empty()) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            EXPECT_EQ(memory.records[0][0], "A");
+        } else {
+            EXPECT_EQ(error, "(no error)");
+            EXPECT_EQ(memory.records[0][0], c.stored);
+        }
+    }
+}
+
 namespace {
 
 // A song whose lyrics' rich text declares `header` (a font table, a page).
