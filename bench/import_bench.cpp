@@ -184,6 +184,22 @@ int main(int argc, char** argv)
                     shape.what, fresh.seconds, songs / fresh.seconds, again.seconds, fresh.peakKiB / 1024.0,
                     fs::file_size(library + "/SongWords.db") / 1e6, fresh.declareSeconds);
     }
+    // One song of nothing but empty paragraphs: what the run holds should
+    // follow what it writes, not the lyrics' size.
+    {
+        constexpr size_t kParagraphs = 10'000'000;  // "\\par\r\n": 60 MB of rich text
+        std::string lyrics = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\nFirst line\\par\r\n";
+        lyrics.reserve(lyrics.size() + kParagraphs * 6 + 32);
+        for (size_t i = 0; i < kParagraphs; ++i) lyrics += "\\par\r\n";
+        lyrics += "Last line\\par\r\n}";
+        const std::string table = (work / "empty-paragraphs" / "Songs.DB").string();
+        fs::create_directories(work / "empty-paragraphs");
+        sample::WriteEasyWorshipTable(table, {{"Empty paragraphs", "", "", lyrics}});
+        const std::string out = (work / "out-empty-paragraphs").string();
+        const Measure run = Child(self, "--run \"" + table + "\" \"" + out + "\"");
+        std::printf("one song of %.0f MB of empty paragraphs: %.3f s, peak memory %.1f MB (%.1f times the lyrics)\n",
+                    lyrics.size() / 1e6, run.seconds, run.peakKiB / 1024.0, run.peakKiB * 1024.0 / lyrics.size());
+    }
     fs::remove_all(work);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "os/TemporaryFiles.h"
 #include "song/CcliNumber.h"
 #include "song/CreateSngUnit.h"
+#include "song/SlideForm.h"
 #include "text/CodePage.h"
 #include "text/ControlCharacters.h"
 #include "text/rtf/RichText.h"
@@ -244,6 +245,8 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
         if (texts.utf8) song.Encoding = TSimpleSNG::TextEncoding::Utf8;
         for (size_t i = 0; i < kColumnSlots.size(); ++i)
             if (positions[i] != kUnbound) (song.*kColumnSlots[i].setter)(texts.columns[i]);
+        // A line per empty paragraph would cost far more than the song.
+        slide_form::FoldEmptyLines(texts.lyrics);
         song.SetLinesText(texts.lyrics);
         song.SetEditor(kEditorStamp);
         song.Tidy();

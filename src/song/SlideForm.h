@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,28 @@ void Tidy(std::vector<Line>& lines)
         ++out;
     }
     lines.erase(out, lines.end());
+}
+
+// Drops from `text` every empty line that follows an empty line ("\r\n"
+// line ends, as the rich text converter writes them), in place. Tidy makes
+// the same slides of the result, and lyrics of nothing but paragraph marks
+// then cost the memory of what is written, not of one line each.
+inline void FoldEmptyLines(std::string& text)
+{
+    constexpr std::string_view kEmptyLine = "\r\n\r\n";
+    size_t out = 0;
+    for (size_t in = 0; in < text.size();) {
+        // An empty line here is the second line end of "\r\n\r\n"; a third
+        // line end right after it would open another.
+        if (out >= kEmptyLine.size() &&
+            std::string_view(text).substr(out - kEmptyLine.size(), kEmptyLine.size()) == kEmptyLine &&
+            std::string_view(text).substr(in, 2) == "\r\n") {
+            in += 2;
+            continue;
+        }
+        text[out++] = text[in++];
+    }
+    text.resize(out);
 }
 
 }  // namespace slide_form

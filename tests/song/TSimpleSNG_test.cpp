@@ -165,6 +165,37 @@ TEST_F(SongWriter, TidyWorkGrowsWithTheLinesNotWithTheirSquare)
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].text, i % 2 == 0 ? "line" : "---") << i;
 }
 
+// Folding empty lines before the lines are read gives the same slides,
+// whatever surrounds the empty lines, and lyrics of nothing but paragraph
+// marks fold to almost nothing.
+TEST(SlideForm, FoldingEmptyLinesKeepsEverySlide)
+{
+    const std::string texts[] = {
+        "A\r\n\r\n\r\n\r\nB",
+        "\r\n\r\n\r\nA\r\nB\r\n\r\n\r\n",
+        "A\r\n  \r\n\r\n\r\n---\r\n\r\nB",
+        "A\r\r\n\r\n\r\nB\n\n\nC\r\rD",
+        "A\r\n\r\n\u2028\r\n\r\nB",
+        "\r\n",
+        "",
+    };
+    for (const std::string& text : texts) {
+        TSimpleSNG whole, folded;
+        whole.SetLinesText(text);
+        whole.Tidy();
+        std::string fewer = text;
+        slide_form::FoldEmptyLines(fewer);
+        folded.SetLinesText(fewer);
+        folded.Tidy();
+        EXPECT_EQ(folded.Lines, whole.Lines) << '"' << text << '"';
+    }
+    std::string paragraphs = "Verse\r\n";
+    for (int i = 0; i < 100'000; ++i) paragraphs += "\r\n";
+    paragraphs += "End\r\n";
+    slide_form::FoldEmptyLines(paragraphs);
+    EXPECT_EQ(paragraphs, "Verse\r\n\r\nEnd\r\n");
+}
+
 TEST_F(SongWriter, KeepsOneHeaderLinePerKeyInInsertionOrder)
 {
     TSimpleSNG song;
@@ -252,13 +283,27 @@ TEST_F(SongWriter, ControlCharactersEndLinesOrGoInBothEncodings)
         std::string value;
     };
     const Case cases[] = {
-        {Encoding::Ansi, "a\x0B" "b\x0C" "c\x07" "d\x1B" "e\x7F" "f\tg\x85\x80\x9F", {"a", "b", "cdef\tg\x85\x80\x9F"},
+        {Encoding::Ansi,
+         "a\x0B"
+         "b\x0C"
+         "c\x07"
+         "d\x1B"
+         "e\x7F"
+         "f\tg\x85\x80\x9F",
+         {"a", "b", "cdef\tg\x85\x80\x9F"},
          "a b cdef\tg\x85\x80\x9F"},
         {Encoding::Ansi, "a\r\n\x01\r\nb\x0B", {"a", "", "b"}, "a  b "},  // a dropped character leaves its line empty
         {Encoding::Ansi, "\xC2\x85\xE2\x80\xA8", {"\xC2\x85\xE2\x80\xA8"}, "\xC2\x85\xE2\x80\xA8"},
         {Encoding::Ansi, "a\x0B\0b"s, {"a"}, "a "},
-        {Encoding::Utf8, "Gr\u00FC\u00DF\u2028" "b\u2029" "c\u0085" "d\uFEFF" "e\u0096" "f\x07g\u201Ch\u00A0",
-         {"Gr\u00FC\u00DF", "b", "c", "defg\u201Ch\u00A0"}, "Gr\u00FC\u00DF b c defg\u201Ch\u00A0"},
+        {Encoding::Utf8,
+         "Gr\u00FC\u00DF\u2028"
+         "b\u2029"
+         "c\u0085"
+         "d\uFEFF"
+         "e\u0096"
+         "f\x07g\u201Ch\u00A0",
+         {"Gr\u00FC\u00DF", "b", "c", "defg\u201Ch\u00A0"},
+         "Gr\u00FC\u00DF b c defg\u201Ch\u00A0"},
         {Encoding::Utf8, "\u2028\u2028x\r\n", {"", "", "x"}, "  x "},
         {Encoding::Utf8, "\u0080\u009F\x7F\uFEFF", {}, ""},
     };
