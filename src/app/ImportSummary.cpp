@@ -119,10 +119,11 @@ std::string ImportSummary::Report() const
                 << PrintableText(FileNameOfPath(file.path)) << '\n';
     }
     if (const std::vector<WrittenFile> replaced = ReplacedFiles(); !replaced.empty()) {
-        // One run copies into one folder.
+        // One run copies into one folder. Its path is shown as it is, as the
+        // output folder is: escaping would double every "\" of a Windows path.
         out << Counted(replaced.size(), "song file", "song files") << " that this run replaced "
             << (replaced.size() == 1 ? "was" : "were") << " copied first to \""
-            << PrintableText(FolderOfPath(replaced.front().replacedCopy)) << "\":\n";
+            << FolderOfPath(replaced.front().replacedCopy) << "\":\n";
         for (const WrittenFile& file : replaced)
             out << "  record " << file.record + 1 << ": " << PrintableText(FileNameOfPath(file.path)) << '\n';
     }
