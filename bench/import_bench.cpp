@@ -1,6 +1,7 @@
 // The whole import run on an EasyWorship-sized library: 10,000 songs with
-// rich-text lyrics of 3 to 5 KB, converted into an empty folder and again
-// over the files already there. The floor to compare with writes the same
+// rich-text lyrics of 3 to 5 KB, converted into an empty folder and then a
+// second time into the same folder, where every file holds its song already
+// and is not written again. The floor to compare with writes the same
 // number of files of the same sizes and nothing else. Peak memory is read
 // from a fresh process per run, at 1,000 and at 10,000 songs, to show that it
 // grows with the library only by the file names the run has given.
@@ -155,9 +156,10 @@ int main(int argc, char** argv)
         std::printf("  into an empty folder:  %.3f s  %6.0f songs/s  floor %.3f s  ratio %.2f  peak memory %.1f MB\n",
                     fresh.seconds, count / fresh.seconds, floorFresh.seconds, fresh.seconds / floorFresh.seconds,
                     fresh.peakKiB / 1024.0);
-        std::printf("  over existing files:   %.3f s  %6.0f songs/s  floor %.3f s  ratio %.2f  peak memory %.1f MB\n",
+        std::printf("  second run, same files: %.3f s  %6.0f songs/s  floor %.3f s  ratio %.2f  peak memory %.1f MB"
+                    "  (%.2f of the first run's time)\n",
                     again.seconds, count / again.seconds, floorAgain.seconds, again.seconds / floorAgain.seconds,
-                    again.peakKiB / 1024.0);
+                    again.peakKiB / 1024.0, again.seconds / fresh.seconds);
         std::printf("  the file step alone (temporary file and rename): %.3f s empty, %.3f s over existing\n",
                     replaceFresh.seconds, replaceAgain.seconds);
         std::printf("  the page the songs declare, read on opening: %.3f s, %.3f s\n", fresh.declareSeconds,
@@ -179,10 +181,11 @@ int main(int argc, char** argv)
         fs::remove_all(out);
         const Measure fresh = Child(self, "--run \"" + library + "/Songs.db\" \"" + out + "\"");
         const Measure again = Child(self, "--run \"" + library + "/Songs.db\" \"" + out + "\"");
-        std::printf("  %-40s into an empty folder: %.3f s %6.0f songs/s, over existing files: %.3f s; "
-                    "peak memory %.1f MB; lyrics database %.1f MB; the page the songs declare %.3f s\n",
-                    shape.what, fresh.seconds, songs / fresh.seconds, again.seconds, fresh.peakKiB / 1024.0,
-                    fs::file_size(library + "/SongWords.db") / 1e6, fresh.declareSeconds);
+        std::printf(
+            "  %-40s into an empty folder: %.3f s %6.0f songs/s, second run into it: %.3f s "
+            "(%.2f of the first); peak memory %.1f MB; lyrics database %.1f MB; the page the songs declare %.3f s\n",
+            shape.what, fresh.seconds, songs / fresh.seconds, again.seconds, again.seconds / fresh.seconds,
+            fresh.peakKiB / 1024.0, fs::file_size(library + "/SongWords.db") / 1e6, fresh.declareSeconds);
     }
     // One song of nothing but empty paragraphs: what the run holds should
     // follow what it writes, not the lyrics' size.

@@ -1,6 +1,7 @@
 #include "app/ImportRun.h"
 
 #include "app/KeptChanges.h"
+#include "app/ReplacedSongFiles.h"
 #include "library/SongTable.h"
 #include "os/Env.h"
 #include "os/TemporaryFiles.h"
@@ -223,6 +224,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
     const SongTable::ReadPass pass(table);
     const int codePage = options.codePage;
     RunFileNames names(options.letters, codePage);
+    ReplacedSongFiles writer;
     RecordTexts texts;
     std::set<const KeptChanges::Change*> applied;
     size_t record = 0;
@@ -250,7 +252,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
         song.SetLinesText(texts.lyrics);
         song.SetEditor(kEditorStamp);
         song.Tidy();
-        const std::string path = song.SaveToFolder(env, folder, &names);
+        const std::string path = song.SaveToFolder(env, folder, &names, &writer);
         if (observer == nullptr) continue;
         const std::string title =
             texts.utf8 ? song.GetHeaderValue("#Title") : AnsiToUtf8(song.GetHeaderValue("#Title"), codePage);
@@ -271,6 +273,7 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
         written.ccliNumber = ccli.number;
         if (ccli.unusable) written.unusableCcli = songNumber;
         written.changedInGrid = kept != nullptr;
+        written.replacedCopy = writer.LastCopy();
         observer->SongWritten(written);
     }
     if (observer == nullptr || options.kept == nullptr) return;

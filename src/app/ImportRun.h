@@ -52,6 +52,10 @@ struct WrittenSong {
     std::string unusableCcli;
     // It carries values changed in the window's grid (ImportOptions::kept).
     bool changedInGrid = false;
+    // The file of this name from before that the song replaced, with other
+    // bytes, was copied first to this path (ReplacedSongFiles.h); empty when
+    // nothing was replaced.
+    std::string replacedCopy;
 };
 
 // Told what happened to each record, in table order (record numbers from 0),
@@ -115,6 +119,9 @@ struct ImportOptions {
 // The table is read in ImportOptions::codePage (it stays its CodePage()).
 // A song whose text that page holds exactly is written in it,
 // byte for byte; any other song is written whole in UTF-8.
+// A song file from before the run whose bytes differ is first copied to a
+// backups folder of the run (ReplacedSongFiles.h); one that holds the song's
+// bytes already is not written again, and counts as written.
 // Folders and files are made and written through `env`.
 void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichTextConverter& richText,
                  ImportObserver* observer = nullptr, const ImportOptions& options = {});

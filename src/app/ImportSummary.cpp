@@ -55,6 +55,11 @@ std::vector<ImportSummary::WrittenFile> ImportSummary::NamesThatLostLetters() co
     return Files([](const WrittenFile& file) { return file.nameLostLetters; });
 }
 
+std::vector<ImportSummary::WrittenFile> ImportSummary::ReplacedFiles() const
+{
+    return Files([](const WrittenFile& file) { return !file.replacedCopy.empty(); });
+}
+
 std::string ImportSummary::Report() const
 {
     std::ostringstream out;
@@ -113,6 +118,15 @@ std::string ImportSummary::Report() const
             out << "  record " << file.record + 1 << ": " << PrintableText(file.title) << " -> "
                 << PrintableText(FileNameOfPath(file.path)) << '\n';
     }
+    if (const std::vector<WrittenFile> replaced = ReplacedFiles(); !replaced.empty()) {
+        // One run copies into one folder. Its path is shown as it is, as the
+        // output folder is: escaping would double every "\" of a Windows path.
+        out << Counted(replaced.size(), "song file", "song files") << " that this run replaced "
+            << (replaced.size() == 1 ? "was" : "were") << " copied first to \""
+            << FolderOfPath(replaced.front().replacedCopy) << "\":\n";
+        for (const WrittenFile& file : replaced)
+            out << "  record " << file.record + 1 << ": " << PrintableText(FileNameOfPath(file.path)) << '\n';
+    }
     const auto numbers = Files([](const WrittenFile& file) { return !file.ccliNumber.empty(); });
     if (ccliNumbers_)
         out << Counted(numbers.size(), "CCLI number", "CCLI numbers") << " written.\n";
@@ -156,6 +170,8 @@ std::string ImportSummary::Headline() const
         line += ", " + Counted(lyricsCut_.size(), "song's lyrics end", "songs' lyrics end") + " at a damaged byte";
     if (const size_t lost = NamesThatLostLetters().size(); lost > 0)
         line += ", " + Counted(lost, "name", "names") + " lost letters";
+    if (const size_t replaced = ReplacedFiles().size(); replaced > 0)
+        line += ", " + Counted(replaced, "replaced song file", "replaced song files") + " copied first";
     if (!leftOut_.empty()) line += ", " + std::to_string(leftOut_.size()) + " deleted in the grid left out";
     if (!notApplied_.empty())
         line += ", " + Counted(notApplied_.size(), "grid change", "grid changes") + " not applied";

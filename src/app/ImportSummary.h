@@ -50,6 +50,8 @@ public:
     std::vector<WrittenFile> Utf8Songs() const;
     // The files whose names lost letters of their titles, in table order.
     std::vector<WrittenFile> NamesThatLostLetters() const;
+    // The files that replaced one of other bytes, copied first, in table order.
+    std::vector<WrittenFile> ReplacedFiles() const;
     // The records whose lyrics end at a damaged byte (a NUL), in table order.
     const std::vector<RecordWithoutLyrics>& LyricsCut() const { return lyricsCut_; }
     // The songs deleted in the grid, left out, in table order.
@@ -60,13 +62,15 @@ public:
     // that got a number, every song written in UTF-8, every song holding
     // characters that could not be read, every record whose lyrics end at a
     // damaged byte, every name that lost letters of its
-    // title, what became of the CCLI numbers, and the grid's kept changes:
+    // title, how many files from before were replaced and where their copies
+    // went, what became of the CCLI numbers, and the grid's kept changes:
     // the songs written with them, those left out, those not applied.
     std::string Report() const;
 
     // The counts of Report() in one line, for a glance after the run:
     // "5 songs written, 1 record without lyrics skipped, 1 name got a number,
-    // 1 song's lyrics end at a damaged byte, 2 names lost letters."
+    // 1 song's lyrics end at a damaged byte, 2 names lost letters, 3 replaced
+    // song files copied first."
     std::string Headline() const;
 
 private:

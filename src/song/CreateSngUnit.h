@@ -17,6 +17,15 @@ class Env;
 
 class RunFileNames;
 
+// What puts a song's bytes into its file. A run hands in its own, which
+// keeps a copy of a file it replaces; without one the file is replaced
+// (Env::ReplaceFileContents).
+class SongFileWriter {
+public:
+    virtual ~SongFileWriter() = default;
+    virtual void Write(Env& env, const std::string& path, const std::string& bytes) = 0;
+};
+
 // One song while it is converted: created, filled, tidied, saved, dropped.
 class TSimpleSNG {
 public:
@@ -86,12 +95,15 @@ public:
     // same name as one saved before replaces its file.
     std::string SaveToFolder(const std::string& folder, RunFileNames* runNames = nullptr);
     // The same through `env` (the unit's form goes through the system's).
-    std::string SaveToFolder(Env& env, const std::string& folder, RunFileNames* runNames = nullptr);
+    std::string SaveToFolder(Env& env, const std::string& folder, RunFileNames* runNames = nullptr,
+                             SongFileWriter* writer = nullptr);
 
     // Writes header, "---" and lines, each ending in CR LF, replacing any file
     // at `path`; a UTF-8 song begins with the byte-order mark. Throws EFCreateError when the file cannot be created.
     void SaveToFile(const std::string& path);
-    void SaveToFile(Env& env, const std::string& path);
+    void SaveToFile(Env& env, const std::string& path, SongFileWriter* writer = nullptr);
+    // The bytes SaveToFile writes.
+    std::string FileBytes() const;
 };
 
 // Makes `folder` and every missing folder above it. Returns false when a

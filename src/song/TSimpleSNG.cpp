@@ -116,7 +116,8 @@ std::string TSimpleSNG::SaveToFolder(const std::string& folder, RunFileNames* ru
     return SaveToFolder(DefaultEnv(), folder, runNames);
 }
 
-std::string TSimpleSNG::SaveToFolder(Env& env, const std::string& folder, RunFileNames* runNames)
+std::string TSimpleSNG::SaveToFolder(Env& env, const std::string& folder, RunFileNames* runNames,
+                                     SongFileWriter* writer)
 {
     std::string path = WithTrailingSeparator(folder);
     CreateFolderChain(env, path);
@@ -130,13 +131,22 @@ std::string TSimpleSNG::SaveToFolder(Env& env, const std::string& folder, RunFil
     if (runNames) name = runNames->Give(name, lostLetters);
 
     path += name + kFileExtension;
-    SaveToFile(env, path);
+    SaveToFile(env, path, writer);
     return path;
 }
 
 void TSimpleSNG::SaveToFile(const std::string& path) { SaveToFile(DefaultEnv(), path); }
 
-void TSimpleSNG::SaveToFile(Env& env, const std::string& path)
+void TSimpleSNG::SaveToFile(Env& env, const std::string& path, SongFileWriter* writer)
+{
+    const std::string bytes = FileBytes();
+    if (writer)
+        writer->Write(env, path, bytes);
+    else
+        env.ReplaceFileContents(path, bytes);
+}
+
+std::string TSimpleSNG::FileBytes() const
 {
     std::string bytes;
     if (Encoding == TextEncoding::Utf8) bytes = kUtf8ByteOrderMark;
@@ -147,5 +157,5 @@ void TSimpleSNG::SaveToFile(Env& env, const std::string& path)
     for (const std::string& line : Header) append(line);
     append(slide_form::kSlideSeparator);
     for (const std::string& line : Lines) append(line);
-    env.ReplaceFileContents(path, bytes);
+    return bytes;
 }

@@ -5,10 +5,12 @@
 #include "../SongFileCharacters.h"
 #include "../TempFolder.h"
 #include "../library/sqlite/EasyWorship6Library.h"
+#include "../os/EnvWrapper.h"
 #include "app/ImportSummary.h"
 #include "compat/SysUtils.h"
 #include "compat/System.h"
 #include "library/SongTable.h"
+#include "os/Path.h"
 #include "os/TemporaryFiles.h"
 #include "text/CodePage.h"
 #include "text/rtf/RichText.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 namespace {
@@ -547,4 +550,98 @@ TEST_F(ImportRun, BytesThatAreNoUtf8BecomeReplacementCharactersInEveryValue)
         EXPECT_EQ(file, "\xEF\xBB\xBF" + cases[i].header + "#Editor=Tessaline 1.0\r\n---\r\nWords\r\n");
         EXPECT_EQ(song.lostCharacters, cases[i].lost) << cases[i].header;
     }
+}
+
+namespace {
+
+// The system's files under a documents folder of the test's own and a clock
+// that stands still, so that two runs share one second as they may.
+struct RunEnv : EnvWrapper {
+    explicit RunEnv(std::string documents) : documents(std::move(documents)) {}
+    std::string DocumentsFolder() override { return documents; }
+    LocalTime Now() override { return {2026, 3, 9, 14, 5, 7}; }
+    std::string documents;
+};
+
+}  // namespace
+
+// A church edits its songs in the reading program and converts again: the
+// edited file is copied, flushed, before it is replaced; a file that holds
+// the song already is not written again, even a read-only one; and the
+// summary says where the copies are.
+TEST_F(ImportRun, AReplacedSongFileIsCopiedFirstAndAnUnchangedOneIsLeftAlone)
+{
+    RunEnv env(folder / "Documents");
+    const std::string songs = folder / "Songs";
+    const auto run = [&](ImportSummary* observer) {
+        auto table = Songs({{"1", "", "a", "", "Edited"}, {"2", "", "b", "", "Same"}, {"3", "", "c", "", "Locked"}});
+        ImportSongs(env, songs, table, richText, observer);
+    };
+    const std::string backups = JoinPath(JoinPath(env.documents, "Tessaline"), "Backups");
+    const std::string copies = JoinPath(backups, "2026-03-09 14.05.07 replaced song files");
+    const auto songFile = [&](const std::string& name) { return FsPath(JoinPath(songs, name)); };
+
+    run(nullptr);
+    const auto written = FilesIn(folder, "Songs");
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(FsPath(backups)));  // nothing replaced, no folder
+
+    const std::string edit = "#Title=Edited\r\n---\r\nedited in the reading program\r\n";
+    WriteFileBytes(JoinPath(songs, "Edited.sng"), edit);
+    const auto earlier = std::filesystem::last_write_time(songFile("Same.sng")) - std::chrono::hours(1);
+    for (const char* name : {"Same.sng", "Locked.sng"}) std::filesystem::last_write_time(songFile(name), earlier);
+    std::filesystem::permissions(songFile("Locked.sng"), std::filesystem::perms::all,
+                                 std::filesystem::perm_options::remove);
+    std::filesystem::permissions(songFile("Locked.sng"), std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::add);
+
+    run(&summary);
+    EXPECT_EQ(FilesIn(folder, "Songs"), written);
+    EXPECT_EQ(FilesIn(folder, JoinPath(JoinPath(JoinPath("Documents", "Tessaline"), "Backups"),
+                                       "2026-03-09 14.05.07 replaced song files")),
+              (std::map<std::string, std::string>{{"Edited.sng", edit}}));
+    for (const char* name : {"Same.sng", "Locked.sng"})
+        EXPECT_EQ(std::filesystem::last_write_time(songFile(name)), earlier) << name << " was written again";
+    EXPECT_EQ(summary.Written(), 3u);  // an unchanged file is still the run's song
+    EXPECT_NE(summary.Report().find("\n1 song file that this run replaced was copied first to \"" + copies +
+                                    "\":\n  record 1: Edited.sng\n"),
+              std::string::npos)
+        << summary.Report();
+    EXPECT_EQ(summary.Headline(), "3 songs written, 1 replaced song file copied first.");
+
+    // A second run in the same second gets a folder of its own.
+    WriteFileBytes(JoinPath(songs, "Edited.sng"), edit);
+    WriteFileBytes(JoinPath(songs, "Same.sng"), "#Title=Same\r\n---\r\nmine\r\n");
+    ImportSummary again;
+    run(&again);
+    EXPECT_EQ(FilesIn(folder, "Songs"), written);
+    EXPECT_EQ(FilesIn(folder, JoinPath(JoinPath(JoinPath("Documents", "Tessaline"), "Backups"),
+                                       "2026-03-09 14.05.07 replaced song files (2)")),
+              (std::map<std::string, std::string>{{"Edited.sng", edit},
+                                                  {"Same.sng", "#Title=Same\r\n---\r\nmine\r\n"}}));
+    EXPECT_NE(again.Report().find("\n2 song files that this run replaced were copied first to \"" + copies +
+                                  " (2)\":\n  record 1: Edited.sng\n  record 2: Same.sng\n"),
+              std::string::npos)
+        << again.Report();
+    std::filesystem::permissions(songFile("Locked.sng"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+
+// Where no copy can be made, the file that differs is not replaced and the
+// run stops saying why; what it wrote before stays.
+TEST_F(ImportRun, ASongFileThatCannotBeCopiedIsNotReplaced)
+{
+    RunEnv env("");  // no documents folder
+    WriteFileBytes(folder / "Two.sng", "mine");
+    auto table = Songs({{"1", "", "a", "", "One"}, {"2", "", "b", "", "Two"}, {"3", "", "c", "", "Three"}});
+    try {
+        ImportSongs(env, folder.Path().string(), table, richText);
+        ADD_FAILURE() << "the run went on";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "The song file \"" + (folder / "Two.sng") +
+                                             "\" was not replaced, because a copy of it could not be made first: the "
+                                             "user's documents folder, where the copy goes, is not known");
+    }
+    EXPECT_EQ(ReadFileBytes(folder / "Two.sng"), "mine");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"One.sng", "Two.sng"}));
 }

@@ -73,6 +73,31 @@ const std::string kReadInWestern =
 const std::string kSamples = TESSALINE_SOURCE "/samples/Songs.DB";
 const fs::path kGolden = TESSALINE_SOURCE "/tests/golden/sample";
 
+#ifndef _WIN32
+// The environment variable `name` set to `value` for the time of one object.
+class WithVariable {
+public:
+    WithVariable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~WithVariable()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    WithVariable(const WithVariable&) = delete;
+    WithVariable& operator=(const WithVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+#endif
+
 }  // namespace
 
 TEST(ConvertProgram, SampleLibraryGivesTheGoldenFilesEveryRun)
@@ -664,6 +689,12 @@ TEST(ConvertProgram, SoftLineBreaksAreLinesAndNoControlCharacterReachesASongFile
 TEST(ConvertProgram, SummarySaysWhatBecameOfTheSongNumbers)
 {
     TempFolder scratch;
+#ifndef _WIN32
+    // Replaced files are copied to the documents folder: one of the test's own.
+    const WithVariable home("HOME", scratch / "home");
+    const WithVariable config("XDG_CONFIG_HOME", scratch / "home/.config");
+    fs::create_directories(FsPath(scratch / "home"));
+#endif
     ew6::WriteLibrary(scratch.Path().string(), ew6::UnicodeLibrary());
     const std::string out = scratch / "out";
     const std::string written = "Read in Windows-1252 (Western European), chosen with --code-page.\n"
@@ -687,9 +718,21 @@ TEST(ConvertProgram, SummarySaysWhatBecameOfTheSongNumbers)
                              "3 songs have a CCLI number; \"Keep CCLI Numbers\" (--ccli) writes them.\n"
                              "2 song numbers are not CCLI numbers (1 to 10 digits) and would get no #CCLI line:\n" +
                              unusable);
+    // Into the same folder: the three songs that gain a "#CCLI" line replace
+    // their files, which are copied first.
     const Result ccli = RunConvert({"--ccli", "--code-page", "1252", scratch / "Songs.db", out});
     EXPECT_EQ(ccli.status, 0) << ccli.err;
-    EXPECT_EQ(ccli.out, written +
+    std::smatch copies;
+    ASSERT_TRUE(std::regex_search(ccli.out, copies, std::regex("copied first to \"([^\"]+ replaced song files)\"")))
+        << ccli.out;
+#ifndef _WIN32
+    EXPECT_EQ(copies[1].str().rfind(scratch / "home", 0), 0u) << copies[1];
+#endif
+    EXPECT_EQ(ccli.out, written + "3 song files that this run replaced were copied first to \"" + copies[1].str() +
+                            "\":\n"
+                            "  record 1: Тебе поём.sng\n"
+                            "  record 2: Χριστός ανέστη.sng\n"
+                            "  record 3: Bg sie rodzi.sng\n"
                             "3 CCLI numbers written.\n"
                             "2 song numbers are not CCLI numbers (1 to 10 digits) and got no #CCLI line:\n" +
                             unusable);
@@ -705,6 +748,7 @@ TEST(ConvertProgram, SummarySaysWhatBecameOfTheSongNumbers)
                         "Shalom Chaverim\t\t\t12345678901\n");
     const Result threeColumns = RunConvert({"--list", scratch / "Songs.db"});
     EXPECT_EQ(threeColumns.out.substr(0, threeColumns.out.find('\n')), "Тебе поём\tДмитрий Бортнянский\t");
+    fs::remove_all(FsPath(copies[1].str()));
 }
 
 TEST(ConvertProgram, UsageHelpAndVersion)
@@ -855,29 +899,6 @@ TEST(ConvertProgram, TheCodePageOptionWinsOverTheSongsDeclaration)
 }
 
 #ifndef _WIN32
-// The environment variable `name` set to `value` for the time of one object.
-class WithVariable {
-public:
-    WithVariable(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~WithVariable()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    WithVariable(const WithVariable&) = delete;
-    WithVariable& operator=(const WithVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(ConvertProgram, FindListsTheLibrariesOfWinePrefixesNewestFirstAndEveryPickMeansItsSongTable)
 {
     TempFolder scratch;
@@ -961,4 +982,35 @@ TEST(ConvertProgram, LibraryTextIsPrintedOneLinePerSong)
         for (const char c : line)
             EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << ::testing::PrintToString(line);
     }
+}
+
+TEST(ConvertProgram, ASecondRunSaysWhereTheSongFilesItReplacedWereCopied)
+{
+    TempFolder scratch;
+#ifndef _WIN32
+    // The copies go to the documents folder: one of the test's own.
+    const WithVariable home("HOME", scratch / "home");
+    const WithVariable config("XDG_CONFIG_HOME", scratch / "home/.config");
+    fs::create_directories(FsPath(scratch / "home"));
+#endif
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", {{"Amen", "", "", "so be it"}, {"Glory", "", "", "praise"}});
+    const std::string out = scratch / "out";
+    ASSERT_EQ(RunConvert({scratch / "Songs.DB", out}).status, 0);
+    const std::string glory = ReadFileBytes(out + "/Glory.sng");
+    const std::string edited = "#Title=Glory\r\n---\r\npraise, as we sing it\r\n";
+    WriteFileBytes(out + "/Glory.sng", edited);
+
+    const Result r = RunConvert({scratch / "Songs.DB", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::smatch copied;
+    ASSERT_TRUE(std::regex_search(r.out, copied,
+                                  std::regex("\n1 song file that this run replaced was copied first to "
+                                             "\"([^\"]+ replaced song files)\":\n  record 2: Glory.sng\n")))
+        << r.out;
+    EXPECT_EQ(ReadFileBytes(copied[1].str() + kNativeSeparator + "Glory.sng"), edited);
+    EXPECT_EQ(ReadFileBytes(out + "/Glory.sng"), glory);
+#ifndef _WIN32
+    EXPECT_EQ(copied[1].str().rfind(scratch / "home", 0), 0u) << copied[1];
+#endif
+    fs::remove_all(FsPath(copied[1].str()));
 }

@@ -18,8 +18,7 @@ constexpr const char* kBackupsFolders[] = {"Tessaline", "Backups"};
 // A folder name may have 255 bytes on Linux, 255 characters on Windows; the
 // date (19), the numbering and the space between leave plenty for this.
 constexpr size_t kMaxLibraryNameBytes = 100;
-// How many backups of the same second and library are told apart by " (n)".
-constexpr int kMaxNumber = 999;
+constexpr int kMaxNumber = kMaxBackupNumber;
 
 // The tables backed up in this process, by absolute path.
 std::mutex backedUpMutex;
@@ -91,11 +90,17 @@ void RemoveAbandonedCopies(Env& env, const std::string& backups)
 
 }  // namespace
 
-std::string BackupFolderName(const LocalTime& time, const std::string& tablePath)
+std::string BackupTimeStamp(const LocalTime& time)
 {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d.%02d.%02d", time.year, time.month, time.day, time.hour,
                   time.minute, time.second);
+    return stamp;
+}
+
+std::string BackupFolderName(const LocalTime& time, const std::string& tablePath)
+{
+    const std::string stamp = BackupTimeStamp(time);
     const std::string library = LibraryName(tablePath);
     return library.empty() ? stamp : stamp + (" " + library);
 }

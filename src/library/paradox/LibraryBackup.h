@@ -51,4 +51,11 @@ std::string BackUpBeforeFirstChange(const std::string& tablePath, const std::vec
 // in the root folder uses the table's own name without extension.
 std::string BackupFolderName(const LocalTime& time, const std::string& tablePath);
 
+// The moment that begins every backup folder's name: "2024-03-09 14.05.07".
+std::string BackupTimeStamp(const LocalTime& time);
+
+// The highest n of the " (n)" that tells apart backups of the same second
+// and name.
+inline constexpr int kMaxBackupNumber = 999;
+
 }  // namespace paradox

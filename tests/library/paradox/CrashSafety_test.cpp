@@ -358,7 +358,8 @@ class RunCutAtEveryFile : public ::testing::TestWithParam<AfterCrash> {};
 
 // A conversion into a folder that holds an earlier run's song, cut at every
 // step of every file it writes: what the cut run leaves is only whole songs
-// (new or the earlier one) and temporary files; the next run removes those
+// (new or the earlier one) and temporary files, and the earlier song stays in
+// its file or in its copy; the next run removes those
 // and writes every song, as one run that was never cut.
 TEST_P(RunCutAtEveryFile, LeavesOnlyWholeSongsAndTheNextRunWritesEveryOne)
 {
@@ -402,6 +403,17 @@ TEST_P(RunCutAtEveryFile, LeavesOnlyWholeSongsAndTheNextRunWritesEveryOne)
             const bool whole = expected.count(name) && bytes == expected.at(name);
             EXPECT_TRUE(whole || (name == "Song 12.sng" && bytes == earlierSong)) << name << " is not a whole song";
         }
+        // The earlier song is never lost: it is in its file or in a copy.
+        const auto kept = [&] {
+            const auto song = env.Visible().find(JoinPath(output, "Song 12.sng"));
+            if (song != env.Visible().end() && song->second == earlierSong) return true;
+            for (const auto& [path, bytes] : env.Visible())
+                if (FileNameOfPath(path) == "Song 12.sng" && FolderOfPath(FolderOfPath(path)) == BackupsFolder(env) &&
+                    bytes == earlierSong)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(kept()) << "the earlier song is lost";
         convert(env);
         EXPECT_EQ(FilesIn(env.Visible(), output), expected);
         ASSERT_LT(steps, 1000u);
