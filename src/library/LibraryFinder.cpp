@@ -290,7 +290,6 @@ std::string WhereLibrariesAreKept()
     return "EasyWorship 2009 keeps its songs in <public documents>\\Softouch\\EasyWorship\\<profile>\\Databases\\Data, "
            "EasyWorship 6 and 7 in <public documents>\\Softouch\\Easyworship\\<profile>\\v6.1\\Databases\\Data, "
            "EasyWorship 2007 and earlier in <Program Files>\\Softouch\\EasyWorship\\Data or the user's VirtualStore "
-           "copy "
-           "of it; on Linux, inside Wine prefixes and on mounted Windows drives. \"tessaline-convert --find\" lists "
-           "the libraries found there";
+           "copy of it; on Linux, inside Wine prefixes and on mounted Windows drives. \"tessaline-convert --find\" "
+           "lists the libraries found there";
 }

@@ -488,14 +488,21 @@ TEST(MainWindowLogicCodePage, APageTheProgramCannotReadOrARefusedEditChangesNoth
 
 namespace {
 
-// The grid over the window's table, as each window builds it; what it tells
-// the user is collected.
-struct KeptGrid : SongGridRecords::Listener {
-    explicit KeptGrid(MainWindowLogic& logic)
-        : records(
-              logic.Songs(), logic.Kept(), [this](const std::exception& e) { errors.push_back(e.what()); },
+// The window's logic with `table` opened in it and the grid over it, as
+// each window builds it; what the grid tells the user is collected.
+struct KeptWindow : SongGridRecords::Listener {
+    explicit KeptWindow(const std::string& table)
+        : logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv())),
+          records(
+              Opened(logic, table), logic.Kept(), [this](const std::exception& e) { errors.push_back(e.what()); },
               [this](const std::string& text) { information.push_back(text); }, *this)
     {
+    }
+    static SongTable& Opened(MainWindowLogic& logic, const std::string& table)
+    {
+        logic.SetSearchPlaces({});
+        logic.OpenLibrary(table);
+        return logic.Songs();
     }
     void BeginReset() override {}
     void EndReset() override {}
@@ -503,6 +510,8 @@ struct KeptGrid : SongGridRecords::Listener {
     void EndReorder(int, int) override {}
     void RowChanged(int) override {}
 
+    FakeView view;
+    MainWindowLogic logic;
     std::vector<std::string> errors, information;
     SongGridRecords records;
 };
@@ -527,20 +536,19 @@ TEST(MainWindowLogicKeptChanges, GoIntoTheSongFilesAndTheLibraryStaysAsItIs)
         const std::string table = MakeUnchangeableLibrary(library.kind, folder);
         const auto libraryBefore = FolderBytes(scratch.Path());
         const auto backupsBefore = BackupsOf(folder);
-        FakeView view;
-        MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
-        logic.SetSearchPlaces({});
-        logic.OpenLibrary(table);
+        KeptWindow window(table);
+        FakeView& view = window.view;
+        MainWindowLogic& logic = window.logic;
+        SongGridRecords& records = window.records;
         ASSERT_TRUE(logic.Kept().Keeping()) << "opened as a library the grid may change";
-        KeptGrid grid(logic);
-        ASSERT_EQ(grid.records.Rows(), 4);
+        ASSERT_EQ(records.Rows(), 4);
 
-        EXPECT_TRUE(grid.records.PostEdit(0, SongGridRecords::Title, u"Amazing Love"));
-        EXPECT_TRUE(grid.records.PostEdit(1, SongGridRecords::Author, u"Dall\u0101n Forgaill"));
-        EXPECT_TRUE(grid.records.DeleteRecord(3));
-        EXPECT_EQ(grid.records.Rows(), 3);
-        EXPECT_EQ(grid.information, (std::vector<std::string>{KeptChangesNotice(logic.Kept().Reason())}));
-        EXPECT_TRUE(grid.errors.empty()) << grid.errors.front();
+        EXPECT_TRUE(records.PostEdit(0, SongGridRecords::Title, u"Amazing Love"));
+        EXPECT_TRUE(records.PostEdit(1, SongGridRecords::Author, u"Dall\u0101n Forgaill"));
+        EXPECT_TRUE(records.DeleteRecord(3));
+        EXPECT_EQ(records.Rows(), 3);
+        EXPECT_EQ(window.information, (std::vector<std::string>{KeptChangesNotice(logic.Kept().Reason())}));
+        EXPECT_TRUE(window.errors.empty()) << window.errors.front();
 
         // Leaving asks while the changes are in no song files.
         view.leaveAnswer = false;
@@ -580,13 +588,12 @@ TEST(MainWindowLogicKeptChanges, FollowTheirRecordWhenAnotherProgramDeletesOneBe
 {
     TempFolder scratch, out;
     const std::string table = MakeUnchangeableLibrary(Unchangeable::ValidityChecks, scratch.Path());
-    FakeView view;
-    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
-    logic.SetSearchPlaces({});
-    logic.OpenLibrary(table);
-    KeptGrid grid(logic);
-    EXPECT_TRUE(grid.records.PostEdit(1, SongGridRecords::Title, u"Be Thou My Light"));
-    EXPECT_TRUE(grid.records.PostEdit(2, SongGridRecords::Title, u"Holy God"));
+    KeptWindow window(table);
+    FakeView& view = window.view;
+    MainWindowLogic& logic = window.logic;
+    SongGridRecords& records = window.records;
+    EXPECT_TRUE(records.PostEdit(1, SongGridRecords::Title, u"Be Thou My Light"));
+    EXPECT_TRUE(records.PostEdit(2, SongGridRecords::Title, u"Holy God"));
 
     // EasyWorship, which may change its own table, deletes the second song.
     const std::string checks = ReadFileBytes(scratch / "Songs.VAL");
@@ -615,12 +622,11 @@ TEST(MainWindowLogicKeptChanges, OpeningAnotherLibraryAsksFirst)
     TempFolder scratch;
     const std::string table = MakeUnchangeableLibrary(Unchangeable::EasyWorship6, FsPath(scratch / "ew6"));
     const std::string sample = CopySampleLibrary(kSamples, scratch / "sample");
-    FakeView view;
-    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
-    logic.SetSearchPlaces({});
-    logic.OpenLibrary(table);
-    KeptGrid grid(logic);
-    EXPECT_TRUE(grid.records.DeleteRecord(0));
+    KeptWindow window(table);
+    FakeView& view = window.view;
+    MainWindowLogic& logic = window.logic;
+    SongGridRecords& records = window.records;
+    EXPECT_TRUE(records.DeleteRecord(0));
 
     view.leaveAnswer = false;
     logic.OpenLibrary(sample);

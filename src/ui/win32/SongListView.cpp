@@ -321,14 +321,19 @@ void SongListView::CreateTip()
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr,
                            GetModuleHandleW(nullptr), nullptr);
     if (!tip_) return;  // the grid works without its tips
-    // One tool, moved to the cell under the mouse. The size of a tool's
-    // description every version of the common controls takes.
-    TTTOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = handle_;
-    tool.uId = 0;
+    // One tool, moved to the cell under the mouse.
+    TTTOOLINFOW tool = TipTool();
     tool.lpszText = tipText_.data();
     SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+TTTOOLINFOW SongListView::TipTool() const
+{
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;  // the size every version of the common controls takes
+    tool.hwnd = handle_;
+    tool.uId = 0;
+    return tool;
 }
 
 void SongListView::TrackTip(POINT point)
@@ -341,10 +346,7 @@ void SongListView::TrackTip(POINT point)
     tipColumn_ = column;
     // A tip still showing belongs to the cell the mouse left.
     SendMessageW(tip_, TTM_POP, 0, 0);
-    TTTOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = handle_;
-    tool.uId = 0;
+    TTTOOLINFOW tool = TipTool();
     if (shownRow >= 0) {
         RECT cell{};
         cell.top = column;

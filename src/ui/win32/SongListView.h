@@ -109,6 +109,8 @@ private:
     // KeptChangeTip, none for any other cell.
     void CreateTip();
     void TrackTip(POINT point);
+    // The one tool of the tip, without its text and place.
+    TTTOOLINFOW TipTool() const;
     LRESULT CustomDrawHeader(const NMCUSTOMDRAW& draw) const;
     void PaintHeaderItem(const NMCUSTOMDRAW& draw) const;
     void FillDisplayInfo(NMLVDISPINFOW& info);
