@@ -2,6 +2,7 @@
 
 #include "compat/SysUtils.h"
 #include "library/paradox/ByteSource.h"
+#include "library/paradox/JournalOverlay.h"
 #include "library/paradox/RollbackJournal.h"
 #include "library/paradox/TableError.h"
 #include "library/paradox/TableLock.h"
@@ -63,7 +64,12 @@ std::unique_ptr<FileLock> ParadoxSource::BeginRead()
     // running, which the shared lock waits for. A journal that is a link
     // naming nothing counts too: it would make every change fail.
     for (int attempt = 0;; ++attempt) {
-        if (env_.EntryExists(journal)) RecoverOrLeaveAlone();
+        if (env_.EntryExists(journal)) {
+            RecoverOrLeaveAlone();
+        } else {
+            asBefore_.clear();
+            toldRecovery_.clear();
+        }
         std::unique_ptr<FileLock> lock;
         try {
             lock = LockTable(env_, path_, LockMode::kShared);
@@ -79,7 +85,7 @@ std::unique_ptr<FileLock> ParadoxSource::BeginRead()
             Load();  // a file that cannot even be locked: reading it says what is wrong, in the reader's words
             throw;
         }
-        if (lock && attempt < 2 && env_.EntryExists(journal)) continue;
+        if (lock && attempt < 2 && asBefore_.empty() && env_.EntryExists(journal)) continue;
         if (!table_ || FilesChanged()) Load();
         return lock;
     }
@@ -88,8 +94,13 @@ std::unique_ptr<FileLock> ParadoxSource::BeginRead()
 void ParadoxSource::RecoverOrLeaveAlone()
 {
     try {
-        if (std::string notice = RecoverTable(path_, env_).notice; !notice.empty())
-            Tell(TableNotice::Kind::Warning, notice);
+        Recovery recovery = RecoverTable(path_, env_);
+        asBefore_ = std::move(recovery.asBefore);
+        // A journal that stays (the medium cannot be written) is met on every
+        // pass; the user hears of it once.
+        if (!recovery.notice.empty() && recovery.notice != toldRecovery_)
+            Tell(TableNotice::Kind::Warning, recovery.notice);
+        toldRecovery_ = std::move(recovery.notice);
     } catch (const ENoLocks&) {
         if (!journalLeftAlone_)
             Tell(TableNotice::Kind::Warning,
@@ -127,7 +138,8 @@ size_t ParadoxSource::Change(Make make)
     // aside, the copy exists. Merged with what is still untold, which a
     // recovery warning from the last read may be.
     const auto tellReport = [&] {
-        if (!report.recoveryNotice.empty()) Tell(TableNotice::Kind::Warning, report.recoveryNotice);
+        if (!report.recoveryNotice.empty() && report.recoveryNotice != toldRecovery_)
+            Tell(TableNotice::Kind::Warning, report.recoveryNotice);
         if (!report.newBackupFolder.empty())
             Tell(TableNotice::Kind::Information,
                  "A copy of the library from before your first change is in \"" + report.newBackupFolder + "\"");
@@ -162,6 +174,7 @@ std::string ParadoxSource::Signature() const
     signature.resize(table->ReadAt(0, signature.data(), signature.size()));
     signature += "|" + std::to_string(table->Size());
     if (memoPath_) signature += "|" + std::to_string(env_.OpenReadable(*memoPath_)->Size());
+    if (!asBefore_.empty()) signature += "|as before the unfinished change";
     return signature;
 }
 
@@ -174,10 +187,17 @@ bool ParadoxSource::FilesChanged() const
     }
 }
 
+std::unique_ptr<ByteSource> ParadoxSource::AsRead(FileRole role, std::unique_ptr<ByteSource> file) const
+{
+    for (const JournalFile& change : asBefore_)
+        if (change.role == role) return AsBeforeTheChange(std::move(file), change);
+    return file;
+}
+
 void ParadoxSource::Load()
 {
     table_.reset();
-    auto file = OpenFileSource(env_, path_);
+    auto file = AsRead(FileRole::kTable, OpenFileSource(env_, path_));
     memoPath_ = FindSibling(env_, path_, SiblingFileName(path_, kMemoFileExtension));
     // The memo file is opened with the table, so that a table whose lyrics
     // cannot be read fails here, not halfway through a run.
@@ -190,7 +210,7 @@ void ParadoxSource::Load()
             ThrowTableError(path_, "the memo file (.MB) beside the table is missing");
         }
         try {
-            *memo = OpenFileSource(env_, *memoPath_);
+            *memo = AsRead(FileRole::kMemo, OpenFileSource(env_, *memoPath_));
         } catch (...) {
             table_.reset();
             throw;

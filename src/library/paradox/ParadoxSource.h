@@ -6,10 +6,13 @@
 // (TableUpdate.h), and the table is read again after each, so what it serves
 // is always the files as they are now. On a drive that keeps no locks the
 // table is read without them and never changed, and a journal found there is
-// left alone: recovering it unlocked could race a change still running.
+// left alone: recovering it unlocked could race a change still running. On
+// a medium that cannot be written, the journal stays, and the table is read
+// as it was before that change (JournalOverlay.h).
 #pragma once
 
 #include "library/TableSource.h"
+#include "library/paradox/JournalFormat.h"
 #include "library/paradox/ParadoxTable.h"
 
 #include <optional>
@@ -49,6 +52,7 @@ private:
     std::string Signature() const;
     bool FilesChanged() const;
     void Load();
+    std::unique_ptr<ByteSource> AsRead(FileRole role, std::unique_ptr<ByteSource> file) const;
 
     std::string path_;
     Env& env_;
@@ -60,6 +64,10 @@ private:
     TableNotice notice_;
     bool withoutLocks_ = false;  // the drive keeps no locks
     bool journalLeftAlone_ = false;
+    // The journal of an unfinished change that the medium keeps from being
+    // undone: the files are read with its bytes from before laid over them.
+    Journal asBefore_;
+    std::string toldRecovery_;  // the recovery notice the user has had while its journal stays
 };
 
 }  // namespace paradox

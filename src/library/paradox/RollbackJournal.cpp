@@ -79,10 +79,13 @@ Recovery SetAside(Env& env, const LibraryFiles& files, const std::string& journa
         env.Rename(journalPath, aside);
         what = "it was moved to \"" + FileNameOfPath(aside) + "\"";
     } catch (const ESystemError& e) {
-        what = "it could not be moved aside (" + e.Reason() + ") and is ignored";
+        what = "it could not be moved aside (" + e.Reason() +
+               ") and is ignored. Copy the library's folder, with the journal, to a writable disk and open it there";
     }
-    return {outcome, files.table + ": the journal of an unfinished change (\"" + FileNameOfPath(journalPath) +
-                         "\") lies beside the table, but " + why + "; " + what};
+    return {outcome,
+            files.table + ": the journal of an unfinished change (\"" + FileNameOfPath(journalPath) +
+                "\") lies beside the table, but " + why + "; " + what,
+            {}};
 }
 
 Recovery SetAsideForeign(Env& env, const LibraryFiles& files, const std::string& journalPath)
@@ -179,7 +182,7 @@ Recovery RecoverFromJournal(const LibraryFiles& files, Env& env)
         // Cut short before it was sealed, so never acted on: the files are as before.
         if (WasNeverSealed(bytes)) {
             TryRemoveJournal(env, journalPath);
-            return {Recovery::Outcome::kDiscarded, {}};
+            return {Recovery::Outcome::kDiscarded, {}, {}};
         }
         if (!HasJournalMagic(bytes)) return SetAsideForeign(env, files, journalPath);
         return SetAside(env, files, journalPath, Recovery::Outcome::kUnreadable,
@@ -194,12 +197,23 @@ Recovery RecoverFromJournal(const LibraryFiles& files, Env& env)
     }
     if (std::all_of(states.begin(), states.end(), [](FileState s) { return s == FileState::kOld; })) {
         TryRemoveJournal(env, journalPath);
-        return {Recovery::Outcome::kDiscarded, {}};
+        return {Recovery::Outcome::kDiscarded, {}, {}};
     }
-    for (size_t i = 0; i < journal->size(); ++i)
-        if (states[i] == FileState::kPartly) Restore(env, *files.PathOf((*journal)[i].role), (*journal)[i]);
+    try {
+        for (size_t i = 0; i < journal->size(); ++i)
+            if (states[i] == FileState::kPartly) Restore(env, *files.PathOf((*journal)[i].role), (*journal)[i]);
+    } catch (const ESystemError& e) {
+        // A medium that cannot be written: whatever was restored, each byte
+        // is still old or new, and the journal stays to finish it elsewhere.
+        return {Recovery::Outcome::kReadAsBefore,
+                files.table + ": the journal of an unfinished change (\"" + FileNameOfPath(journalPath) +
+                    "\") lies beside the table, but the library's files cannot be written here (" + e.Reason() +
+                    "), so the change was not undone in them. The songs are read as they were before that change, "
+                    "and nothing was written. Open the library from a writable disk to undo the change for good.",
+                std::move(*journal)};
+    }
     RemoveJournal(env, journalPath);
-    return {Recovery::Outcome::kRolledBack, {}};
+    return {Recovery::Outcome::kRolledBack, {}, {}};
 }
 
 void CommitChanges(const LibraryFiles& files, const std::vector<FileChange>& changes, Env& env)

@@ -55,15 +55,19 @@ void CommitChanges(const LibraryFiles& files, const std::vector<FileChange>& cha
 // hides that the files may be half changed.
 struct [[nodiscard]] Recovery {
     enum class Outcome {
-        kNone,        // no journal
-        kDiscarded,   // a journal cut short, or files that already hold their old bytes: nothing to undo
-        kRolledBack,  // the old bytes are back
-        kSetAside,    // not applied: the journal does not belong to these files
-        kUnreadable,  // not applied: a damaged journal, after which the files may be half changed
+        kNone,          // no journal
+        kDiscarded,     // a journal cut short, or files that already hold their old bytes: nothing to undo
+        kRolledBack,    // the old bytes are back
+        kSetAside,      // not applied: the journal does not belong to these files
+        kUnreadable,    // not applied: a damaged journal, after which the files may be half changed
+        kReadAsBefore,  // not applied: the files cannot be written here (a CD, a write-protected stick)
     };
     Outcome outcome = Outcome::kNone;
     // For the user when the journal was not applied; empty otherwise.
     std::string notice;
+    // With kReadAsBefore: the journal, whose bytes from before the change,
+    // laid over the files (JournalOverlay.h), read the library as it was.
+    Journal asBefore;
 };
 
 // The names of the journals beside the table that a recovery set aside
@@ -73,8 +77,9 @@ std::vector<std::string> JournalsSetAsideFor(const std::string& tablePath, Env& 
 // Completes the recovery from a change that did not finish. The caller holds
 // the table's exclusive lock. Needs write access only when there is something
 // to roll back; a journal it cannot delete is read past. A journal larger than
-// any change of these files could write is not read, but set aside. Throws
-// ESystemError when a file cannot be restored (the journal then stays).
+// any change of these files could write is not read, but set aside. When a
+// file cannot be restored, the journal stays and the files are left as they
+// are (kReadAsBefore): each byte is still its old or its new value.
 Recovery RecoverFromJournal(const LibraryFiles& files, Env& env);
 
 }  // namespace paradox

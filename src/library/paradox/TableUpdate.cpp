@@ -202,6 +202,12 @@ LibraryForChange CheckWholeLibrary(const std::string& tablePath, Env& env)
 {
     LibraryForChange f{Survey(tablePath, env), {}, {}, {}};
     const TableFiles& t = f.t;
+    // After the recovery: one that could not write, or could not move a
+    // journal aside, leaves it there, and a change would write over it.
+    if (env.EntryExists(JournalPathFor(tablePath)))
+        Refuse(t, "the journal of an unfinished change (\"" + FileNameOfPath(JournalPathFor(tablePath)) +
+                      "\") still lies beside it, and could not be undone or moved aside here. Open the library "
+                      "from a writable disk");
     RefuseFilesNotOwned(t, env);
     f.table = ReadWholeFile(env, t.path);
     f.header = ReadTableHeader(*MemorySource(t.path, f.table));

@@ -829,6 +829,99 @@ TEST(DamagedJournal, AnIndexThatCannotBeCountedIsRebuiltNotRefused)
     EXPECT_EQ(env.Visible(), after);
 }
 
+// Every value of the table at kTablePath as a fresh open reads it.
+std::vector<std::string> EveryValue(Env& env)
+{
+    SongLibrary songs("Table1", env);
+    songs.Open(kTablePath);
+    std::vector<std::string> values;
+    for (size_t row = 0; row < songs.RecordCount(); ++row)
+        for (size_t field = 0; field < songs.Fields().size(); ++field)
+            values.push_back(songs.RecordText(row, static_cast<int>(field)));
+    return values;
+}
+
+// A library on a CD or a write-protected stick, copied from a disk where a
+// change was killed at any step: it reads as a writable disk's recovery would
+// leave it, writes nothing, tells of the journal once, and takes no change.
+// Copied to a writable disk, the change is undone for good.
+TEST(ReadOnlyMedium, ReadsTheLibraryAsItWasBeforeAnUnfinishedChange)
+{
+    const MemoryEnv::Files before = LibraryBeforeTheChange();
+    const std::function<void(Env&)> changes[] = {
+        [](Env& e) { DeleteTableRecord(kTablePath, 1, e); },
+        [](Env& e) { UpdateAlphaField(kTablePath, 25, 0, "Aaa", e); },
+    };
+    MemoryEnv original(before);
+    const std::vector<std::string> valuesBefore = EveryValue(original);
+    size_t readAsBefore = 0;
+    for (const auto& change : changes) {
+        for (size_t steps = 0;; ++steps) {
+            SCOPED_TRACE("stopped after step " + std::to_string(steps));
+            MemoryEnv killed(before);
+            killed.FailAfter(steps);
+            try {
+                change(killed);
+            } catch (const SimulatedCrash&) {
+            }
+            if (!killed.Crashed()) break;
+            killed.WriteEverythingOut();
+            const MemoryEnv::Files found = killed.Visible();
+            MemoryEnv writable(found);
+            const std::vector<std::string> recovered = EveryValue(writable);
+
+            MemoryEnv readOnly(found);
+            readOnly.RefuseWrites("");
+            SongLibrary songs("Table1", readOnly);
+            songs.Open(kTablePath);
+            EXPECT_EQ(EveryValue(readOnly), recovered);
+            EXPECT_EQ(readOnly.Visible(), found);
+            const std::string notice = songs.TakeNotice().text;
+            if (notice.empty()) continue;  // nothing was left to undo
+            ++readAsBefore;
+            for (const char* told : {"(\"Songs.DB-journal\")", "cannot be written here (Permission denied)",
+                                     "The songs are read as they were before that change",
+                                     "Open the library from a writable disk to undo the change for good"})
+                EXPECT_NE(notice.find(told), std::string::npos) << told << "\n" << notice;
+            EXPECT_EQ(recovered, valuesBefore);
+            (void)songs.RecordText(0, 0);  // another pass, which finds the journal again
+            EXPECT_EQ(songs.TakeNotice().text, "");
+            try {
+                songs.PostFieldText(3, 1, u"B");
+                ADD_FAILURE() << "a change was made";
+            } catch (const EDatabaseError& e) {
+                EXPECT_NE(std::string(e.what()).find("still lies beside it"), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(readOnly.Visible(), found);
+            EXPECT_EQ(writable.Visible(), before);
+        }
+    }
+    EXPECT_GT(readAsBefore, 0u);
+}
+
+// A damaged journal cannot be laid over anything, nor moved aside on a medium
+// that cannot be written: the user learns what to do to have it dealt with.
+TEST(ReadOnlyMedium, TellsWhatToDoWithADamagedJournal)
+{
+    const MemoryEnv::Files before = LibraryBeforeTheChange();
+    const MemoryEnv::Files after = Changed(before, [](Env& env) { DeleteTableRecord(kTablePath, 1, env); });
+    std::string damaged = SealedJournalOf(before, after);
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x08);
+    MemoryEnv::Files found = before;
+    found[InLibrary("Songs.DB-journal")] = damaged;
+    MemoryEnv env(found);
+    env.RefuseWrites("");
+
+    SongLibrary songs("Table1", env);
+    songs.Open(kTablePath);
+    const std::string notice = songs.TakeNotice().text;
+    for (const char* told : {"it is damaged and cannot be read", "could not be moved aside (Permission denied)",
+                             "Copy the library's folder, with the journal, to a writable disk and open it there",
+                             "The table and its index still agree"})
+        EXPECT_NE(notice.find(told), std::string::npos) << told << "\n" << notice;
+    EXPECT_EQ(env.Visible(), found);
+}
+
 // A journal far larger than any change of the library could write (a huge
 // sparse file, say) is not read whole: it is set aside with a word why.
 TEST(DamagedJournal, LargerThanAnyChangeCouldNeedIsSetAsideUnread)
