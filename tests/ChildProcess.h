@@ -92,6 +92,12 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    // Sends the program Ctrl+C (SIGINT), as a terminal does.
+    void Interrupt()
+    {
+        if (pid_ > 0 && !finished_) ::kill(pid_, SIGINT);
+    }
+
     // Waits for the program to end. One that has not ended after a minute
     // hangs: it is killed and the test fails (no speed is measured here).
     ChildOutcome Wait()

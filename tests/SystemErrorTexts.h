@@ -60,6 +60,7 @@ enum WindowsError : unsigned long {
     kWindowsPathNotFound = 3,
     kWindowsAccessDenied = 5,
     kWindowsSharingViolation = 32,
+    kWindowsAlreadyExists = 183,
 };
 
 // `posixText` on Linux, the system's text for `error` on Windows.

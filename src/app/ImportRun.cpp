@@ -195,11 +195,11 @@ Overrides OverridesOf(const KeptChanges::Change* change)
 
 std::string DefaultOutputFolder() { return GetMyDocumentsPath() + kDefaultOutputSubPath; }
 
-void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichTextConverter& richText,
-                 ImportObserver* observer, const ImportOptions& options)
+RunEnd ImportSongs(Env& env, const std::string& folder, SongTable& table, RichTextConverter& richText,
+                   ImportObserver* observer, const ImportOptions& options)
 {
-    if (folder.empty()) return;
-    CreateFolderChain(env, folder);
+    if (folder.empty()) return RunEnd::Finished;
+    MakeOutputFolder(env, folder);
     // What a killed run left behind would otherwise stay for ever.
     RemoveAbandonedTemporaryFiles(env, folder);
     table.SetCodePage(options.codePage);
@@ -229,6 +229,8 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
     std::set<const KeptChanges::Change*> applied;
     size_t record = 0;
     for (table.First(); !table.Eof(); table.Next(), ++record) {
+        // Between two songs, never within one: every file stays whole.
+        if (options.stopRequested && options.stopRequested()) return RunEnd::Stopped;
         const KeptChanges::Change* kept = KeptChangeOf(table, options.kept, applied);
         if (kept && kept->deleted) {
             if (observer) observer->SongLeftOut(record, table.AsUnicodeText(positions[kTitleSlot]));
@@ -276,7 +278,8 @@ void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichText
         written.replacedCopy = writer.LastCopy();
         observer->SongWritten(written);
     }
-    if (observer == nullptr || options.kept == nullptr) return;
+    if (observer == nullptr || options.kept == nullptr) return RunEnd::Finished;
     for (const auto& [identity, change] : options.kept->All())
         if (!applied.count(&change)) observer->KeptChangeNotApplied(change.title, change.deleted);
+    return RunEnd::Finished;
 }

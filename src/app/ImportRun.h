@@ -8,6 +8,7 @@
 #include "song/CreateSngUnit.h"  // FileNameLetters
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class Env;
@@ -102,12 +103,22 @@ struct ImportOptions {
     // The grid's changes of a library that is not written (KeptChanges.h),
     // applied to the records they belong to; none from the command line.
     const KeptChanges* kept = nullptr;
+    // Asked before each record: true stops the run there, after the song
+    // before it was written whole (the command line's Ctrl+C). Unset: never.
+    std::function<bool()> stopRequested = nullptr;
+};
+
+// How a run that raised nothing ended.
+enum class RunEnd {
+    Finished,  // every record was converted
+    Stopped,   // ImportOptions::stopRequested stopped it before a record
 };
 
 // Converts every record of `table`, first to last, into `folder` (a native
 // path). Does nothing for an empty folder text. Makes the folder first
 // (EInOutError "Unable to create directory" for a relative text that can never
-// be made), then looks up "Words", "Title", "Author" and "Copyright" in that
+// be made; 'Unable to create directory "<folder>". <reason>' for one the
+// system refuses to make, before any song is tried), then looks up "Words", "Title", "Author" and "Copyright" in that
 // order (EDatabaseError for the first one missing), and "Song Number" where
 // the table has it. With ImportOptions::ccliNumbers a song whose song number
 // is a CCLI number (ReadCcliNumber) gets a "#CCLI" line before "#Editor";
@@ -123,5 +134,5 @@ struct ImportOptions {
 // backups folder of the run (ReplacedSongFiles.h); one that holds the song's
 // bytes already is not written again, and counts as written.
 // Folders and files are made and written through `env`.
-void ImportSongs(Env& env, const std::string& folder, SongTable& table, RichTextConverter& richText,
-                 ImportObserver* observer = nullptr, const ImportOptions& options = {});
+RunEnd ImportSongs(Env& env, const std::string& folder, SongTable& table, RichTextConverter& richText,
+                   ImportObserver* observer = nullptr, const ImportOptions& options = {});

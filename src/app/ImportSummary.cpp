@@ -60,17 +60,29 @@ std::vector<ImportSummary::WrittenFile> ImportSummary::ReplacedFiles() const
     return Files([](const WrittenFile& file) { return !file.replacedCopy.empty(); });
 }
 
-std::string ImportSummary::Report() const
+std::string ImportSummary::Report(size_t cutAt) const
 {
     std::ostringstream out;
+    // Each list shows its first `cutAt` entries and counts the rest, so that
+    // a long list does not push the summary's other facts off the screen.
+    const auto list = [&out, cutAt](const auto& entries, const auto& writeEntry) {
+        size_t shown = 0;
+        for (const auto& entry : entries) {
+            if (shown++ == cutAt) {
+                out << "  ... and " << entries.size() - cutAt << " more (--report FILE writes them all)\n";
+                break;
+            }
+            writeEntry(entry);
+        }
+    };
     out << CodePageUsedText(codePage_) << '\n';
     out << Counted(Written(), "song", "songs") << " written.\n";
-    const auto listRecords = [&out](const std::vector<RecordWithoutLyrics>& records) {
-        for (const RecordWithoutLyrics& record : records) {
+    const auto listRecords = [&out, &list](const std::vector<RecordWithoutLyrics>& records) {
+        list(records, [&out](const RecordWithoutLyrics& record) {
             out << "  record " << record.record + 1;
             if (!record.title.empty()) out << ": " << PrintableText(record.title);
             out << '\n';
-        }
+        });
     };
     if (!recordsWithoutLyrics_.empty()) {
         out << Counted(Skipped(), "record", "records") << " without lyrics skipped:\n";
@@ -80,15 +92,16 @@ std::string ImportSummary::Report() const
     if (!numbered.empty()) {
         out << Counted(numbered.size(), "name", "names")
             << " got a number, because an earlier song of this run had the name:\n";
-        for (const WrittenFile& file : numbered)
+        list(numbered, [&out](const WrittenFile& file) {
             out << "  record " << file.record + 1 << ": " << PrintableText(FileNameOfPath(file.path)) << '\n';
+        });
     }
-    const auto listTitles = [&out](const std::vector<WrittenFile>& files) {
-        for (const WrittenFile& file : files) {
+    const auto listTitles = [&out, &list](const std::vector<WrittenFile>& files) {
+        list(files, [&out](const WrittenFile& file) {
             out << "  record " << file.record + 1;
             if (!file.title.empty()) out << ": " << PrintableText(file.title);
             out << '\n';
-        }
+        });
     };
     if (const std::vector<WrittenFile> utf8 = Utf8Songs(); !utf8.empty()) {
         const int codePage = codePage_.page;
@@ -114,9 +127,10 @@ std::string ImportSummary::Report() const
         out << Counted(lostLetters.size(), "file name", "file names") << " lost letters of "
             << (lostLetters.size() == 1 ? "its title" : "their titles")
             << "; \"Keep All Letters\" (--keep-letters) keeps them:\n";
-        for (const WrittenFile& file : lostLetters)
+        list(lostLetters, [&out](const WrittenFile& file) {
             out << "  record " << file.record + 1 << ": " << PrintableText(file.title) << " -> "
                 << PrintableText(FileNameOfPath(file.path)) << '\n';
+        });
     }
     if (const std::vector<WrittenFile> replaced = ReplacedFiles(); !replaced.empty()) {
         // One run copies into one folder. Its path is shown as it is, as the
@@ -124,8 +138,9 @@ std::string ImportSummary::Report() const
         out << Counted(replaced.size(), "song file", "song files") << " that this run replaced "
             << (replaced.size() == 1 ? "was" : "were") << " copied first to \""
             << FolderOfPath(replaced.front().replacedCopy) << "\":\n";
-        for (const WrittenFile& file : replaced)
+        list(replaced, [&out](const WrittenFile& file) {
             out << "  record " << file.record + 1 << ": " << PrintableText(FileNameOfPath(file.path)) << '\n';
+        });
     }
     const auto numbers = Files([](const WrittenFile& file) { return !file.ccliNumber.empty(); });
     if (ccliNumbers_)
@@ -137,9 +152,10 @@ std::string ImportSummary::Report() const
     if (!unusable.empty()) {
         out << Counted(unusable.size(), "song number is not a CCLI number", "song numbers are not CCLI numbers")
             << " (1 to 10 digits) and " << (ccliNumbers_ ? "got" : "would get") << " no #CCLI line:\n";
-        for (const WrittenFile& file : unusable)
+        list(unusable, [&out](const WrittenFile& file) {
             out << "  record " << file.record + 1 << ": " << PrintableText(file.title) << ": \""
                 << PrintableText(file.unusableCcli) << "\"\n";
+        });
     }
     if (const auto changed = Files([](const WrittenFile& file) { return file.changedInGrid; }); !changed.empty()) {
         out << Counted(changed.size(), "song", "songs") << " written with values changed in the grid:\n";
@@ -152,9 +168,10 @@ std::string ImportSummary::Report() const
     if (!notApplied_.empty()) {
         out << Counted(notApplied_.size(), "change", "changes")
             << " made in the grid not applied: the song was changed or deleted in the library since:\n";
-        for (const NotApplied& change : notApplied_)
+        list(notApplied_, [&out](const NotApplied& change) {
             out << "  " << (change.deletion ? "deletion of " : "change of ") << '"' << PrintableText(change.title)
                 << "\"\n";
+        });
     }
     return out.str();
 }

@@ -65,7 +65,11 @@ public:
     // title, how many files from before were replaced and where their copies
     // went, what became of the CCLI numbers, and the grid's kept changes:
     // the songs written with them, those left out, those not applied.
-    std::string Report() const;
+    // With `cutAt`, each list shows that many entries and then a line
+    // "... and K more (--report FILE writes them all)" (the command line's
+    // form on a terminal).
+    static constexpr size_t kWhole = static_cast<size_t>(-1);
+    std::string Report(size_t cutAt = kWhole) const;
 
     // The counts of Report() in one line, for a glance after the run:
     // "5 songs written, 1 record without lyrics skipped, 1 name got a number,

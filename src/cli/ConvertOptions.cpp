@@ -1,6 +1,7 @@
 #include "cli/ConvertOptions.h"
 
 #include "app/ImportRun.h"
+#include "app/Version.h"
 #include "os/Path.h"
 #include "text/CodePage.h"
 
@@ -33,7 +34,7 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args, const s
         } else if (arg == "--help" || arg == "-h") {
             options.action = ConvertOptions::Action::Help;
             return options;
-        } else if (arg == "--version") {
+        } else if (arg == "--version" || arg == "-V") {
             options.action = ConvertOptions::Action::Version;
             return options;
         } else if (arg == "--find") {
@@ -51,11 +52,19 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args, const s
             options.codePage = ParseCodePage(args[i]);
         } else if (arg.rfind("--code-page=", 0) == 0) {
             options.codePage = ParseCodePage(arg.substr(12));
+        } else if (arg == "--report") {
+            if (++i == args.size() || args[i].empty()) throw UsageError{"--report needs a file"};
+            options.reportFile = AbsolutePath(args[i], currentFolder);
+        } else if (arg.rfind("--report=", 0) == 0) {
+            if (arg.size() == 9) throw UsageError{"--report needs a file"};
+            options.reportFile = AbsolutePath(arg.substr(9), currentFolder);
         } else {
             throw UsageError{"unknown option '" + arg + "'"};
         }
     }
 
+    if (!options.reportFile.empty() && options.action != ConvertOptions::Action::Convert)
+        throw UsageError{"--report goes with a conversion only"};
     if (options.action == ConvertOptions::Action::Find) {
         if (!positional.empty()) throw UsageError{"--find takes no song table"};
         return options;
@@ -68,4 +77,14 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args, const s
     options.table = positional[0];
     options.outputFolder = AbsolutePath(positional.size() > 1 ? positional[1] : DefaultOutputFolder(), currentFolder);
     return options;
+}
+
+std::string VersionText()
+{
+    return std::string("tessaline-convert (Tessaline) ") + TESSALINE_VERSION_TEXT +
+           "\n"
+           "Copyright (c) 2026 The Tessaline authors\n"
+           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }

@@ -13,6 +13,7 @@ struct ConvertOptions {
     bool quiet = false;
     bool keepAllLetters = false;  // file names keep every letter (FileNameLetters::All)
     bool ccliNumbers = false;     // songs carry their CCLI number; --list shows the song number
+    std::string reportFile;       // --report: absolute; empty when not asked for
 };
 
 // Thrown for a command line that cannot be understood; the text says why.
@@ -25,7 +26,11 @@ struct UsageError {
 ConvertOptions ParseConvertOptions(const std::vector<std::string>& args, const std::string& currentFolder);
 
 inline constexpr const char* kConvertUsage =
-    "Usage: tessaline-convert [--code-page N] [--keep-letters] [--ccli] [--quiet] SONGS_DB [OUTPUT_FOLDER]\n"
+    "Usage: tessaline-convert [--code-page N] [--keep-letters] [--ccli] [--quiet] [--report FILE]\n"
+    "                         SONGS_DB [OUTPUT_FOLDER]\n"
     "       tessaline-convert [--code-page N] --list [--ccli] SONGS_DB\n"
     "       tessaline-convert --find\n"
     "       tessaline-convert --help | --version\n";
+
+// What --version prints, in the form of GNU's programs.
+std::string VersionText();

@@ -4,19 +4,17 @@
 #include "app/ErrorBox.h"
 #include "app/FoundLibraryText.h"
 #include "app/ImportRun.h"
-#include "app/ImportSummary.h"
-#include "app/Version.h"
+#include "cli/Conversion.h"
 #include "cli/ConvertOptions.h"
-#include "cli/ProgressBar.h"
 #include "library/LibraryFinder.h"
 #include "library/LibraryPick.h"
 #include "library/SongLibrary.h"
+#include "os/Console.h"
 #include "os/Env.h"
 #include "os/SystemCodePage.h"
 #include "text/CodePage.h"
 #include "text/CodePageNames.h"
 #include "text/PrintableText.h"
-#include "text/rtf/RichText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,34 +25,6 @@
 namespace {
 
 constexpr const char* kProgramName = "tessaline-convert";
-// Below this many records a run is over before a bar would be worth reading.
-constexpr size_t kProgressBarThreshold = 500;
-
-// Counts for the summary and, on a terminal, moves the bar.
-class ConsoleObserver : public ImportSummary {
-public:
-    ConsoleObserver(std::optional<ProgressBar>& bar, bool ccliNumbers, const CodePageChoice& codePage)
-        : ImportSummary(ccliNumbers, codePage), bar_(bar)
-    {
-    }
-    void SongWritten(const WrittenSong& song) override
-    {
-        ImportSummary::SongWritten(song);
-        Advance(song.record);
-    }
-    void SongSkipped(size_t record, const std::string& title) override
-    {
-        ImportSummary::SongSkipped(record, title);
-        Advance(record);
-    }
-
-private:
-    void Advance(size_t record)
-    {
-        if (bar_) bar_->Update(record + 1);
-    }
-    std::optional<ProgressBar>& bar_;
-};
 
 // With `songNumbers`, a fourth column holds the song number as the library
 // holds it (empty where the table has none), so that a user sees what
@@ -102,30 +72,6 @@ int PrintFoundLibraries(Env& env)
     return 0;
 }
 
-int Convert(Env& env, const ConvertOptions& options, SongLibrary& table, const CodePageChoice& codePage)
-{
-    std::optional<ProgressBar> bar;
-    if (!options.quiet && env.IsTerminal(stderr) && table.RecordCount() >= kProgressBarThreshold)
-        bar.emplace(stderr, table.RecordCount());
-    ImportOptions run;
-    run.letters = options.keepAllLetters ? FileNameLetters::All : FileNameLetters::Basic;
-    run.ccliNumbers = options.ccliNumbers;
-    run.codePage = codePage.page;
-    ConsoleObserver observer(bar, run.ccliNumbers, codePage);
-    RichTextConverter richText;
-    try {
-        ImportSongs(env, options.outputFolder, table, richText, &observer, run);
-    } catch (...) {
-        if (bar) bar->Finish();
-        // What was written stays: say so before the error.
-        if (!options.quiet && observer.Written() > 0) std::cout << observer.Report() << std::flush;
-        throw;
-    }
-    if (bar) bar->Finish();
-    if (!options.quiet) std::cout << observer.Report() << "Output folder: " << options.outputFolder << '\n';
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -157,9 +103,21 @@ int main(int argc, char** argv)
                   << "                   written in UTF-8 keeps the letters of every script\n"
                   << "  --ccli           write each song's CCLI song number (#CCLI) from the library's song\n"
                   << "                   number; with --list, print the song number as a fourth column\n"
-                  << "  --quiet          no progress and no summary\n";
+                  << "  --quiet          no progress and no summary\n"
+                  << "  --report FILE    write the whole summary to FILE too; on a terminal each of its lists\n"
+                  << "                   shows " << kListedOnTerminal << " entries\n"
+                  << "\n"
+                  << "Ctrl+C stops a conversion after the song being written, with status " << kStoppedStatus << ".\n"
+                  << "\n"
+                  << "Examples:\n"
+                  << "  tessaline-convert Songs.DB songs\n"
+                  << "                   convert the library into the folder songs\n"
+                  << "  tessaline-convert --list Songs.DB\n"
+                  << "                   list its songs: title, author, copyright\n"
+                  << "  tessaline-convert --report report.txt Songs.DB songs\n"
+                  << "                   convert into ./songs and keep the whole summary in report.txt\n";
         return 0;
-    case ConvertOptions::Action::Version: std::cout << kVersionText << '\n'; return 0;
+    case ConvertOptions::Action::Version: std::cout << VersionText(); return 0;
     case ConvertOptions::Action::Find: return PrintFoundLibraries(env);
     default: break;
     }
@@ -189,7 +147,11 @@ int main(int argc, char** argv)
             ListSongs(table, options.ccliNumbers);
             return 0;
         }
-        return Convert(env, options, table, codePage);
+        // Only now: until the run starts, Ctrl+C ends the program at once.
+        CatchInterrupts();
+        return ConvertSongs(env, options, table, codePage,
+                            {std::cout, std::cerr, env.IsTerminal(stdout), env.IsTerminal(stderr) ? stderr : nullptr,
+                             InterruptRequested});
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << kProgramName << ": " << ErrorBoxMessage(e.what()) << '\n';

@@ -135,8 +135,10 @@ public:
     // 'Cannot create file "<path>". <the system's reason>' on any failure.
     virtual void ReplaceFileContents(const std::string& path, std::string_view bytes) = 0;
     // Makes one folder; false when it cannot (its parent is missing, a file
-    // of that name exists, no permission, ...). Never throws.
-    virtual bool CreateFolder(const std::string& path) = 0;
+    // of that name exists, no permission, ...), and then, when `whyNot` is
+    // given, the system's reason there. Never throws.
+    virtual bool MakeFolder(const std::string& path, std::string* whyNot) = 0;
+    bool CreateFolder(const std::string& path) { return MakeFolder(path, nullptr); }
 
     // ---- Durable changes (the write-back's journal and the files it guards)
     // These act only on regular files named directly, never through a
@@ -201,8 +203,10 @@ Env& DefaultEnv();
 // on Windows the command line's own UTF-16 text, since argv there holds ANSI.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// Makes a console show the program's UTF-8 output as such (Windows); nothing
-// elsewhere, where terminals take UTF-8 already.
+// Makes a console show what std::cout and std::cerr write in UTF-8 as such:
+// on Windows, where either is a console, its text goes there in UTF-16
+// (os/Console.h), leaving the console's code page as it was; elsewhere,
+// where terminals take UTF-8 already, nothing.
 void UseUtf8Console();
 
 // The whole file at `path` (a regular file). Throws ESystemError

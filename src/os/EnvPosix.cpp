@@ -1,6 +1,7 @@
 // The Env of Linux and other POSIX systems, with the process's code page.
 #include "os/Env.h"
 
+#include "os/Console.h"
 #include "os/Path.h"
 #include "os/RenameWithoutReplacing.h"
 #include "os/SpecialFolders.h"
@@ -259,7 +260,12 @@ public:
         }
     }
 
-    bool CreateFolder(const std::string& path) override { return ::mkdir(path.c_str(), 0777) == 0; }
+    bool MakeFolder(const std::string& path, std::string* whyNot) override
+    {
+        if (::mkdir(path.c_str(), 0777) == 0) return true;
+        if (whyNot) *whyNot = SystemErrorText(errno);
+        return false;
+    }
 
     void CreateNewFile(const std::string& path, std::string_view bytes) override
     {
@@ -421,6 +427,30 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
 }
 
 void UseUtf8Console() {}
+
+namespace {
+
+// Lock-free, so the signal handler may set it.
+std::atomic<bool> interruptRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void OnInterrupt(int) { interruptRequested.store(true); }
+
+}  // namespace
+
+void CatchInterrupts()
+{
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    ::sigemptyset(&action.sa_mask);
+    // Reads and writes in progress go on: the run looks at the flag itself.
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+bool InterruptRequested() { return interruptRequested.load(); }
+
+void ForgetInterrupt() { interruptRequested.store(false); }
 
 int SystemCodePage()
 {

@@ -6,6 +6,7 @@
 #include "os/Env.h"
 #include "os/SystemCodePage.h"
 
+#include "os/Console.h"
 #include "os/LocaleOrder.h"
 #include "os/Path.h"
 #include "os/TemporaryFiles.h"
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <iostream>
 #include <optional>
+#include <string>
 
 #include <windows.h>
 
@@ -426,7 +429,12 @@ public:
         }
     }
 
-    bool CreateFolder(const std::string& path) override { return ::CreateDirectoryW(Wide(path).c_str(), nullptr) != 0; }
+    bool MakeFolder(const std::string& path, std::string* whyNot) override
+    {
+        if (::CreateDirectoryW(Wide(path).c_str(), nullptr)) return true;
+        if (whyNot) *whyNot = SystemErrorText(::GetLastError());
+        return false;
+    }
 
     void CreateNewFile(const std::string& path, std::string_view bytes) override
     {
@@ -611,7 +619,94 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     return arguments;
 }
 
-void UseUtf8Console() { ::SetConsoleOutputCP(CP_UTF8); }
+namespace {
+
+// Writes UTF-8 to a console in UTF-16, each whole character as it comes; a
+// character cut between two writes waits for its rest.
+class ConsoleBuffer final : public std::streambuf {
+public:
+    explicit ConsoleBuffer(HANDLE console) : console_(console) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        pending_.push_back(traits_type::to_char_type(c));
+        return WriteWhole() ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        pending_.append(text, static_cast<size_t>(count));
+        return WriteWhole() ? count : 0;
+    }
+
+private:
+    // The length of `pending_` without a character whose bytes have not all
+    // come yet.
+    size_t WholeLength() const
+    {
+        size_t end = pending_.size();
+        size_t back = 0;
+        while (back < 3 && back < end && (static_cast<unsigned char>(pending_[end - 1 - back]) & 0xC0) == 0x80) ++back;
+        if (back == end) return end;
+        const auto lead = static_cast<unsigned char>(pending_[end - 1 - back]);
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        return length > back + 1 ? end - 1 - back : end;
+    }
+    bool WriteWhole()
+    {
+        const size_t whole = WholeLength();
+        if (whole == 0) return true;
+        const std::wstring wide = Wide(pending_.substr(0, whole));
+        pending_.erase(0, whole);
+        for (size_t done = 0; done < wide.size();) {
+            DWORD written = 0;
+            const DWORD count = static_cast<DWORD>(std::min<size_t>(wide.size() - done, 8192));
+            if (!::WriteConsoleW(console_, wide.data() + done, count, &written, nullptr) || written == 0) return false;
+            done += written;
+        }
+        return true;
+    }
+
+    HANDLE console_;
+    std::string pending_;
+};
+
+std::atomic<bool> interruptRequested{false};
+
+}  // namespace
+
+std::unique_ptr<std::streambuf> ConsoleTextBuffer(void* handle)
+{
+    DWORD mode = 0;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) return nullptr;
+    return std::make_unique<ConsoleBuffer>(handle);
+}
+
+// Changing the console's code page would outlast the program (a console is
+// shared with the shell that started it), and a Ctrl+C could end the program
+// before it set the page back: the text goes to the console in UTF-16 instead.
+void UseUtf8Console()
+{
+    // Kept for good: the streams flush into them as the program exits.
+    static std::streambuf* const out = ConsoleTextBuffer(::GetStdHandle(STD_OUTPUT_HANDLE)).release();
+    static std::streambuf* const err = ConsoleTextBuffer(::GetStdHandle(STD_ERROR_HANDLE)).release();
+    if (out) std::cout.rdbuf(out);
+    if (err) std::cerr.rdbuf(err);
+}
+
+BOOL WINAPI ConsoleControlHandler(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    interruptRequested.store(true);
+    return TRUE;
+}
+
+void CatchInterrupts() { ::SetConsoleCtrlHandler(ConsoleControlHandler, TRUE); }
+
+bool InterruptRequested() { return interruptRequested.load(); }
+
+void ForgetInterrupt() { interruptRequested.store(false); }
 
 int SystemCodePage() { return CodePageForWindowsAcp(::GetACP()); }
 

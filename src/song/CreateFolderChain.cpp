@@ -7,19 +7,18 @@
 
 namespace {
 
-// Where the folder rules cut a folder text. On Windows they are the rules
-// Windows users have always typed by: a part ends at "\" or at a drive's ":",
-// while "/", which the system takes as well, stays inside a part. On Linux
-// "/" alone separates and ":" is an ordinary character.
+// Where the folder rules cut a folder text. On Windows a part ends at "\",
+// at "/", which users type as often and the system takes alike, and at a
+// drive's ":". On Linux "/" alone separates and ":" is an ordinary character.
 #ifdef _WIN32
-constexpr char kFolderSeparator = '\\';
-constexpr std::string_view kPartEnds = "\\:";
+constexpr std::string_view kPartEnds = "\\/:";
+constexpr std::string_view kFolderSeparators = "\\/";
 #else
-constexpr char kFolderSeparator = '/';
 constexpr std::string_view kPartEnds = "/";
+constexpr std::string_view kFolderSeparators = "/";
 #endif
 
-// Everything up to and including the last "\" or ":" (Windows), "/" (Linux).
+// Everything up to and including the last separator or drive colon.
 std::string ParentPart(const std::string& path)
 {
     const size_t last = path.find_last_of(kPartEnds);
@@ -35,15 +34,23 @@ std::string ParentPart(const std::string& path)
 // raises: such a folder text is almost always a typing mistake.
 bool CreateFolderChain(const std::string& folder) { return CreateFolderChain(DefaultEnv(), folder); }
 
-bool CreateFolderChain(Env& env, const std::string& folder)
+bool CreateFolderChain(Env& env, const std::string& folder, std::string* whyNot)
 {
     if (folder.empty()) throw EInOutError(kUnableToCreateDirectory);
 
     std::string path = folder;
-    if (path.back() == kFolderSeparator) path.pop_back();
+    if (kFolderSeparators.find(path.back()) != std::string_view::npos) path.pop_back();
 
     const std::string parent = ParentPart(path);
     if (path.size() < 3 || env.FolderExists(path) || parent == path) return true;
 
-    return CreateFolderChain(env, parent) && env.CreateFolder(path);
+    return CreateFolderChain(env, parent, whyNot) && env.MakeFolder(path, whyNot);
+}
+
+void MakeOutputFolder(Env& env, const std::string& folder)
+{
+    std::string whyNot;
+    // Another program may have made it meanwhile: then it is there, as asked.
+    if (CreateFolderChain(env, folder, &whyNot) || env.FolderExists(folder)) return;
+    throw EInOutError(std::string(kUnableToCreateDirectory) + " \"" + folder + "\". " + whyNot);
 }

@@ -107,11 +107,17 @@ public:
 };
 
 // Makes `folder` and every missing folder above it. Returns false when a
-// folder could not be made; throws EInOutError "Unable to create directory"
+// folder could not be made, with the system's reason for the first that could
+// not in `whyNot` when given; throws EInOutError "Unable to create directory"
 // for an empty text and for a relative text whose first folder (three or more
 // characters) is missing, which could never be made.
 bool CreateFolderChain(const std::string& folder);
-bool CreateFolderChain(Env& env, const std::string& folder);
+bool CreateFolderChain(Env& env, const std::string& folder, std::string* whyNot = nullptr);
+
+// CreateFolderChain for the folder a run writes into, which must be there
+// before any song is tried: where it cannot be made, throws EInOutError
+// 'Unable to create directory "<folder>". <the system's reason>'.
+void MakeOutputFolder(Env& env, const std::string& folder);
 
 // A musical key in German or English notation ("Fis-Dur", "a-moll", "Bb") in
 // the song file's compact form: note letter, "#" or "b", "m" for minor.

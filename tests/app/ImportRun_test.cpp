@@ -3,6 +3,7 @@
 
 #include "../MemoryTableSource.h"
 #include "../SongFileCharacters.h"
+#include "../SystemErrorTexts.h"
 #include "../TempFolder.h"
 #include "../library/sqlite/EasyWorship6Library.h"
 #include "../os/EnvWrapper.h"
@@ -343,6 +344,51 @@ TEST_F(ImportRun, AFileThatCannotBeCreatedStopsTheRun)
     EXPECT_THROW(ImportSongs(DefaultEnv(), folder.Path().string(), table, richText), EFCreateError);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"One.sng", "Two.sng"}));
     EXPECT_EQ(table.RecNo(), 1u);
+}
+
+// An output folder the system will not make stops the run before any song is
+// tried, with the folder and the system's reason; the songs' own "Cannot
+// create file" would tell only of the first song.
+TEST_F(ImportRun, AnOutputFolderThatCannotBeMadeStopsTheRunBeforeAnySong)
+{
+    WriteFileBytes(folder / "afile", "x");
+    struct Case {
+        std::string folder;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {folder / "afile", SystemReason("File exists", kWindowsAlreadyExists)},
+        // Refused where the file stands, on the way to the folder.
+        {folder / Native("afile/songs/new"), SystemReason("File exists", kWindowsAlreadyExists)},
+    };
+    for (const Case& c : cases) {
+        auto table = Songs({{"1", "", "a", "", "One"}, {"2", "", "b", "", "Two"}});
+        ImportSummary seen;
+        try {
+            ImportSongs(DefaultEnv(), c.folder, table, richText, &seen);
+            ADD_FAILURE() << "no error for " << c.folder;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to create directory \"" + c.folder + "\". " + c.reason);
+        }
+        EXPECT_EQ(seen.Written() + seen.Skipped(), 0u) << c.folder;
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"afile"});
+}
+
+// Asked between songs, the run stops before the next one: the songs before
+// it are whole files, no song after it is tried.
+TEST_F(ImportRun, AStopRequestEndsTheRunBetweenTwoSongs)
+{
+    auto table = Songs({{"1", "", "a", "", "One"}, {"2", "", "b", "", "Two"}, {"3", "", "c", "", "Three"}});
+    ImportOptions options;
+    options.stopRequested = [this] { return summary.Written() == 2; };
+    EXPECT_EQ(ImportSongs(DefaultEnv(), folder.Path().string(), table, richText, &summary, options), RunEnd::Stopped);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"One.sng", "Two.sng"}));
+    EXPECT_EQ(ReadFileBytes(folder / "Two.sng"), "#Title=Two\r\n#Editor=Tessaline 1.0\r\n---\r\nb\r\n");
+
+    auto again = Songs({{"1", "", "a", "", "One"}});
+    options.stopRequested = [] { return false; };
+    EXPECT_EQ(ImportSongs(DefaultEnv(), folder.Path().string(), again, richText, nullptr, options), RunEnd::Finished);
 }
 
 namespace {

@@ -146,3 +146,37 @@ TEST(ImportSummary, TheReportSaysWhichPageTheRunReadAndWroteInAndWhy)
         EXPECT_EQ(summary.Report(), c.report);
     }
 }
+
+// A terminal's summary shows the first entries of each list and counts the
+// rest; a list of just that many is shown whole, and the uncut report keeps all.
+TEST(ImportSummary, EachListCutAtItsFirstEntriesCountsTheRest)
+{
+    ImportSummary summary(false, {1252, CodePageReason::System});
+    size_t record = 0;
+    for (int i = 0; i < 23; ++i) summary.SongSkipped(record++, "Empty " + std::to_string(i + 1));
+    for (int i = 0; i < 20; ++i) {
+        summary.SongWritten(Written(record, "/out/Amen (" + std::to_string(i + 2) + ").sng", true));
+        ++record;
+    }
+    const std::string cut = summary.Report(20);
+    EXPECT_NE(cut.find("  record 20: Empty 20\n  ... and 3 more (--report FILE writes them all)\n20 names got"),
+              std::string::npos)
+        << cut;
+    EXPECT_EQ(cut.find("Empty 21"), std::string::npos);
+    EXPECT_NE(cut.find("  record 43: Amen (21).sng\n"), std::string::npos) << cut;
+    EXPECT_EQ(cut.find("more", cut.find("names got")), std::string::npos) << cut;
+
+    const std::string whole = summary.Report();
+    EXPECT_EQ(whole, summary.Report(ImportSummary::kWhole));
+    EXPECT_NE(whole.find("  record 23: Empty 23\n20 names got"), std::string::npos) << whole;
+    EXPECT_EQ(whole.find("more"), std::string::npos);
+
+    EXPECT_EQ(summary.Report(1), "Read in Windows-1252 (Western European), the system's page.\n"
+                                 "20 songs written.\n"
+                                 "23 records without lyrics skipped:\n"
+                                 "  record 1: Empty 1\n"
+                                 "  ... and 22 more (--report FILE writes them all)\n"
+                                 "20 names got a number, because an earlier song of this run had the name:\n"
+                                 "  record 24: Amen (2).sng\n"
+                                 "  ... and 19 more (--report FILE writes them all)\n");
+}

@@ -7,6 +7,7 @@
 #include "../GoldenFiles.h"
 #include "../MemoryTableSource.h"
 #include "../SampleLibrary.h"
+#include "../SystemErrorTexts.h"
 #include "../TempFolder.h"
 #include "../UnchangeableLibraries.h"
 #include "app/ImportRun.h"
@@ -267,6 +268,27 @@ TEST(MainWindowLogic, AFailedRunSaysWhatItWroteBeforeItsErrorBox)
     logic.RunSummaryLinkClick();
     ASSERT_EQ(view.reports.size(), 1u);
     EXPECT_NE(view.reports[0].find("The run stopped at an error; this was written before it.\n"), std::string::npos);
+}
+
+// A file where the output folder should be: the error box names the folder
+// and the system's reason, and the summary says that nothing was written.
+TEST(MainWindowLogic, AnOutputFolderThatCannotBeMadeIsTheRunsError)
+{
+    TempFolder scratch;
+    const std::string sample = CopySampleLibrary(kSamples, scratch.Path());
+    WriteFileBytes(scratch / "afile", "x");
+    FakeView view;
+    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
+    view.databaseAnswer = sample;
+    logic.OpenDatabaseClick();
+    view.folder = scratch / Native("afile/songs");
+
+    logic.GoClick();
+    EXPECT_EQ(view.errors, (std::vector<std::string>{"Unable to create directory \"" + view.folder + "\". " +
+                                                     SystemReason("File exists", kWindowsAlreadyExists)}));
+    ASSERT_EQ(view.summaries.size(), 1u);
+    EXPECT_EQ(view.summaries[0], "Stopped by an error. Before it: 0 songs written.");
+    EXPECT_TRUE(fs::is_regular_file(FsPath(scratch / "afile")));
 }
 
 TEST(MainWindowLogic, ARefusedPendingEditEndsTheRunBeforeItStarts)

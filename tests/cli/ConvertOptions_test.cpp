@@ -63,6 +63,7 @@ TEST(ConvertOptions, ParsesTheCommandLine)
         {{"--code-page=949", "--list", "a.db"}, Action::List, "a.db", "", 949, false, false},  // read, never written
         {{"--", "--odd-name.db", "x"}, Action::Convert, "--odd-name.db", "/work/x", 0, false, false},
         {{"--version", "ignored"}, Action::Version, "", "", 0, false, false},
+        {{"-V"}, Action::Version, "", "", 0, false, false},
         {{"a.db", "--help"}, Action::Help, "", "", 0, false, false},
     };
 #endif
@@ -112,7 +113,24 @@ TEST(ConvertOptions, RefusesWhatItCannotUnderstand)
         {"--frobnicate", "a.db"},
         {"", "out"},
         {"a.db", ""},
+        {"--report"},
+        {"--report", "", "a.db"},
+        {"--report=", "a.db"},
+        {"--report", "r.txt", "--list", "a.db"},
     };
     for (const auto& args : cases)
         EXPECT_THROW(ParseConvertOptions(args, "/work"), UsageError) << ::testing::PrintToString(args);
+}
+
+// The report file is made absolute as the output folder is, in either form.
+TEST(ConvertOptions, TheReportFileIsTakenFromTheCurrentFolder)
+{
+#ifdef _WIN32
+    const std::string current = "C:\\work", inCurrent = "C:\\work\\r.txt", absolute = "D:\\logs\\r.txt";
+#else
+    const std::string current = "/work", inCurrent = "/work/r.txt", absolute = "/logs/r.txt";
+#endif
+    EXPECT_EQ(ParseConvertOptions({"--report", "r.txt", "a.db", "o"}, current).reportFile, inCurrent);
+    EXPECT_EQ(ParseConvertOptions({"a.db", "--report=" + absolute}, current).reportFile, absolute);
+    EXPECT_EQ(ParseConvertOptions({"a.db"}, current).reportFile, "");
 }

@@ -2,19 +2,27 @@
 #include "../ChildProcess.h"
 #include "../GoldenFiles.h"
 #include "../SongFileCharacters.h"
+#include "../SystemErrorTexts.h"
 #include "../library/paradox/UnicodeTable.h"
 #include "../library/sqlite/EasyWorship6Library.h"
 #include "../library/sqlite/UnicodeLibrary.h"
+#include "app/Version.h"
 #include "os/Path.h"
 #include "support/EasyWorshipSongs.h"
 #include "support/paradox/TableWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
+
+#ifndef _WIN32
+#include <pty.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -753,14 +761,31 @@ TEST(ConvertProgram, SummarySaysWhatBecameOfTheSongNumbers)
 
 TEST(ConvertProgram, UsageHelpAndVersion)
 {
-    const Result version = RunConvert({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "Tessaline 1.00\n");
+    for (const char* option : {"--version", "-V"}) {
+        const Result version = RunConvert({option});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "tessaline-convert (Tessaline) " TESSALINE_VERSION_TEXT "\n"
+                               "Copyright (c) 2026 The Tessaline authors\n"
+                               "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                               "This is free software: you are free to change and redistribute it.\n"
+                               "There is NO WARRANTY, to the extent permitted by law.\n")
+            << option;
+    }
     const Result help = RunConvert({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("[--keep-letters] [--ccli] [--quiet] SONGS_DB"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("[--keep-letters] [--ccli] [--quiet] [--report FILE]\n"
+                            "                         SONGS_DB [OUTPUT_FOLDER]\n"),
+              std::string::npos)
+        << help.out;
     EXPECT_NE(help.out.find("--list [--ccli] SONGS_DB"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("  --ccli           write each song's CCLI song number"), std::string::npos) << help.out;
+    // It ends with examples: a conversion, a listing, a conversion with its report.
+    const size_t examples = help.out.find("\nExamples:\n");
+    ASSERT_NE(examples, std::string::npos) << help.out;
+    const std::string tail = help.out.substr(examples);
+    EXPECT_NE(tail.find("  tessaline-convert Songs.DB songs\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("  tessaline-convert --list Songs.DB\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("  tessaline-convert --report report.txt Songs.DB songs\n"), std::string::npos) << tail;
     const std::vector<std::string> wrongUses[] = {{},
                                                   {"--code-page", "437", "a.db"},
                                                   {"--bogus", "a.db"},
@@ -1014,3 +1039,180 @@ TEST(ConvertProgram, ASecondRunSaysWhereTheSongFilesItReplacedWereCopied)
 #endif
     fs::remove_all(FsPath(copied[1].str()));
 }
+
+// An output folder that cannot be made ends the run before any song, with
+// the folder as the run names it and the system's reason.
+TEST(ConvertProgram, AnOutputFolderThatCannotBeMadeIsTheOneError)
+{
+    TempFolder scratch;
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", {{"One", "", "", "a"}});
+    WriteFileBytes(scratch / "afile", "x");
+    const auto withFullStop = [](std::string reason) { return reason.back() == '.' ? reason : reason + '.'; };
+    struct Case {
+        std::string folder;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {scratch / "afile", SystemReason("File exists", kWindowsAlreadyExists)},
+        {scratch / Native("afile/songs"), SystemReason("File exists", kWindowsAlreadyExists)},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunConvert({scratch / "Songs.DB", c.folder});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tessaline-convert: Unable to create directory \"" + c.folder + "\". " +
+                             withFullStop(c.reason) + "\n");
+    }
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"Songs.DB", "Songs.MB", "Songs.PX", "afile"}));
+}
+
+namespace {
+
+// `count` records without lyrics, titled "Empty 1"... (in key order), and
+// two songs: enough for every list of the summary to need cutting on a terminal.
+void WriteLibraryWithEmptyRecords(const std::string& path, int count)
+{
+    std::vector<sample::Song> songs = {{"A song", "", "", "la"}, {"B song", "", "", "la"}};
+    for (int i = 1; i <= count; ++i) {
+        std::string number = std::to_string(i);
+        songs.push_back({"Empty " + std::string(3 - number.size(), '0') + number, "", "", ""});
+    }
+    sample::WriteEasyWorshipTable(path, songs);
+}
+
+}  // namespace
+
+// --report writes the whole summary to a file, as standard output has it off
+// a terminal; a report that cannot be written is an error.
+TEST(ConvertProgram, TheReportFileHoldsTheWholeSummary)
+{
+    TempFolder scratch;
+    WriteLibraryWithEmptyRecords(scratch / "Songs.DB", 25);
+    const std::string out = scratch / "out";
+    const Result r = RunConvert({"--report", scratch / "report.txt", scratch / "Songs.DB", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("  record 27: Empty 025\n"), std::string::npos) << r.out;  // not a terminal: nothing cut
+    EXPECT_EQ(ReadFileBytes(scratch / "report.txt"), r.out);
+
+    // Replaced in one step: an earlier report goes, no temporary file stays.
+    const Result quiet = RunConvert({"--quiet", "--report=" + (scratch / "report.txt"), scratch / "Songs.DB", out});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(ReadFileBytes(scratch / "report.txt"), r.out);
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"Songs.DB", "Songs.MB", "Songs.PX", "out", "report.txt"}));
+
+    const std::string unwritable = scratch / Native("missing/report.txt");
+    const Result failed = RunConvert({"--report", unwritable, scratch / "Songs.DB", out});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, r.out);
+    EXPECT_EQ(failed.err.rfind("tessaline-convert: Cannot create file \"" + unwritable + "\". ", 0), 0u) << failed.err;
+}
+
+#ifndef _WIN32
+namespace {
+
+// Runs the program on a new pseudo-terminal, as from a person's shell, and
+// gives what the terminal showed, without the carriage returns it adds.
+Result RunOnTerminal(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {TESSALINE_CONVERT};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& a : argv) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    Result result;
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return result;
+    }
+    if (pid == 0) {
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n > 0)
+            result.out.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;  // EIO: the program and its terminal are gone
+    }
+    ::close(terminal);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    result.out.erase(std::remove(result.out.begin(), result.out.end(), '\r'), result.out.end());
+    return result;
+}
+
+}  // namespace
+
+// On a terminal each list shows its first 20 entries and says how many more
+// the report file holds; the file holds them all.
+TEST(ConvertProgram, OnATerminalEachListIsCutAndTheReportKeepsAll)
+{
+    TempFolder scratch;
+    WriteLibraryWithEmptyRecords(scratch / "Songs.DB", 25);
+    const Result r = RunOnTerminal({"--report", scratch / "report.txt", scratch / "Songs.DB", scratch / "out"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("25 records without lyrics skipped:\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  record 22: Empty 020\n  ... and 5 more (--report FILE writes them all)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Empty 021"), std::string::npos) << r.out;
+    const std::string report = ReadFileBytes(scratch / "report.txt");
+    EXPECT_NE(report.find("  record 27: Empty 025\nOutput folder: "), std::string::npos) << report;
+    EXPECT_EQ(report.find("more"), std::string::npos) << report;
+}
+
+// Ctrl+C in the middle of a long run: the song being written is finished,
+// none after it is begun, and the summary says how far the run got.
+TEST(ConvertProgram, CtrlCStopsTheRunBetweenTwoSongsAndSaysHowFarItGot)
+{
+    TempFolder scratch;
+    constexpr int kSongs = 2000;
+    std::vector<sample::Song> songs;
+    const std::string verse(40, 'l');
+    for (int i = 0; i < kSongs; ++i) {
+        const std::string lyrics = "{\\rtf1\\ansi " + verse + "\\par " + verse + "\\par\\par " + verse + "}";
+        songs.push_back({"Song " + std::to_string(10000 + i), "", "", lyrics});
+    }
+    sample::WriteEasyWorshipTable(scratch / "Songs.DB", songs);
+    const std::string out = scratch / "out";
+    ChildProcess child({TESSALINE_CONVERT, scratch / "Songs.DB", out});
+    // The first song file tells that the run is under way.
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    const auto anySong = [&] {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(out, error))
+            if (entry.path().extension() == ".sng") return true;
+        return false;
+    };
+    while (!anySong() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    child.Interrupt();
+    const Result r = child.Wait();
+
+    EXPECT_EQ(r.status, 130) << r.err;
+    std::smatch stopped;
+    ASSERT_TRUE(std::regex_match(r.err, stopped,
+                                 std::regex("tessaline-convert: stopped: ([0-9]+) of 2000 songs written to (.*)\n")))
+        << r.err;
+    EXPECT_EQ(stopped[2].str(), out);
+    const size_t written = std::stoul(stopped[1].str());
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, 2000u);
+    EXPECT_EQ(r.out, kReadInWestern + std::to_string(written) + " songs written.\n");
+    // Every file is a whole song, and no temporary file is left.
+    const std::vector<std::string> names = SortedFileNames(out);
+    EXPECT_EQ(names.size(), written);
+    for (const std::string& name : names) {
+        ASSERT_EQ(FsPath(name).extension(), ".sng") << name;
+        EXPECT_EQ(ReadFileBytes(out + "/" + name), "#Title=" + name.substr(0, name.size() - 4) +
+                                                       "\r\n#Editor=Tessaline 1.0\r\n---\r\n" + verse + "\r\n" + verse +
+                                                       "\r\n---\r\n" + verse + "\r\n");
+    }
+}
+#endif

@@ -20,7 +20,7 @@ public:
     {
         target_.ReplaceFileContents(path, bytes);
     }
-    bool CreateFolder(const std::string& path) override { return target_.CreateFolder(path); }
+    bool MakeFolder(const std::string& path, std::string* whyNot) override { return target_.MakeFolder(path, whyNot); }
     void CreateNewFile(const std::string& path, std::string_view bytes) override { target_.CreateNewFile(path, bytes); }
     void WriteAt(const std::string& path, uint64_t offset, std::string_view bytes) override
     {

@@ -154,11 +154,12 @@ public:
     }
 
     // Folders last as soon as they are made: only files are lost at a power cut.
-    bool CreateFolder(const std::string& path) override
+    bool MakeFolder(const std::string& path, std::string* whyNot) override
     {
-        if (!wholeMachine_) return EnvWrapper::CreateFolder(path);
+        if (!wholeMachine_) return EnvWrapper::MakeFolder(path, whyNot);
         if (existingFolders_.count(path) || !existingFolders_.count(FolderOfPath(path))) {
             Alive();
+            if (whyNot) *whyNot = existingFolders_.count(path) ? "File exists" : "No such file or directory";
             return false;
         }
         Changing(path, "create the folder");

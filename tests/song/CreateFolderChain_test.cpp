@@ -1,9 +1,13 @@
 #include "song/CreateSngUnit.h"
 
+#include "../SystemErrorTexts.h"
 #include "../TempFolder.h"
 #include "compat/SysUtils.h"
+#include "os/Env.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace fs = std::filesystem;
 
@@ -48,18 +52,16 @@ TEST_F(CreateFolderChainTest, RelativeTexts)
     };
     const Case cases[] = {
         {"", true, false, {}},        {"   ", true, false, {}},
-        {"abc", true, false, {}},      // a first name of three or more that is missing
-        {"abc/def", true, false, {}},  // on Windows too: "/" does not end a part there
-        {"x", false, true, {}},
+        {"abc", true, false, {}},  // a first name of three or more that is missing
+        {"abc/def", true, false, {}}, {"x", false, true, {}},
+        {"ab/cd", false, false, {}},  // one or two characters: nothing made, no error
+        {"abc//", false, true, {}},   // ends in a separator after one is removed
 #ifdef _WIN32
-        {"ab\\cd", false, false, {}},  // one or two characters: nothing made, no error
-        {"abc\\\\", false, true, {}},  // ends in a separator after one is removed
-        {"ab/cd", true, false, {}},    // one first name of five characters
-        {"C:", false, true, {}},       // a drive
+        {"ab\\cd", false, false, {}}, {"abc\\\\", false, true, {}},
+        {"abc/\\", false, true, {}},  // either separator ends a part
+        {"C:", false, true, {}},      // a drive
         {"\\", false, true, {}},
 #else
-        {"ab/cd", false, false, {}},   // one or two characters: nothing made, no error
-        {"abc//", false, true, {}},    // ends in a separator after one is removed
         {"C:\\abc", true, false, {}},  // "\" and ":" are ordinary characters on Linux
 #endif
     };
@@ -86,8 +88,32 @@ TEST_F(CreateFolderChainTest, RelativePathBelowAnExistingFirstFolder)
     EXPECT_TRUE(fs::is_directory(folder_ / Native("abc/def/ghi")));
 }
 
+// Where a folder cannot be made, the system's reason for the first one
+// refused, as the run reports it.
+TEST_F(CreateFolderChainTest, SaysWhyAFolderCouldNotBeMade)
+{
+    WriteFileBytes(folder_ / "file", "x");
+    std::string whyNot;
+    EXPECT_FALSE(CreateFolderChain(DefaultEnv(), folder_ / "file", &whyNot));
+    EXPECT_EQ(whyNot, SystemReason("File exists", kWindowsAlreadyExists));
+    // Below the file, the chain is refused where the file stands.
+    whyNot.clear();
+    EXPECT_FALSE(CreateFolderChain(DefaultEnv(), folder_ / Native("file/sub/deeper"), &whyNot));
+    EXPECT_EQ(whyNot, SystemReason("File exists", kWindowsAlreadyExists));
+    EXPECT_TRUE(CreateFolderChain(DefaultEnv(), folder_ / Native("made/here"), &whyNot));
+
+    try {
+        MakeOutputFolder(DefaultEnv(), folder_ / "file");
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to create directory \"" + (folder_ / "file") + "\". " +
+                                             SystemReason("File exists", kWindowsAlreadyExists));
+    }
+    EXPECT_NO_THROW(MakeOutputFolder(DefaultEnv(), folder_ / Native("made/here")));
+}
+
 #ifdef _WIN32
-// On Windows a folder text is cut at "\" and at a drive's ":" only; the
+// On Windows a folder text is cut at "\", at "/" and at a drive's ":"; the
 // long and network forms end their recursion at short parts like any
 // absolute path, so they never raise.
 TEST_F(CreateFolderChainTest, WindowsLongNetworkAndMixedTexts)
@@ -99,12 +125,11 @@ TEST_F(CreateFolderChainTest, WindowsLongNetworkAndMixedTexts)
     // A server that is not there: the chain cannot be made, and says so.
     EXPECT_FALSE(CreateFolderChain("\\\\tessaline-no-such-server\\share\\songs"));
 
-    // "/" stays inside a part: the system is asked for "new/deeper" in one
-    // step, which it cannot make while "new" is missing.
-    EXPECT_FALSE(CreateFolderChain(folder_ / "new/deeper"));
-    EXPECT_FALSE(fs::exists(folder_ / "new"));
-    fs::create_directory(folder_ / "new");
-    EXPECT_TRUE(CreateFolderChain(folder_ / "new/deeper"));
-    EXPECT_TRUE(fs::is_directory(folder_ / "new\\deeper"));
+    // Users type "/" as often as "\": every missing folder is made at either,
+    // from the drive on ("C:/out/new/songs").
+    std::string slashed = folder_ / "new";
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    EXPECT_TRUE(CreateFolderChain(slashed + "/mixed\\deeper/songs"));
+    EXPECT_TRUE(fs::is_directory(folder_ / "new\\mixed\\deeper\\songs"));
 }
 #endif
