@@ -142,6 +142,8 @@ TEST(WindowsFolders, EveryFormOfDrivePathGetsTheGoldenFiles)
     const std::string folders[] = {
         base + "\\out",
         forward + "/slashes",
+        // Every missing folder is made at "/" as at "\".
+        forward + "/new/songs/here",
         // Made folder by folder, in letters that no one ANSI code page holds together.
         base + "\\Lieder für Gottesdienste\\Слава Großer Chor",
         // A blank and a closing "\", which the command line must quote and keep.

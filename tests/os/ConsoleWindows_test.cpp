@@ -13,11 +13,22 @@
 
 TEST(ConsoleWindows, TextReachesTheConsoleInUtf16AndItsCodePageStays)
 {
-    // A console of the test's own; Wine makes one without a display.
-    if (!::AllocConsole()) GTEST_SKIP() << "no console can be made here (error " << ::GetLastError() << ")";
-    const HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(console, INVALID_HANDLE_VALUE);
+    // The test's console, or one of its own where it has none.
+    const auto openConsole = [] {
+        return ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    };
+    HANDLE console = openConsole();
+    bool made = false;
+    if (console == INVALID_HANDLE_VALUE) {
+        // Wine gives a program started without a terminal a console that
+        // cannot be opened, and refuses a second one until it is let go.
+        ::FreeConsole();
+        if (!::AllocConsole()) GTEST_SKIP() << "no console can be made here (error " << ::GetLastError() << ")";
+        made = true;
+        console = openConsole();
+    }
+    ASSERT_NE(console, INVALID_HANDLE_VALUE) << ::GetLastError();
     const UINT pageBefore = ::GetConsoleOutputCP();
     CONSOLE_SCREEN_BUFFER_INFO before{};
     ASSERT_TRUE(::GetConsoleScreenBufferInfo(console, &before));
@@ -48,5 +59,5 @@ TEST(ConsoleWindows, TextReachesTheConsoleInUtf16AndItsCodePageStays)
     ::CloseHandle(readEnd);
     ::CloseHandle(writeEnd);
     ::CloseHandle(console);
-    ::FreeConsole();
+    if (made) ::FreeConsole();
 }
