@@ -16,12 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     // In either encoding no line or header value holds a line break or a
-    // character a song file must not hold.
+    // character a song file must not hold. A UTF-8 song is given UTF-8: the
+    // readers make every value well-formed before it reaches a song.
+    std::string utf8 = text;
+    (void)ReplaceMalformedUtf8(utf8);
     for (const auto encoding : {TSimpleSNG::TextEncoding::Ansi, TSimpleSNG::TextEncoding::Utf8}) {
+        const std::string& given = encoding == TSimpleSNG::TextEncoding::Utf8 ? utf8 : text;
         TSimpleSNG song;
         song.Encoding = encoding;
-        song.SetLinesText(text);
-        song.SetTitle(text);
+        song.SetLinesText(given);
+        song.SetTitle(given);
         std::string file = encoding == TSimpleSNG::TextEncoding::Utf8 ? std::string(kUtf8ByteOrderMark) : "";
         for (const auto* lines : {&song.Header, &song.Lines})
             for (const std::string& line : *lines) {
