@@ -4,6 +4,7 @@
 #include "app/ExceptionHandler.h"
 #include "app/FoundLibraryText.h"
 #include "app/WindowTexts.h"
+#include "os/Path.h"
 #include "text/CodePageNames.h"
 #include "ui/qt/ACEdit.h"
 #include "ui/qt/AppIcons.h"
@@ -209,6 +210,11 @@ void TdlImportAccess::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void TdlImportAccess::OpenGivenLibrary(const std::string& path)
+{
+    logic.OpenLibrary(AbsolutePath(path, env_.CurrentFolder()));
 }
 
 void TdlImportAccess::dragEnterEvent(QDragEnterEvent* event) { AcceptLocalFile(*event); }

@@ -7,8 +7,9 @@
 // is the logic's view. The grid reads and writes through its model, the
 // dialogs are WindowDialogs. Errors show in the error box and the window
 // stays usable. A library's file or folder dropped onto the window opens as
-// if picked in the open dialog. Closing asks first while grid changes kept
-// for the song files are in none yet.
+// if picked in the open dialog, and so does one given on the command line.
+// Closing asks first while grid changes kept for the song files are in none
+// yet.
 #pragma once
 
 #include "app/MainWindowLogic.h"
@@ -50,6 +51,10 @@ public:
     // The handlers, which the controls' events call straight; it owns the
     // song table and the lyrics' rich text converter.
     MainWindowLogic logic;
+    // A library named on the command line opens as if picked in the open
+    // dialog, with the same error box when it cannot; a relative path is
+    // taken from the folder the program was started in.
+    void OpenGivenLibrary(const std::string& path);
     // The window's components. They live as long as the window.
     SongTable& songs;
     WindowDialogs dialogs;
