@@ -15,11 +15,15 @@
 ;   VERSION_NUMERIC  the same with four numbers, as Windows' file details want it
 ;   FILES            an include with the macros TESSALINE_INSTALL_FILES and
 ;                    TESSALINE_REMOVE_FILES: the files of the package, one list
-;                    (the window, tessaline.exe, among them)
+;                    (the window, tessaline.exe, among them), and
+;                    TESSALINE_FIND_RUNNING_PROGRAM FOLDER over its programs
+;   LICENSE          the licence, shown on its page before installing
 ;   OUTFILE          where the installer goes
 ;
 ; Silent use: setup.exe /S [/AllUsers | /CurrentUser] [/D=C:\folder] (/D= last,
-; without quotes); uninstall.exe /S.
+; without quotes); uninstall.exe /S. Silently, the licence page is skipped
+; and a running Tessaline ends the installer or uninstaller with the exit
+; code 2 (RUNNING_EXIT_CODE), nothing changed.
 
 !if "${ARCH}" == "x64"
   ; A 64-bit installer (32-bit Windows refuses it with its own message):
@@ -74,6 +78,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "The ${PRODUCT} authors"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Show README.txt (how to convert your songs)"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -99,6 +104,65 @@ Function KeepFolderFromCommandLine
   ${EndIf}
 FunctionEnd
 
+;-- A Tessaline that runs --------------------------------------------------
+; A running program's file cannot be replaced or deleted: installing over it
+; would stop half-way, after the earlier installation had gone, and
+; uninstalling would leave it behind and say all went well. So both look
+; before they change anything, and the user closes the program and retries,
+; or cancels with everything left as it was.
+!define RUNNING_EXIT_CODE 2
+
+; $R9 := the program of FOLDER that runs now, else it stays as it was. Windows
+; refuses to open a running program's file for writing (it is mapped as
+; the process's image); opening it for writing writes nothing.
+!macro FIND_RUNNING_PROGRAM FOLDER NAME
+  ${If} ${FileExists} "${FOLDER}\${NAME}"
+    ClearErrors
+    FileOpen $R8 "${FOLDER}\${NAME}" a
+    ${If} ${Errors}
+      StrCpy $R9 "${FOLDER}\${NAME}"
+    ${Else}
+      FileClose $R8
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+; Asks until no program of the folders runs: Retry looks again, Cancel (and
+; a silent run at once) ends with RUNNING_EXIT_CODE. FOLDERS_MACRO puts the
+; programs' folders through TESSALINE_FIND_RUNNING_PROGRAM.
+!macro WAIT_FOR_CLOSED_PROGRAMS FOLDERS_MACRO
+  ${Do}
+    StrCpy $R9 ""
+    !insertmacro ${FOLDERS_MACRO}
+    ${If} $R9 == ""
+      ${Break}
+    ${EndIf}
+    ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Tessaline is running:$\r$\n$R9$\r$\n$\r$\nClose it, then click Retry. Cancel stops here and changes nothing." /SD IDCANCEL IDCANCEL`
+      SetErrorLevel ${RUNNING_EXIT_CODE}
+      Quit
+    ${EndIf}
+  ${Loop}
+!macroend
+
+; The installer: this folder and the folder of every earlier installation
+; that installing removes (RemoveEarlierInstallation).
+!macro INSTALLER_FOLDERS_OF_VIEW VIEW
+  SetRegView ${VIEW}
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+    !insertmacro TESSALINE_FIND_RUNNING_PROGRAM "$0"
+  ${EndIf}
+!macroend
+!macro INSTALLER_FOLDERS
+  !insertmacro TESSALINE_FIND_RUNNING_PROGRAM "$INSTDIR"
+  !insertmacro INSTALLER_FOLDERS_OF_VIEW 32
+  !insertmacro INSTALLER_FOLDERS_OF_VIEW 64
+  SetRegView ${REGISTRY_VIEW}
+!macroend
+!macro UNINSTALLER_FOLDERS
+  !insertmacro TESSALINE_FIND_RUNNING_PROGRAM "$INSTDIR"
+!macroend
+
 ;-- Replacing an earlier installation -----------------------------------------
 ; An installation of Tessaline in this mode's entry (HKLM for everyone, HKCU
 ; for one user), in the registry's view VIEW, is uninstalled first by its own
@@ -114,7 +178,12 @@ FunctionEnd
     ${If} ${FileExists} "$0\${UNINSTALLER}"
       ; _?= runs it in place and waits for it; it cannot remove itself and
       ; its folder then, so that is done here.
-      ExecWait '"$0\${UNINSTALLER}" /S _?=$0'
+      ExecWait '"$0\${UNINSTALLER}" /S _?=$0' $1
+      ; Its program started after the look above: it is left as it is.
+      ${If} $1 != 0
+        SetErrorLevel $1
+        Quit
+      ${EndIf}
       Delete "$0\${UNINSTALLER}"
       RMDir "$0"
     ${EndIf}
@@ -130,6 +199,7 @@ Function RemoveEarlierInstallation
 FunctionEnd
 
 Section "Tessaline"
+  !insertmacro WAIT_FOR_CLOSED_PROGRAMS INSTALLER_FOLDERS
   Call RemoveEarlierInstallation
   SetOutPath "$INSTDIR"
   !insertmacro TESSALINE_INSTALL_FILES
@@ -166,6 +236,7 @@ SectionEnd
 !macroend
 
 Section "Uninstall"
+  !insertmacro WAIT_FOR_CLOSED_PROGRAMS UNINSTALLER_FOLDERS
   ; Only the files this installer put there: whatever else the folder holds
   ; (songs someone saved there, say) stays, and so does the folder then.
   !insertmacro TESSALINE_REMOVE_FILES

@@ -304,9 +304,13 @@ bool IsOn64BitWindows()
 // refused to them), the system's environment does, from Windows 7 on.
 std::string NativeProgramFiles()
 {
-    std::vector<wchar_t> folder(MAX_PATH + 1, L'\0');
-    const DWORD length = ::GetEnvironmentVariableW(L"ProgramW6432", folder.data(), static_cast<DWORD>(folder.size()));
-    if (length == 0 || length >= folder.size()) return {};
+    // Asked first for its length (with the terminator), so that no fixed
+    // buffer cuts a folder longer than 260 characters.
+    const DWORD needed = ::GetEnvironmentVariableW(L"ProgramW6432", nullptr, 0);
+    if (needed == 0) return {};
+    std::vector<wchar_t> folder(needed, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(L"ProgramW6432", folder.data(), needed);
+    if (length == 0 || length >= needed) return {};
     return Utf8(std::wstring_view(folder.data(), length));
 }
 

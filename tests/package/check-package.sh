@@ -4,8 +4,10 @@
 #
 #   tests/package/check-package.sh x64|x86
 #
-#   - the zip holds exactly the programs and README.txt (CRLF line ends), the
-#     programs stripped Windows executables of the package's architecture;
+#   - the zip holds exactly the programs, README.txt, LICENSE.txt and
+#     THIRD-PARTY-NOTICES.txt (the texts with CRLF line ends, the licences
+#     the repository's), the programs stripped Windows executables of the
+#     package's architecture;
 #   - the installer, run silently once for all users and once just for the
 #     current user into two folders, installs the zip's very files, an
 #     uninstaller, an Add/Remove Programs entry in HKLM (in the registry view
@@ -15,15 +17,19 @@
 #     golden song files;
 #   - each silent uninstall removes its own files, entry and shortcut, leaves
 #     the other installation alone and leaves a file it did not install;
+#   - while the installed window runs, a silent install over it and a silent
+#     uninstall fail and change nothing; once it is closed both work;
 #   - x64 only: installing it for all users over an x86 installation replaces
 #     that (its files, entry and shortcut go) and uninstalls cleanly. Where
 #     32-bit programs do not start, the x86 installation is stood in for by
 #     an x64 one whose entry is moved to the 32-bit view, where an x86
 #     installer writes it.
 # x64 runs under 64-bit Wine on every machine; x86 needs 32-bit Wine, which
-# starts only where the kernel runs 32-bit programs. Uses $WINEPREFIX when
-# set, else the Windows build's own prefix (build-windows-x64/wine or
-# build-windows/wine).
+# starts only where the kernel runs 32-bit programs. The installed window is
+# started too, so the check runs on a virtual display of its own (Xvfb), in
+# $WINEPREFIX when set, else in a prefix of the package check's own whose
+# graphics driver draws there (build-windows-x64/wine-package or
+# build-windows/wine-package; the build's test prefix has none).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source=$PWD
@@ -34,8 +40,13 @@ case "$arch" in
   x86) wine_arch=win32 build=build-windows view=32 format=pei-i386 objdump=i686-w64-mingw32-objdump ;;
   *) echo "usage: check-package.sh x64|x86" >&2; exit 2 ;;
 esac
+if [ -z "${TESSALINE_CHECK_ON_DISPLAY:-}" ]; then
+  export TESSALINE_CHECK_ON_DISPLAY=1
+  # -a: the first free display number, so that parallel runs never meet.
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
 source cmake/wine-select "$wine_arch"
-export WINEPREFIX=${WINEPREFIX:-$source/$build/wine}
+export WINEPREFIX=${WINEPREFIX:-$source/$build/wine-package}
 # No menu builder: Wine would copy the shortcuts into this Linux user's menus.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine writes Linux file names in the locale's encoding: without a UTF-8
@@ -47,7 +58,8 @@ name=Tessaline-$version-windows-$arch
 zip=dist/$name.zip
 setup=dist/$name-setup.exe
 # The programs of the package: scripts/package-windows' list, with README.txt.
-expected=(README.txt tessaline.exe tessaline-convert.exe)
+texts=(README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
+expected=("${texts[@]}" tessaline.exe tessaline-convert.exe)
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessaline'
 
 failures=0
@@ -64,7 +76,9 @@ done
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# The Wine server started here draws on this display, which ends with the
+# check: so does the server, and whatever still runs in it.
+trap 'wineserver -k </dev/null >/dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
 
 # Wine sees the Linux file system as drive Z:.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
@@ -79,12 +93,22 @@ else
   fail "the zip holds $(unzip -Z1 "$zip" | tr '\n' ' '), expected ${expected[*]}"
 fi
 
-readme=$scratch/zip/README.txt
-if [ -s "$readme" ] && [ "$(grep -c '' "$readme")" = "$(grep -c $'\r$' "$readme")" ]; then
-  pass "README.txt ends every line with CRLF"
-else
-  fail "README.txt is empty or has a line without CRLF"
-fi
+for text in "${texts[@]}"; do
+  file=$scratch/zip/$text
+  if [ -s "$file" ] && [ "$(grep -c '' "$file")" = "$(grep -c $'\r$' "$file")" ]; then
+    pass "$text ends every line with CRLF"
+  else
+    fail "$text is empty or has a line without CRLF"
+  fi
+done
+# The licences are the repository's, line for line.
+for pair in LICENSE.txt:LICENSE THIRD-PARTY-NOTICES.txt:THIRD-PARTY-NOTICES.txt; do
+  if tr -d '\r' <"$scratch/zip/${pair%%:*}" | cmp -s - "${pair#*:}"; then
+    pass "${pair%%:*} is the repository's ${pair#*:}"
+  else
+    fail "${pair%%:*} differs from the repository's ${pair#*:}"
+  fi
+done
 
 for exe in "$scratch"/zip/*.exe; do
   headers=$("$objdump" -h "$exe")
@@ -211,6 +235,129 @@ if no_entry_left; then
   pass "no uninstall entry is left"
 else
   fail "an uninstall entry is left"
+fi
+
+# -- While Tessaline runs -----------------------------------------------------
+# A running program's file can be neither replaced nor deleted: the installer
+# and the uninstaller must see it before they change anything, ask to close
+# it (Retry looks again, Cancel changes nothing), and silently fail with
+# nothing changed. The window runs on the check's virtual display, and
+# press-button.exe answers the pages and boxes as a user's clicks would.
+# Whether a program whose name matches the pattern runs in the prefix (Wine
+# 8's tasklist lists nothing; its debugger lists the processes).
+running() { wine winedbg.exe --command "info proc" </dev/null 2>/dev/null | tr -d '\r' | grep -qiE "'($1)'"; }
+wait_until() {
+  local i
+  for ((i = 0; i < 120; i++)); do "$@" && return 0; sleep 0.5; done
+  return 1
+}
+press=$scratch/press-button.exe
+"${objdump%objdump}gcc" -municode -O2 -o "$press" tests/package/press-button.c
+# Prints what the dialog showed; fails the check when it did not come.
+press() { wine "$press" "$1" "$2" </dev/null 2>&1 | tr -d '\r' || fail "running: no dialog with '$1' and a button '$2'"; }
+folder=$scratch/Running
+wine "$setup" /S /CurrentUser "/D=$(windows_path "$folder")" || fail "running: the first install failed"
+# What installing or uninstalling would change: the files, the entry, the shortcut.
+installation() {
+  (cd "$folder" 2>/dev/null && find . -type f | LC_ALL=C sort | xargs -r -d '\n' md5sum)
+  entry_location HKCU
+  [ ! -f "${shortcut[CurrentUser]}" ] || echo "shortcut"
+}
+before=$(installation)
+wine "$folder/tessaline.exe" </dev/null >/dev/null 2>&1 &
+window=$!
+if wait_until running 'tessaline\.exe'; then
+  status=0
+  wine "$setup" /S /CurrentUser "/D=$(windows_path "$folder")" || status=$?
+  if [ "$status" -eq 2 ] && [ "$(installation)" = "$before" ]; then
+    pass "running: installing silently over the running window fails (status 2) and changes nothing"
+  else
+    fail "running: installing silently over the running window ended with status $status; before: $before; after: $(installation)"
+  fi
+  # In place (_?=) the uninstaller's own exit code comes back; started plainly
+  # it hands over to a copy of itself in the temporary folder and returns 0
+  # at once, as NSIS documents.
+  status=0
+  wine "$folder/uninstall.exe" /S "_?=$(windows_path "$folder")" || status=$?
+  if [ "$status" -eq 2 ] && [ "$(installation)" = "$before" ]; then
+    pass "running: uninstalling silently while the window runs fails (status 2) and removes nothing"
+  else
+    fail "running: uninstalling silently while the window runs ended with status $status; after: $(installation)"
+  fi
+  # As "Apps" starts it: the copy finds the window running too.
+  wine "$folder/uninstall.exe" /S || true
+  # NSIS 3 names the copy Un_A.exe (Au_.exe before).
+  wait_until eval "! running 'Un_[A-Z]\.exe|Au_\.exe'" || fail "running: the uninstaller's copy did not end within a minute"
+  if [ "$(installation)" = "$before" ]; then
+    pass "running: the uninstaller started as Apps starts it removes nothing either"
+  else
+    fail "running: the uninstaller started as Apps starts it changed: $(installation)"
+  fi
+
+  # The user uninstalls, is told, and cancels.
+  wine "$folder/uninstall.exe" "_?=$(windows_path "$folder")" </dev/null >/dev/null 2>&1 &
+  uninstaller=$!
+  press "Uninstall" "Uninstall" >/dev/null
+  box=$(press "Tessaline is running" "Cancel")
+  status=0
+  wait "$uninstaller" || status=$?
+  if grep -qF "$(windows_path "$folder")\tessaline.exe" <<<"$box" && [ "$status" -eq 2 ] &&
+     [ "$(installation)" = "$before" ]; then
+    pass "running: the uninstaller names the running window, and Cancel ends it (status 2) with nothing removed"
+  else
+    fail "running: the uninstaller's box said '$box', Cancel ended it with status $status; after: $(installation)"
+  fi
+
+  # The user installs over it: the licence first; Retry while the window
+  # still runs asks again, Retry once it is closed installs.
+  wine "$setup" /CurrentUser "/D=$(windows_path "$folder")" </dev/null >/dev/null 2>&1 &
+  installer=$!
+  licence=$(press "Setup" "I Agree")
+  if grep -qF "$(head -n 1 LICENSE)" <<<"$licence" && grep -qF "Copyright (c) 2026 The Tessaline authors" <<<"$licence"; then
+    pass "running: the installer shows the licence first"
+  else
+    fail "running: the installer's first page showed: $licence"
+  fi
+  press "Setup" "Next >" >/dev/null
+  press "Setup" "Install" >/dev/null
+  press "Tessaline is running" "Retry" >/dev/null
+  # Asked again while the window still runs (press-button returned only once
+  # the first box was gone, and the window closes only after this).
+  box=$(press "Tessaline is running" -)
+  if grep -qF "$(windows_path "$folder")\tessaline.exe" <<<"$box"; then
+    pass "running: Retry while the window still runs asks again"
+  else
+    fail "running: after Retry with the window running the installer showed: $box"
+  fi
+  # The user closes the window (taskkill sends WM_CLOSE), then clicks Retry.
+  wine taskkill.exe /im tessaline.exe </dev/null >/dev/null 2>&1 || true
+  wait_until eval "! running 'tessaline\.exe'" || fail "running: the window did not close"
+  wait "$window" 2>/dev/null || true
+  press "Tessaline is running" "Retry" >/dev/null
+  press "Setup" "Finish" >/dev/null
+  status=0
+  wait "$installer" || status=$?
+  if [ "$status" -eq 0 ] && [ "$(installation)" = "$before" ]; then
+    pass "running: Retry once the window is closed installs over it"
+  else
+    fail "running: Retry once the window is closed ended with status $status; after: $(installation)"
+  fi
+else
+  fail "running: the installed window did not start"
+fi
+# Closed (above, or now if the check went wrong before it): both work silently.
+wine taskkill.exe /f /im tessaline.exe </dev/null >/dev/null 2>&1 || true
+wait "$window" 2>/dev/null || true
+if wine "$setup" /S /CurrentUser "/D=$(windows_path "$folder")" && [ "$(installation)" = "$before" ]; then
+  pass "running: once the window is closed, installing silently over it works"
+else
+  fail "running: once the window is closed, installing silently over it failed or changed the installation"
+fi
+wine "$folder/uninstall.exe" /S || fail "running: once the window is closed, the uninstall failed with status $?"
+if wait_for_uninstall HKCU "$folder" && [ ! -e "$folder" ] && [ ! -e "${shortcut[CurrentUser]}" ]; then
+  pass "running: once the window is closed, uninstalling removes it all"
+else
+  fail "running: once the window is closed, the uninstall left: $(installation)"
 fi
 
 # -- x64 over x86 ------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
@@ -106,14 +107,64 @@ void SongListView::AddColumns()
 
 void SongListView::SetDpi(UINT dpi)
 {
-    for (int column = 0; column < SongGridRecords::kColumnCount; ++column)
-        SendMessageW(handle_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
-                     ScaledToDpi(kColumnWidths[static_cast<size_t>(column)], dpi));
+    dpi_ = dpi;
+    SetColumnWidths(FittedColumnWidths());
 }
 
 void SongListView::SetBounds(const RECT& bounds)
 {
     MoveWindow(handle_, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, TRUE);
+    RefitColumns();
+}
+
+std::array<int, SongGridRecords::kColumnCount> SongListView::FittedColumnWidths() const
+{
+    std::array<int, SongGridRecords::kColumnCount> widths{};
+    int total = 0;
+    for (size_t column = 0; column < widths.size(); ++column) {
+        widths[column] = ScaledToDpi(kColumnWidths[column], dpi_);
+        total += widths[column];
+    }
+    // The room inside the border, whichever bars show now.
+    RECT client{};
+    GetClientRect(handle_, &client);
+    const LONG style = GetWindowLongW(handle_, GWL_STYLE);
+    const int sideBar = SystemMetricAtDpi(SM_CXVSCROLL, dpi_);
+    const int width = client.right + ((style & WS_VSCROLL) ? sideBar : 0);
+    const int height = client.bottom + ((style & WS_HSCROLL) ? SystemMetricAtDpi(SM_CYHSCROLL, dpi_) : 0);
+    // Columns wider than the grid need the bar below whatever the rows do;
+    // columns that fit it beside the side bar too need nothing.
+    if (total > width || total <= width - sideBar || !RowsOverflow(ShownRowCount(), height)) return widths;
+    widths.back() = std::max(widths.back() - (total - (width - sideBar)), 0);
+    return widths;
+}
+
+bool SongListView::RowsOverflow(int rows, int height) const
+{
+    if (rows <= 0) return false;
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    if (!SendMessageW(handle_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row))) return false;
+    RECT header{};
+    HWND headerWindow = reinterpret_cast<HWND>(SendMessageW(handle_, LVM_GETHEADER, 0, 0));
+    if (headerWindow && IsWindowVisible(headerWindow)) GetWindowRect(headerWindow, &header);
+    const int64_t rowsHeight = static_cast<int64_t>(rows) * (row.bottom - row.top);
+    return rowsHeight > height - (header.bottom - header.top);
+}
+
+void SongListView::SetColumnWidths(const std::array<int, SongGridRecords::kColumnCount>& widths)
+{
+    for (size_t column = 0; column < widths.size(); ++column)
+        if (SendMessageW(handle_, LVM_GETCOLUMNWIDTH, column, 0) != widths[column])
+            SendMessageW(handle_, LVM_SETCOLUMNWIDTH, column, widths[column]);
+    fittedWidths_ = widths;
+}
+
+void SongListView::RefitColumns()
+{
+    for (size_t column = 0; column < fittedWidths_.size(); ++column)
+        if (SendMessageW(handle_, LVM_GETCOLUMNWIDTH, column, 0) != fittedWidths_[column]) return;
+    SetColumnWidths(FittedColumnWidths());
 }
 
 // ---- What the list view shows -------------------------------------------
@@ -645,6 +696,7 @@ void SongListView::EndReset()
     tipRow_ = tipColumn_ = -1;
     SortRows();
     SendMessageW(handle_, LVM_SETITEMCOUNT, static_cast<WPARAM>(records_.Rows()), 0);
+    RefitColumns();
     InvalidateRect(handle_, nullptr, TRUE);
 }
 

@@ -3,9 +3,10 @@
 // draws, so a table of any size shows at once and nothing is copied.
 //
 // Whole-row selection, the three columns headed by their table column's name
-// at their designed widths, EasyWorship's row and header colours (custom
-// draw), in-place editing of every bound cell with the field's width as the
-// limit, sorting by a clicked header (the user's locale order, without regard
+// at their designed widths (the last one narrower by the scroll bar beside
+// the rows while that bar shows, so that none shows below), EasyWorship's
+// row and header colours (custom draw), in-place editing of every bound cell
+// with the field's width as the limit, sorting by a clicked header (the user's locale order, without regard
 // to case; a second click reverses it), and Ctrl+Del for the focused row.
 // A cell whose value is kept for the song files only (KeptChanges.h) is drawn
 // in italics, and its tip says what EasyWorship keeps.
@@ -24,6 +25,7 @@
 
 #include <commctrl.h>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -134,11 +136,26 @@ private:
     // Closes the cell editor without posting it.
     void CloseEdit();
 
+    // The designed widths at the grid's DPI, fitted to the grid: while the
+    // rows need the scroll bar beside them, the last column gives up what
+    // that bar covers, so that no bar shows below columns that fit the grid.
+    std::array<int, SongGridRecords::kColumnCount> FittedColumnWidths() const;
+    // Whether `rows` rows overflow a grid whose room inside its border is
+    // `height` pixels high.
+    bool RowsOverflow(int rows, int height) const;
+    void SetColumnWidths(const std::array<int, SongGridRecords::kColumnCount>& widths);
+    // After the grid's size or rows changed: fits the columns again, unless
+    // the user dragged one since they were last fitted.
+    void RefitColumns();
+
     static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND parent_;
     HWND handle_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    // The widths the columns were last given, to tell them from the user's.
+    std::array<int, SongGridRecords::kColumnCount> fittedWidths_{};
     SongTable& table_;
     SongGridRecords records_;
     SongGridRecords::ErrorReporter report_;

@@ -640,6 +640,27 @@ int TdlImportAccessWin32::ShownRowCount() const { return songGrid->ShownRowCount
 void TdlImportAccessWin32::FocusShownRow(int shownRow) { songGrid->FocusShownRow(shownRow); }
 void TdlImportAccessWin32::FocusRecord(size_t record) { songGrid->FocusRecord(record); }
 
+std::string LibraryOnCommandLine(const wchar_t* commandLine)
+{
+    // An empty command line would make CommandLineToArgvW name the program.
+    if (commandLine == nullptr || *commandLine == L'\0') return {};
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
+    if (arguments == nullptr) return {};
+    std::wstring named = count > 1 ? arguments[1] : L"";
+    LocalFree(arguments);
+    if (named.empty()) return {};
+    // Relative to the folder the window was started in: the logic keeps the
+    // path, and the open dialog hands it full paths too.
+    const DWORD needed = GetFullPathNameW(named.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return Utf8(named);
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(named.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return Utf8(named);
+    full.resize(length);
+    return Utf8(full);
+}
+
 int RunMessageLoop(HWND window)
 {
     MSG message;

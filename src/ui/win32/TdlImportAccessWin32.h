@@ -1,7 +1,8 @@
 // TdlImportAccess on Windows: the main window built from the system's own
 // controls. The user opens EasyWorship's song table (through the dialog, by
 // choosing a library the open button's drop-down found, or by dropping a
-// library's file or folder onto the window), looks the songs over
+// library's file or folder onto the window, or by naming it on the command
+// line), looks the songs over
 // (and fixes them) in the grid, picks the output folder and presses the Go
 // button, which runs the import.
 //
@@ -158,6 +159,12 @@ private:
 // application title formed from the program's file name, the message with
 // its full stop. `owner` may be null.
 void ShowErrorBox(HWND owner, const std::exception& error);
+
+// The library a command line names (`tessaline.exe C:\path\Songs.DB`, as
+// Explorer's "Open with" and a shortcut start the window): its first
+// argument as a full path, empty when it has none. The window opens it as if
+// it had been picked in the "Open Database..." dialog.
+std::string LibraryOnCommandLine(const wchar_t* commandLine);
 
 // Runs the thread's message loop until WM_QUIT; Tab, Enter and the arrow keys
 // work among `window`'s controls as in a dialog. Returns WM_QUIT's code.

@@ -41,10 +41,20 @@ std::string PickFolderWithShell(Env& env, HWND owner, const std::string& typed)
     PIDLIST_ABSOLUTE picked = SHBrowseForFolderW(&browse);
     SetErrorMode(oldMode);
     if (picked == nullptr) return {};
-    std::vector<wchar_t> path(MAX_PATH + 1, L'\0');
-    const bool isPath = SHGetPathFromIDListW(picked, path.data());
+    std::string path = PathOfPickedFolder(picked);
     CoTaskMemFree(picked);
-    return isPath ? Utf8(path.data()) : std::string();
+    return path;
+}
+
+std::string PathOfPickedFolder(PCIDLIST_ABSOLUTE picked)
+{
+    // The shell hands the name in memory of its own, as long as it is: a
+    // fixed buffer would cut a folder deeper than 260 characters.
+    PWSTR name = nullptr;
+    if (FAILED(SHGetNameFromIDList(picked, SIGDN_FILESYSPATH, &name)) || name == nullptr) return {};
+    std::string path = Utf8(name);
+    CoTaskMemFree(name);
+    return path;
 }
 
 DatabaseDialogSetup DatabaseDialogSetupFor(const DatabaseDialogPlaces& places)

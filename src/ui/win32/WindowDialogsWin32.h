@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <shtypes.h>
+
 #include <functional>
 #include <string>
 
@@ -28,6 +30,9 @@ WindowDialogsWin32 SystemWindowDialogs(Env& env);
 // it is an existing folder. Critical-error pop-ups of the system (a drive
 // without a disk) are suppressed while it is open.
 std::string PickFolderWithShell(Env& env, HWND owner, const std::string& typed);
+// The file-system path of the folder the browser handed back, of any length
+// (a drive's root keeps its "\"); empty for an item that is no folder on disk.
+std::string PathOfPickedFolder(PCIDLIST_ABSOLUTE picked);
 
 // How the open dialog is set up; its strings live as long as this object.
 struct DatabaseDialogSetup {

@@ -1,7 +1,7 @@
 // The window program on Windows: COM in the apartment-threaded mode that the
-// shell's auto-complete object needs, the common controls, the main window,
-// and the message loop until the window closes. No command line handling,
-// nothing is saved at exit.
+// shell's auto-complete object needs, the common controls, the main window
+// (with the library its command line names opened, as the open dialog opens
+// one), and the message loop until the window closes. Nothing is saved at exit.
 #include "os/Env.h"
 #include "ui/win32/TdlImportAccessWin32.h"
 
@@ -11,6 +11,7 @@
 #include <ole2.h>
 
 #include <exception>
+#include <string>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {
@@ -26,6 +27,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         window.QuitWhenClosed();
         ShowWindow(window.Handle(), showCommand);
         SetFocus(window.goButton);
+        // Shown first, so that a library that cannot be opened has its error
+        // box over the window.
+        if (const std::string library = LibraryOnCommandLine(GetCommandLineW()); !library.empty())
+            window.logic.OpenLibrary(library);
         exitCode = RunMessageLoop(window.Handle());
     } catch (const std::exception& error) {
         ShowErrorBox(nullptr, error);

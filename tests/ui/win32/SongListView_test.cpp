@@ -282,6 +282,61 @@ TEST_F(SongListViewTest, ShowsTheRecordsInTableOrderUnderTheBoundColumnNames)
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(SongListViewTest, AScrollBarShowsBelowTheColumnsOnlyWhenTheyAreWiderThanTheGrid)
+{
+    HDC screen = GetDC(window);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(window, screen);
+    // The main window's grid: the designed columns and a one-pixel border
+    // each side; narrower, the columns cannot fit whatever the rows.
+    const int designed = MulDiv(278 + 224 + 271, dpi, 96);
+    const int mainWindowWidth = designed + 2;
+    struct Case {
+        size_t rows;
+        int width;
+        bool belowBar, sideBar;
+    };
+    for (const Case& c : {Case{3, mainWindowWidth, false, false}, Case{200, mainWindowWidth, false, true},
+                          Case{3, mainWindowWidth - 100, true, false}, Case{200, mainWindowWidth - 100, true, true},
+                          Case{200, mainWindowWidth + 300, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows in a grid " << c.width << " pixels wide");
+        notifyTarget = nullptr;
+        grid.reset();
+        table = std::make_unique<SongTable>("Table1", std::make_unique<GeneratedSongs>(c.rows));
+        Show(*table);
+        grid->SetBounds(RECT{0, 0, c.width, 446});
+        PumpPending();
+        const LONG style = GetWindowLongW(grid->Handle(), GWL_STYLE);
+        EXPECT_EQ((style & WS_HSCROLL) != 0, c.belowBar);
+        EXPECT_EQ((style & WS_VSCROLL) != 0, c.sideBar);
+        SCROLLBARINFO below{};
+        below.cbSize = sizeof(below);
+        ASSERT_TRUE(GetScrollBarInfo(grid->Handle(), OBJID_HSCROLL, &below));
+        EXPECT_EQ((below.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0, c.belowBar);
+        // Where no bar shows below, every column is whole in the grid.
+        RECT client{};
+        GetClientRect(grid->Handle(), &client);
+        int columns = 0;
+        for (int column = 0; column < 3; ++column)
+            columns += static_cast<int>(SendMessageW(grid->Handle(), LVM_GETCOLUMNWIDTH, column, 0));
+        if (!c.belowBar) {
+            EXPECT_LE(columns, client.right);
+        }
+    }
+
+    // A column the user widens beyond the grid brings the bar below, and a
+    // resize of the window does not take the user's width away.
+    HWND header = reinterpret_cast<HWND>(SendMessageW(grid->Handle(), LVM_GETHEADER, 0, 0));
+    grid->SetBounds(RECT{0, 0, mainWindowWidth, 446});
+    SendMessageW(grid->Handle(), LVM_SETCOLUMNWIDTH, kAuthor, MulDiv(400, dpi, 96));
+    grid->SetBounds(RECT{0, 0, mainWindowWidth, 440});
+    PumpPending();
+    EXPECT_TRUE(GetWindowLongW(grid->Handle(), GWL_STYLE) & WS_HSCROLL);
+    EXPECT_EQ(SendMessageW(grid->Handle(), LVM_GETCOLUMNWIDTH, kAuthor, 0), MulDiv(400, dpi, 96));
+    EXPECT_NE(header, nullptr);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(SongListViewTest, TenThousandSongsOpenAtOnceAndSortByReadingEachTitleOnce)
 {
     constexpr size_t kSongs = 10'000;
