@@ -26,7 +26,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         window.QuitWhenClosed();
         ShowWindow(window.Handle(), showCommand);
         SetFocus(window.goButton);
-        exitCode = RunMessageLoop(window.Handle());
+        exitCode = RunMessageLoop(window);
     } catch (const std::exception& error) {
         ShowErrorBox(nullptr, error);
         exitCode = 1;
