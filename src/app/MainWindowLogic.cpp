@@ -27,7 +27,61 @@ private:
     Follow follow_;
 };
 
+// Hands what the run tells to the summary, and shows how far the run is: after
+// the first record, then when `interval` has passed since it last showed.
+class RunProgress final : public ImportObserver {
+public:
+    RunProgress(ImportObserver& summary, size_t total, std::chrono::milliseconds interval,
+                std::function<void(const std::string&)> show)
+        : summary_(summary), total_(total), interval_(interval), show_(std::move(show))
+    {
+    }
+
+    void SongWritten(const WrittenSong& song) override
+    {
+        summary_.SongWritten(song);
+        Handled(song.record);
+    }
+    void SongSkipped(size_t record, const std::string& title) override
+    {
+        summary_.SongSkipped(record, title);
+        Handled(record);
+    }
+    void SongLeftOut(size_t record, const std::string& title) override
+    {
+        summary_.SongLeftOut(record, title);
+        Handled(record);
+    }
+    void LyricsCutAtNul(size_t record, const std::string& title) override { summary_.LyricsCutAtNul(record, title); }
+    void KeptChangeNotApplied(const std::string& title, bool deletion) override
+    {
+        summary_.KeptChangeNotApplied(title, deletion);
+    }
+
+private:
+    void Handled(size_t record)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (shownOnce_ && now - lastShown_ < interval_) return;
+        shownOnce_ = true;
+        lastShown_ = now;
+        show_(RunProgressText(record + 1, std::max(total_, record + 1)));
+    }
+
+    ImportObserver& summary_;
+    const size_t total_;
+    const std::chrono::milliseconds interval_;
+    const std::function<void(const std::string&)> show_;
+    bool shownOnce_ = false;
+    std::chrono::steady_clock::time_point lastShown_;
+};
+
 }  // namespace
+
+std::string RunProgressText(size_t done, size_t total)
+{
+    return "Writing " + std::to_string(done) + " of " + std::to_string(total) + " songs\u2026";
+}
 
 std::string RunSummaryHeadline(const ImportSummary& summary, bool finished)
 {
@@ -72,6 +126,7 @@ void MainWindowLogic::UseCodePage(const CodePageChoice& choice)
 
 void MainWindowLogic::ChooseCodePage(int page)
 {
+    if (running_) return;
     Guarded(errorBox_, [&] {
         if (!IsReadableCodePage(page))
             throw std::invalid_argument("Windows-" + std::to_string(page) + " is no code page this program reads");
@@ -108,6 +163,7 @@ void MainWindowLogic::BrowseClick()
 
 void MainWindowLogic::OpenDatabaseClick()
 {
+    if (running_) return;
     Guarded(errorBox_, [&] {
         const std::string path = view_.PickDatabase(DatabaseDialogPlacesOf(env_, FindLibraries(), Places()));
         if (!path.empty()) OpenLibrary(path);
@@ -135,6 +191,8 @@ void MainWindowLogic::DropOnWindow(const std::string& path) { OpenLibrary(path);
 
 void MainWindowLogic::OpenLibrary(const std::string& picked)
 {
+    // The run reads the open library to its end.
+    if (running_) return;
     Guarded(errorBox_, [&] {
         const LibraryPick pick = ResolveLibraryPick(env_, picked);
         const bool wasOpen = Songs().Active();
@@ -196,9 +254,14 @@ void MainWindowLogic::ReplaceLibrary(const std::string& table)
 
 void MainWindowLogic::GoClick()
 {
+    if (running_) return;
     Guarded(errorBox_, [&] {
         view_.SetBusy(true);
-        OnScopeEnd idle([this] { view_.SetBusy(false); });
+        running_ = true;
+        OnScopeEnd idle([this] {
+            running_ = false;
+            view_.SetBusy(false);
+        });
         // The edit in progress belongs to the table before the run reads it;
         // a refused edit ends the run before it starts (the refusal is shown).
         if (!view_.PostPendingEdit()) return;
@@ -215,7 +278,9 @@ void MainWindowLogic::GoClick()
         // before an error's box appears.
         OnScopeEnd report([&] { ReportRun(summary, folder, finished); });
         options_.kept = &kept_;
-        ImportSongs(env_, folder, Songs(), lyricsConverter_, &summary, options_);
+        RunProgress progress(summary, Songs().Active() ? Songs().RecordCount() : 0, progressInterval_,
+                             [this](const std::string& text) { view_.ShowRunProgress(text); });
+        ImportSongs(env_, folder, Songs(), lyricsConverter_, &progress, options_);
         finished = true;
         kept_.RunFinished();
     });
@@ -238,6 +303,8 @@ void MainWindowLogic::RunSummaryLinkClick()
 
 bool MainWindowLogic::CloseQuery()
 {
+    // The run holds the library; it ends on its own.
+    if (running_) return false;
     if (kept_.Unwritten() == 0) return true;
     bool mayClose = false;
     Guarded(errorBox_, [&] { mayClose = view_.ConfirmLeave(UnwrittenChangesQuestion(kept_.Unwritten())); });
@@ -246,6 +313,7 @@ bool MainWindowLogic::CloseQuery()
 
 void MainWindowLogic::GridDeleteKey(int shownRow)
 {
+    if (running_) return;
     Guarded(errorBox_, [&] {
         if (!view_.ConfirmDelete()) return;
         if (!view_.DeleteShownRow(shownRow)) return;

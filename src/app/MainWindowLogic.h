@@ -16,6 +16,7 @@
 #include "song/CreateSngUnit.h"
 #include "text/rtf/RichText.h"
 
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -78,6 +79,11 @@ public:
     // Shows the last run's one-line summary (plain text) beside the toolbar's
     // button, with a way to open its full report.
     virtual void ShowRunSummary(const std::string& headline) = 0;
+    // During a run, in the summary's place: how far it is (RunProgressText),
+    // drawn at once. The view then lets the system paint its windows, and
+    // nothing else: a long run must not look hung, and input waits for the
+    // run's end as before.
+    virtual void ShowRunProgress(const std::string& text) = 0;
 
     // The grid shows the table's records anew (after it was opened).
     virtual void ReloadGrid() = 0;
@@ -148,15 +154,26 @@ public:
     // Commits the pending edit (a refused one ends the handler), then runs
     // the import into the output folder with the hourglass on. However the
     // run ends, the summary shows and the grid follows the table's record
-    // before an error's box appears.
+    // before an error's box appears. While it runs, the view shows its
+    // progress after the first record and then at most once a progress
+    // interval. A run started from within a run (a handler reached while the
+    // view lets the system paint) does nothing.
     void GoClick();
+    // Whether a run is under way; the handlers that would change the library
+    // or start another run do nothing meanwhile.
+    bool Running() const { return running_; }
+    // How often a run shows its progress at most: the screen gains nothing
+    // from more, and the run would lose time to painting. Zero: after every
+    // record.
+    void SetProgressInterval(std::chrono::milliseconds interval) { progressInterval_ = interval; }
     // Ctrl+Del on grid row `shownRow`: after the confirmation the record goes
     // and the focus moves to the row that took its place.
     void GridDeleteKey(int shownRow);
     // The summary's link: the last run's full report.
     void RunSummaryLinkClick();
     // Whether the window may close (or let go of its library): yes, unless
-    // kept changes are in no song files yet and the user says No.
+    // a run is under way, or kept changes are in no song files yet and the
+    // user says No.
     bool CloseQuery();
 
     // The page the library is read in, why, and what it declares.
@@ -203,8 +220,13 @@ private:
     std::optional<SearchPlaces> places_;
     std::vector<FoundLibrary> found_;
     KeptChanges kept_;
+    bool running_ = false;
+    std::chrono::milliseconds progressInterval_{100};
 };
 
+// What a run shows while it runs: "Writing 12 of 40 songs…", `done` records
+// of the table's `total` handled.
+std::string RunProgressText(size_t done, size_t total);
 // The summary line of a run; `finished` is false when an error ended it.
 std::string RunSummaryHeadline(const ImportSummary& summary, bool finished);
 // The full report of a run into `folder`.

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -110,6 +111,18 @@ public:
     // Kept apart from `log`: every open shows one, which the other tests' logs need not spell out.
     void ShowCodePage(const CodePageState& state) override { codePages.push_back(state); }
     std::vector<CodePageState> codePages;
+    // Kept apart as well, with how many summaries preceded each: a run shows
+    // them only while it runs.
+    void ShowRunProgress(const std::string& text) override
+    {
+        progress.push_back(text);
+        summariesBeforeProgress.push_back(summaries.size());
+        if (duringRun) duringRun();
+    }
+    std::vector<std::string> progress;
+    std::vector<size_t> summariesBeforeProgress;
+    // What a handler reached while the run shows its progress does.
+    std::function<void()> duringRun;
 };
 
 using Log = std::vector<std::string>;
@@ -239,6 +252,74 @@ TEST(MainWindowLogic, ARunShowsItsSummaryAndFollowsTheTableWhileBusy)
                   "12 songs written.\n1 record without lyrics skipped:\n  record 11: Lobe den Herren\n"),
               std::string::npos)
         << view.reports[0];
+}
+
+TEST(MainWindowLogic, ARunShowsHowFarItIsAfterTheFirstRecordAndThenAtMostOnceAnInterval)
+{
+    TempFolder scratch;
+    const std::string sample = CopySampleLibrary(kSamples, scratch.Path());
+    FakeView view;
+    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
+    view.databaseAnswer = sample;
+    logic.OpenDatabaseClick();
+    view.folder = scratch / "out";
+
+    // After every record: the sample's thirteen, the one without lyrics among them.
+    logic.SetProgressInterval(std::chrono::milliseconds(0));
+    logic.GoClick();
+    ASSERT_TRUE(view.errors.empty()) << view.errors[0];
+    std::vector<std::string> everyRecord;
+    for (int done = 1; done <= 13; ++done)
+        everyRecord.push_back("Writing " + std::to_string(done) + " of 13 songs\u2026");
+    EXPECT_EQ(view.progress, everyRecord);
+    EXPECT_EQ(view.summariesBeforeProgress, std::vector<size_t>(13, 0u));
+    ASSERT_EQ(view.summaries.size(), 1u);
+
+    // An interval far longer than the run: the first record alone.
+    view.progress.clear();
+    view.summariesBeforeProgress.clear();
+    logic.SetProgressInterval(std::chrono::hours(1));
+    logic.GoClick();
+    EXPECT_EQ(view.progress, std::vector<std::string>{"Writing 1 of 13 songs\u2026"});
+    EXPECT_EQ(view.summariesBeforeProgress, std::vector<size_t>{1u});
+    EXPECT_EQ(view.summaries.size(), 2u);
+}
+
+TEST(MainWindowLogic, WhileARunShowsItsProgressTheHandlersLeaveTheLibraryAlone)
+{
+    TempFolder scratch;
+    const std::string sample = CopySampleLibrary(kSamples, scratch.Path());
+    const std::string other = CopySampleLibrary(kSamples, scratch / "other");
+    FakeView view;
+    MainWindowLogic logic(view, DefaultEnv(), std::make_unique<SongLibrary>("Table1", DefaultEnv()));
+    view.databaseAnswer = sample;
+    logic.OpenDatabaseClick();
+    view.folder = scratch / "out";
+    view.shownRows = 13;
+    view.deleteAnswer = true;
+    view.log.clear();
+    bool closable = true;
+    bool running = false;
+    // What a paint of the view could reach: the system's close, a drop that
+    // was on its way, a second click of the Go button, a key in the grid.
+    view.duringRun = [&] {
+        running = logic.Running();
+        closable = logic.CloseQuery();
+        logic.DropOnWindow(other);
+        logic.GoClick();
+        logic.GridDeleteKey(0);
+        logic.ChooseCodePage(1251);
+    };
+    logic.GoClick();
+    ASSERT_TRUE(view.errors.empty()) << view.errors[0];
+    EXPECT_TRUE(running);
+    EXPECT_FALSE(closable);
+    EXPECT_FALSE(logic.Running());
+    EXPECT_TRUE(logic.CloseQuery());
+    const std::string headline = "12 songs written, 1 record without lyrics skipped, 1 name got a number.";
+    EXPECT_EQ(view.log, (Log{"busy", "post edit", "summary " + headline, "focus record 12", "idle"}));
+    EXPECT_EQ(logic.CodePage().page, 1252);
+    EXPECT_EQ(logic.Songs().RecordCount(), 13u);
 }
 
 TEST(MainWindowLogic, AFailedRunSaysWhatItWroteBeforeItsErrorBox)

@@ -7,14 +7,19 @@
 // link that opens the full report.
 #pragma once
 
-#include <QLabel>
+#include "ui/qt/LinkLabel.h"
+
 #include <QString>
 
-class RunSummaryLabel : public QLabel {
+class RunSummaryLabel : public LinkLabel {
 public:
     RunSummaryLabel(const QString& linkText, QWidget* parent);
 
     void SetHeadline(const QString& headline);
+    // While a run runs: how far it is, without the link (the report is the
+    // last run's, not this one's).
+    void SetProgress(const QString& progress);
+    // The headline, or the progress while a run shows it.
     const QString& Headline() const { return headline_; }
 
     // Small, so that the toolbar keeps the label in its row; it then grows
@@ -30,4 +35,5 @@ private:
 
     QString linkText_;
     QString headline_;
+    bool progress_ = false;
 };

@@ -8,6 +8,7 @@
 #include "text/CodePageNames.h"
 #include "ui/qt/ACEdit.h"
 #include "ui/qt/AppIcons.h"
+#include "ui/qt/LinkLabel.h"
 #include "ui/qt/QtDesign.h"
 #include "ui/qt/QtTextComparer.h"
 #include "ui/qt/SongGrid.h"
@@ -17,12 +18,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -32,6 +35,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 
@@ -109,10 +114,7 @@ TdlImportAccess::TdlImportAccess(Env& env, std::unique_ptr<SongLibrary> songsToS
     column->addWidget(panel);
     setCentralWidget(client);
 
-    QWidget::setTabOrder(goButton, outputFolderEdit);
-    QWidget::setTabOrder(outputFolderEdit, browseButton);
-    QWidget::setTabOrder(browseButton, codePageChooser);
-    QWidget::setTabOrder(codePageChooser, songGrid);
+    SetUpKeyboard();
     goButton->setFocus();
     ShowCodePage(logic.CodePage());
 
@@ -123,6 +125,7 @@ TdlImportAccess::TdlImportAccess(Env& env, std::unique_ptr<SongLibrary> songsToS
 
 TdlImportAccess::~TdlImportAccess()
 {
+    QCoreApplication::instance()->removeEventFilter(this);
     // The grid and its model read the song table, which as a member goes
     // before the window's children would: they go first, and an open cell
     // editor still commits into a live table.
@@ -180,12 +183,83 @@ void TdlImportAccess::BuildToolbar()
     runSummary = new RunSummaryLabel(kRunSummaryLink, toolbar);
     runSummary->setObjectName(QStringLiteral("RunSummary"));
     runSummary->setToolTip(kRunSummaryHint);
-    runSummary->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     runSummary->setContentsMargins(kRunSummaryIndent, 0, 0, 0);
     connect(runSummary, &QLabel::linkActivated, this, [this] { logic.RunSummaryLinkClick(); });
     runSummaryAction_ = toolbar->addWidget(runSummary);
     runSummaryAction_->setVisible(false);
     addToolBar(Qt::TopToolBarArea, toolbar);
+}
+
+void TdlImportAccess::SetUpKeyboard()
+{
+    // The toolbar's buttons take the focus from the keyboard, as every other
+    // control does (a toolbar's buttons take none of their own), and draw
+    // their frame whether the mouse is over them or not, so that an option
+    // that is on looks pressed beside one that is off.
+    std::vector<QWidget*> toolButtons;
+    for (QAction* action : {openDatabaseButton, keepLettersButton, keepCcliButton}) {
+        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
+        button->setAutoRaise(false);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setAccessibleName(action->iconText());
+        toolButtons.push_back(button);
+    }
+    songGrid->setTabKeyNavigation(false);
+
+    // The panel's order as designed (Go, the folder, "..."), then the grid,
+    // the toolbar's buttons and the report's link, then the row of the code
+    // page above the grid.
+    const std::vector<QWidget*> order = {goButton,       outputFolderEdit, browseButton,   songGrid,
+                                         toolButtons[0], toolButtons[1],   toolButtons[2], runSummary,
+                                         codePageOffer,  codePageChooser};
+    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+
+    // What a screen reader says of each control is what the eye reads on it
+    // or, for the fields, on the label before them.
+    goButton->setAccessibleName(goButton->text());
+    browseButton->setAccessibleName(browseButton->text());
+    outputFolderEdit->setAccessibleName(outputFolderLabel->text());
+    outputFolderLabel->setBuddy(outputFolderEdit);
+
+    openDatabaseButton->setShortcut(QKeySequence::Open);
+    // Also while the toolbar floats in a window of its own.
+    addAction(openDatabaseButton);
+    auto* toToolbar = new QAction(this);
+    toToolbar->setShortcut(Qt::Key_F10);
+    connect(toToolbar, &QAction::triggered, this, [this] { FocusToolbar(); });
+    addAction(toToolbar);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void TdlImportAccess::FocusToolbar()
+{
+    toolbar->widgetForAction(openDatabaseButton)->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool TdlImportAccess::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this) return QMainWindow::eventFilter(watched, event);
+    if (type == QEvent::MouseButtonPress) {
+        altAlone_ = false;
+    } else {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool alt = key->key() == Qt::Key_Alt;
+        if (type == QEvent::KeyPress && !key->isAutoRepeat()) {
+            altAlone_ = alt && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+        } else if (type == QEvent::KeyRelease && alt && !key->isAutoRepeat()) {
+            const bool alone = altAlone_;
+            altAlone_ = false;
+            if (alone) {
+                FocusToolbar();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TdlImportAccess::ListFoundLibraries()
@@ -205,7 +279,12 @@ void TdlImportAccess::closeEvent(QCloseEvent* event)
 {
     // Kept changes live only as long as the window: the user may still want
     // them in song files, the one in the cell editor too. A refused edit
-    // keeps the window open with its message.
+    // keeps the window open with its message. A run is let finish first.
+    if (logic.Running()) {
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
     if (PostPendingEdit() && logic.CloseQuery())
         event->accept();
     else
@@ -240,9 +319,7 @@ void TdlImportAccess::BuildCodePageRow()
     row->setContentsMargins(kCodePageRowIndent, 0, kCodePageRowIndent, 0);
     row->setSpacing(kCodePageLabelGap);
 
-    codePageOffer = new QLabel(codePageRow);
-    codePageOffer->setTextFormat(Qt::RichText);
-    codePageOffer->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    codePageOffer = new LinkLabel(codePageRow);
     codePageOffer->setVisible(false);
     connect(codePageOffer, &QLabel::linkActivated, this, [this] { logic.AcceptCodePageOffer(); });
     row->addWidget(codePageOffer);
@@ -298,7 +375,14 @@ void TdlImportAccess::BuildPanel()
     goButton = new QPushButton(kGoText, panel);
     goButton->setGeometry(ToQt(kGoButtonBox));
     goButton->setDefault(false);
-    connect(goButton, &QPushButton::clicked, this, [this] { logic.GoClick(); });
+    connect(goButton, &QPushButton::clicked, this, [this] {
+        logic.GoClick();
+        // A close the window refused while the run held the library.
+        if (closeAfterRun_) {
+            closeAfterRun_ = false;
+            close();
+        }
+    });
 
     overwriteWarning = new QLabel(kOverwriteWarning, panel);
     QFont bold = overwriteWarning->font();
@@ -362,6 +446,17 @@ void TdlImportAccess::ShowRunSummary(const std::string& headline)
 {
     runSummary->SetHeadline(QString::fromStdString(headline));
     runSummaryAction_->setVisible(true);
+}
+
+void TdlImportAccess::ShowRunProgress(const std::string& text)
+{
+    runSummary->SetProgress(QString::fromStdString(text));
+    runSummaryAction_->setVisible(true);
+    // The window system's events but its input: paints, and the desktop's
+    // "are you there?", which a window that does not answer is marked hung
+    // for. Keys and clicks wait for the run's end, as before.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    runSummary->repaint();
 }
 
 void TdlImportAccess::ReloadGrid() { songModel->Reload(); }

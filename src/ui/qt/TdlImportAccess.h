@@ -63,7 +63,8 @@ public:
     // the libraries found on this computer, looked for each time it opens.
     QAction* openDatabaseButton = nullptr;
     QMenu* foundLibrariesMenu = nullptr;
-    // Checked: file names keep every letter of the code page.
+    // Checked: file names keep every letter of the code page. Both options'
+    // buttons draw their frame in either state, and look pressed when on.
     QAction* keepLettersButton = nullptr;
     // Checked: songs carry their CCLI numbers.
     QAction* keepCcliButton = nullptr;
@@ -94,8 +95,15 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Alt pressed and let go alone takes the keyboard to the toolbar, as
+    // F10 does (a menu bar's keys, for a window whose toolbar is its menu).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The keyboard: every control in the tab order, Ctrl+O, F10 and Alt.
+    void SetUpKeyboard();
+    // The toolbar's first button takes the focus.
+    void FocusToolbar();
     void BuildToolbar();
     // Fills the drop-down with the libraries found now.
     void ListFoundLibraries();
@@ -123,8 +131,12 @@ private:
     void FocusRecord(size_t record) override;
     void ShowCodePage(const CodePageState& state) override;
 
+    void ShowRunProgress(const std::string& text) override;
+
     Env& env_;
     QAction* runSummaryAction_ = nullptr;  // the run summary's place in the toolbar
+    bool altAlone_ = false;                // Alt is down, and no other key since
+    bool closeAfterRun_ = false;           // the window was asked to close during a run
 };
 
 // The caption, which names the version.

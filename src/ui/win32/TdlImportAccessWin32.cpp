@@ -25,6 +25,13 @@
 
 namespace {
 
+// The window object, on the toolbar it subclasses.
+constexpr const wchar_t* kWindowProperty = L"Tessaline.MainWindow";
+
+// How many paint messages a run's progress lets through at most: each
+// validates its window, and a window that did not would keep the run here.
+constexpr int kPaintsPerProgress = 64;
+
 // How many pages the code page chooser's list shows at once.
 constexpr int kCodePageListItems = 12;
 
@@ -181,6 +188,9 @@ TdlImportAccessWin32::TdlImportAccessWin32(Env& env, std::unique_ptr<SongLibrary
     Arrange();
     // A library's file or folder dropped from Explorer opens it.
     DragAcceptFiles(handle_, TRUE);
+    // Ctrl+O: "Open Database...".
+    ACCEL open{FCONTROL | FVIRTKEY, 'O', kOpenDatabaseCommand};
+    accelerators_ = CreateAcceleratorTableW(&open, 1);
     // A -mwindows program has no standard error: what the edit and the grid
     // catch in their window procedures goes to the error box.
     SetApplicationExceptionHandler([this](const std::exception& error) { ShowError(error); });
@@ -194,6 +204,9 @@ TdlImportAccessWin32::~TdlImportAccessWin32()
     // window stops forwarding to this object first.
     SetApplicationExceptionHandler(nullptr);
     SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    if (baseToolbarProc_) SetWindowLongPtrW(toolbar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(baseToolbarProc_));
+    RemovePropW(toolbar, kWindowProperty);
+    if (accelerators_) DestroyAcceleratorTable(accelerators_);
     DestroyWindow(handle_);
     outputFolderEdit.reset();
     songGrid.reset();
@@ -209,11 +222,16 @@ void TdlImportAccessWin32::CreateControls()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     // Created in tab order, which is the order of the window's children:
-    // the Go button, the output folder edit, the browse button, the code
-    // page row, then the grid.
+    // the panel's Go button, output folder edit and browse button, then the
+    // grid, the toolbar, the run summary's link and the code page row. A
+    // label goes right before the control it names, where screen readers
+    // look for a field's name.
     goButton =
         CreateWindowExW(0, WC_BUTTONW, Wide(kGoText).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
                         0, 0, 0, handle_, IdOf(kGoId), instance, nullptr);
+    outputFolderLabel =
+        CreateWindowExW(0, WC_STATICW, Wide(kOutputFolderLabel).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                        0, 0, 0, 0, handle_, IdOf(kOutputFolderLabelId), instance, nullptr);
     outputFolderEdit = std::make_unique<TACEdit>(handle_, kOutputFolderId);
     // Completion from the shell's list of files and folders.
     outputFolderEdit->SetACSource(acsShell);
@@ -221,32 +239,30 @@ void TdlImportAccessWin32::CreateControls()
     browseButton =
         CreateWindowExW(0, WC_BUTTONW, Wide(kBrowseText).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
                         0, 0, 0, handle_, IdOf(kBrowseId), instance, nullptr);
-    CreateCodePageRow();
     songGrid = std::make_unique<SongListView>(
         handle_, kGridId, songs, logic.Kept(), [this](const std::exception& error) { ShowError(error); },
         [this](const std::string& text) { ShowInformation(text); });
     songGrid->OnDeleteKey = [this](int shownRow) { logic.GridDeleteKey(shownRow); };
-    SetWindowPos(songGrid->Handle(), codePageChooser, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-
-    outputFolderLabel =
-        CreateWindowExW(0, WC_STATICW, Wide(kOutputFolderLabel).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                        0, 0, 0, 0, handle_, IdOf(kOutputFolderLabelId), instance, nullptr);
-    overwriteWarning =
-        CreateWindowExW(0, WC_STATICW, Wide(kOverwriteWarning).c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX,
-                        0, 0, 0, 0, handle_, IdOf(kOverwriteWarningId), instance, nullptr);
     CreateToolbar();
     // Needs common controls 6 (the program's manifest); without them the
     // summary stays unshown and everything else works.
     runSummary = CreateWindowExW(0, WC_LINK, L"", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0, handle_, IdOf(kRunSummaryId),
                                  instance, nullptr);
+    CreateCodePageRow();
+    overwriteWarning =
+        CreateWindowExW(0, WC_STATICW, Wide(kOverwriteWarning).c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX,
+                        0, 0, 0, 0, handle_, IdOf(kOverwriteWarningId), instance, nullptr);
 }
 
 void TdlImportAccessWin32::CreateToolbar()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
+    // A tab stop: the keyboard reaches its buttons (ToolbarProc). Flat, so
+    // that the button the keyboard is on is its hot item, which screen
+    // readers follow; the frames are drawn in both states (DrawToolbarButton).
     toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, Wide(kToolbarCaption).c_str(),
-                              WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_NORESIZE |
-                                  CCS_NOPARENTALIGN | CCS_NODIVIDER,
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS |
+                                  CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
                               0, 0, 0, 0, handle_, IdOf(kToolbarId), instance, nullptr);
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     // "Open Database..." is a split button: the arrow beside it is a part of
@@ -270,6 +286,104 @@ void TdlImportAccessWin32::CreateToolbar()
     buttons[2].fsStyle = BTNS_CHECK | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
     buttons[2].iString = reinterpret_cast<INT_PTR>(LastingText(kKeepCcliCaption));
     SendMessageW(toolbar, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
+    SetPropW(toolbar, kWindowProperty, this);
+    baseToolbarProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(toolbar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TdlImportAccessWin32::ToolbarProc)));
+}
+
+LRESULT CALLBACK TdlImportAccessWin32::ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = static_cast<TdlImportAccessWin32*>(GetPropW(window, kWindowProperty));
+    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    return self->ToolbarMessage(message, wParam, lParam);
+}
+
+LRESULT TdlImportAccessWin32::ToolbarMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Straight to the toolbar's own procedure: a message sent to the toolbar
+    // would come back here.
+    const auto ask = [this](UINT question, WPARAM w, LPARAM l) {
+        return CallWindowProcW(baseToolbarProc_, toolbar, question, w, l);
+    };
+    const auto base = [&] { return ask(message, wParam, lParam); };
+    if (message != WM_GETDLGCODE && message != WM_SETFOCUS && message != WM_KILLFOCUS && message != WM_KEYDOWN)
+        return base();
+    const auto count = static_cast<int>(ask(TB_BUTTONCOUNT, 0, 0));
+    const auto hot = static_cast<int>(ask(TB_GETHOTITEM, 0, 0));
+    const bool backwards = GetKeyState(VK_SHIFT) < 0;
+    switch (message) {
+    case WM_GETDLGCODE: {
+        LRESULT code = base() | DLGC_WANTARROWS;
+        // Tab stays among the buttons until the last (Shift+Tab: the first);
+        // Enter presses the button, not the window's default one.
+        if (const auto* key = reinterpret_cast<const MSG*>(lParam); key != nullptr && key->message == WM_KEYDOWN) {
+            if (key->wParam == VK_TAB && (backwards ? hot > 0 : hot + 1 < count)) code |= DLGC_WANTTAB;
+            if (key->wParam == VK_RETURN && hot >= 0) code |= DLGC_WANTMESSAGE;
+        }
+        return code;
+    }
+    case WM_SETFOCUS: {
+        // Shift+Tab comes in at the last button, everything else at the first.
+        const LRESULT result = base();
+        ask(TB_SETHOTITEM, static_cast<WPARAM>(backwards ? count - 1 : 0), 0);
+        return result;
+    }
+    case WM_KILLFOCUS: {
+        const LRESULT result = base();
+        ask(TB_SETHOTITEM, static_cast<WPARAM>(-1), 0);
+        return result;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_TAB && hot >= 0) {
+            ask(TB_SETHOTITEM, static_cast<WPARAM>(std::clamp(hot + (backwards ? -1 : 1), 0, count - 1)), 0);
+            return 0;
+        }
+        if ((wParam == VK_SPACE || wParam == VK_RETURN) && hot >= 0) {
+            // As a click does: an option changes its state, then says so.
+            TBBUTTON button{};
+            ask(TB_GETBUTTON, static_cast<WPARAM>(hot), reinterpret_cast<LPARAM>(&button));
+            if (button.fsStyle & BTNS_CHECK) {
+                const bool checked = ask(TB_ISBUTTONCHECKED, button.idCommand, 0) != 0;
+                ask(TB_CHECKBUTTON, button.idCommand, MAKELPARAM(!checked, 0));
+            }
+            SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(button.idCommand, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(toolbar));
+            return 0;
+        }
+        break;
+    default: break;
+    }
+    return base();
+}
+
+void TdlImportAccessWin32::FocusToolbar()
+{
+    SetFocus(toolbar);
+    SendMessageW(toolbar, TB_SETHOTITEM, 0, 0);
+}
+
+LRESULT TdlImportAccessWin32::DrawToolbarButton(NMTBCUSTOMDRAW& draw)
+{
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: return CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPOSTPAINT: {
+        // A flat toolbar frames only the button under the mouse: an option
+        // that is off would look as a label beside one that is on.
+        const auto command = static_cast<WPARAM>(draw.nmcd.dwItemSpec);
+        const auto state = SendMessageW(toolbar, TB_GETSTATE, command, 0);
+        RECT frame = draw.nmcd.rc;
+        DrawEdge(draw.nmcd.hdc, &frame,
+                 (state & (TBSTATE_CHECKED | TBSTATE_PRESSED)) ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+        if (GetFocus() == toolbar &&
+            SendMessageW(toolbar, TB_GETHOTITEM, 0, 0) == SendMessageW(toolbar, TB_COMMANDTOINDEX, command, 0)) {
+            InflateRect(&frame, -Scale(3), -Scale(3));
+            DrawFocusRect(draw.nmcd.hdc, &frame);
+        }
+        return CDRF_DODEFAULT;
+    }
+    default: return CDRF_DODEFAULT;
+    }
 }
 
 void TdlImportAccessWin32::CreateCodePageRow()
@@ -348,7 +462,9 @@ void TdlImportAccessWin32::Arrange()
         const int textHeight = TextExtent(runSummary, windowFont_, L"Ag").cy;
         const int summaryWidth = std::max(0, width - left);
         MoveWindow(runSummary, left, (rowHeight - textHeight) / 2, summaryWidth, textHeight, TRUE);
-        if (!runHeadline_.empty())
+        if (!runProgress_.empty())
+            SetWindowTextW(runSummary, runProgress_.c_str());
+        else if (!runHeadline_.empty())
             SetWindowTextW(runSummary, RunSummaryText(runSummary, windowFont_, runHeadline_, summaryWidth).c_str());
     }
 
@@ -498,6 +614,10 @@ bool TdlImportAccessWin32::Notify(const NMHDR& header, LRESULT& result)
         result = 0;
         return true;
     }
+    if (header.idFrom == kToolbarId && header.hwndFrom == toolbar && header.code == NM_CUSTOMDRAW) {
+        result = DrawToolbarButton(const_cast<NMTBCUSTOMDRAW&>(reinterpret_cast<const NMTBCUSTOMDRAW&>(header)));
+        return true;
+    }
     if (header.idFrom == kToolbarId && header.code == TBN_DROPDOWN &&
         reinterpret_cast<const NMTOOLBARW&>(header).iItem == kOpenDatabaseCommand) {
         ShowFoundLibrariesMenu();
@@ -540,6 +660,15 @@ LRESULT TdlImportAccessWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM 
         if (Notify(*reinterpret_cast<const NMHDR*>(lParam), result)) return result;
         break;
     }
+    case WM_SYSCOMMAND:
+        // F10, or Alt pressed and let go alone: where a menu bar would take
+        // the keyboard, the toolbar takes it. Alt with a letter (lParam) and
+        // Alt+Space stay the system's.
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0) {
+            FocusToolbar();
+            return 0;
+        }
+        break;
     case DM_GETDEFID:
         // Enter in the window presses the Go button, the default button.
         return MAKELRESULT(kGoId, DC_HASDEFID);
@@ -629,6 +758,7 @@ void TdlImportAccessWin32::ShowRunSummary(const std::string& headline)
 {
     if (runSummary == nullptr) return;
     runHeadline_ = Wide(headline);
+    runProgress_.clear();
     ShowWindow(runSummary, SW_SHOWNA);
     Arrange();  // sets the text to fit the room
 }
@@ -661,11 +791,35 @@ std::string LibraryOnCommandLine(const wchar_t* commandLine)
     return Utf8(full);
 }
 
-int RunMessageLoop(HWND window)
+void TdlImportAccessWin32::ShowRunProgress(const std::string& text)
+{
+    if (runSummary == nullptr) return;
+    // Plain text: the link would open the last run's report, not this one's.
+    runProgress_ = Wide(text);
+    SetWindowTextW(runSummary, runProgress_.c_str());
+    ShowWindow(runSummary, SW_SHOWNA);
+    // Paints only: the window shows the run as it goes, and Windows sees it
+    // take messages and does not mark it "Not Responding"; keys and clicks
+    // stay queued until the run ends.
+    MSG message;
+    for (int i = 0; i < kPaintsPerProgress && PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+        DispatchMessageW(&message);
+}
+
+bool TdlImportAccessWin32::TranslateKeys(MSG& message)
+{
+    if (!IsWindow(handle_)) return false;
+    if (accelerators_ && (message.hwnd == handle_ || IsChild(handle_, message.hwnd)) &&
+        TranslateAcceleratorW(handle_, accelerators_, &message))
+        return true;
+    return IsDialogMessageW(handle_, &message) != FALSE;
+}
+
+int RunMessageLoop(TdlImportAccessWin32& window)
 {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsWindow(window) && IsDialogMessageW(window, &message)) continue;
+        if (window.TranslateKeys(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

@@ -72,6 +72,10 @@ public:
     TdlImportAccessWin32& operator=(const TdlImportAccessWin32&) = delete;
 
     HWND Handle() const { return handle_; }
+    // What the message loop does with `message` before it dispatches it: the
+    // window's keys (Ctrl+O) and a dialog's Tab, Enter and arrow keys among
+    // its controls. Returns true when the message was taken here.
+    bool TranslateKeys(MSG& message);
     // Closing the window then ends the thread's message loop (WM_QUIT).
     void QuitWhenClosed() { quitWhenClosed_ = true; }
 
@@ -106,6 +110,14 @@ public:
 private:
     void CreateControls();
     void CreateToolbar();
+    // The toolbar's buttons by keyboard: Tab goes from one to the next, Space
+    // and Enter press one, F10 and Alt bring the keyboard to the first.
+    static LRESULT CALLBACK ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT ToolbarMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void FocusToolbar();
+    // Each button framed, raised when off and sunk when on or pressed, the
+    // one the keyboard is on with a focus frame.
+    LRESULT DrawToolbarButton(NMTBCUSTOMDRAW& draw);
     // The arrow of "Open Database...": the libraries found, looked for anew.
     void ShowFoundLibrariesMenu();
     // A file or folder dropped onto the window; several: the first.
@@ -142,6 +154,7 @@ private:
     void FocusShownRow(int shownRow) override;
     void FocusRecord(size_t record) override;
     void ShowCodePage(const CodePageState& state) override;
+    void ShowRunProgress(const std::string& text) override;
 
     Env& env_;
     HWND handle_ = nullptr;
@@ -150,7 +163,10 @@ private:
     HFONT toolbarFont_ = nullptr;  // Tahoma, 11 pixels
     HFONT boldFont_ = nullptr;     // the overwrite warning's
     std::wstring runHeadline_;     // the last run's summary line, whole; empty before the first run
-    HIMAGELIST glyphs_ = nullptr;  // the Open Database glyph, at the window's DPI
+    std::wstring runProgress_;     // how far the run is, while it runs
+    WNDPROC baseToolbarProc_ = nullptr;
+    HACCEL accelerators_ = nullptr;  // Ctrl+O
+    HIMAGELIST glyphs_ = nullptr;    // the Open Database glyph, at the window's DPI
     bool busy_ = false;
     bool quitWhenClosed_ = false;
 };
@@ -166,6 +182,6 @@ void ShowErrorBox(HWND owner, const std::exception& error);
 // it had been picked in the "Open Database..." dialog.
 std::string LibraryOnCommandLine(const wchar_t* commandLine);
 
-// Runs the thread's message loop until WM_QUIT; Tab, Enter and the arrow keys
-// work among `window`'s controls as in a dialog. Returns WM_QUIT's code.
-int RunMessageLoop(HWND window);
+// Runs the thread's message loop until WM_QUIT, through the window's
+// TranslateKeys. Returns WM_QUIT's code.
+int RunMessageLoop(TdlImportAccessWin32& window);

@@ -31,7 +31,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         // box over the window.
         if (const std::string library = LibraryOnCommandLine(GetCommandLineW()); !library.empty())
             window.logic.OpenLibrary(library);
-        exitCode = RunMessageLoop(window.Handle());
+        exitCode = RunMessageLoop(window);
     } catch (const std::exception& error) {
         ShowErrorBox(nullptr, error);
         exitCode = 1;

@@ -131,10 +131,11 @@ TEST_F(WindowTest, StartsClosedWithTheDefaultFolderAndTheDesignedLayout)
     EXPECT_EQ(window->codePageLabel->text(), "Code page:");
     EXPECT_EQ(window->codePageLabel->buddy(), window->codePageChooser);
     EXPECT_FALSE(window->codePageOffer->isVisible());
-    // Tab order: Go, then the folder, its browse button, the code page.
+    // Tab order: Go, then the folder, its browse button, the grid (the whole
+    // round is Keyboard_test.cpp's).
     EXPECT_EQ(window->goButton->nextInFocusChain(), window->outputFolderEdit);
     EXPECT_EQ(window->outputFolderEdit->nextInFocusChain(), window->browseButton);
-    EXPECT_EQ(window->browseButton->nextInFocusChain(), window->codePageChooser);
+    EXPECT_EQ(window->browseButton->nextInFocusChain(), window->songGrid);
 
     // The panel keeps its controls in place when the window grows.
     window->resize(1000, 700);
@@ -478,9 +479,10 @@ TEST_F(WindowTest, OffersThePageTheLibraryDeclaresAndReadsItInThePageChosen)
     EXPECT_TRUE(boxes.empty());
     const std::string song =
         ReadFileBytesAt(FsPath(scratch / "out") / FsPath("\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C.sng"));
-    EXPECT_EQ(song, "#Title=\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC\r\n#Author=\xC1\xEE\xF0\xF2\xED\xFF\xED\xF1\xEA\xE8\xE9\r\n"
-                    "#Editor=Tessaline 1.0\r\n---\r\n\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC\r\n"
-                    "\xD2\xE5\xE1\xE5 \xE1\xEB\xE0\xE3\xEE\xF1\xEB\xEE\xE2\xE8\xEC\r\n");
+    EXPECT_EQ(song,
+              "#Title=\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC\r\n#Author=\xC1\xEE\xF0\xF2\xED\xFF\xED\xF1\xEA\xE8\xE9\r\n"
+              "#Editor=Tessaline 1.0\r\n---\r\n\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC\r\n"
+              "\xD2\xE5\xE1\xE5 \xE1\xEB\xE0\xE3\xEE\xF1\xEB\xEE\xE2\xE8\xEC\r\n");
 
     // Choosing a page in the chooser reads the grid in it; the offer is back.
     const int western = window->codePageChooser->findData(1252);

@@ -1,7 +1,8 @@
 // Renders the main window to PNG files for the README and for review:
 // window_screenshot TABLE FOLDER writes FOLDER/window-empty.png (as it starts),
 // FOLDER/window-sample.png (with TABLE opened through the open handler),
-// FOLDER/window-run.png (after "Create SNG Files!" into the default folder)
+// FOLDER/window-run.png (after "Create SNG Files!" into the default folder,
+// with "Keep CCLI Numbers" on and "Keep All Letters" off)
 // and FOLDER/window-report.png (the run's report, from the summary's link).
 // Run it on Qt's offscreen platform with a throw-away home, since the run
 // writes there (scripts/screenshot does).
@@ -12,6 +13,7 @@
 #include "ui/qt/TApplication.h"
 #include "ui/qt/TdlImportAccess.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QPixmap>
 
@@ -62,6 +64,8 @@ int main(int argc, char** argv)
         if (!Save(window, folder + "/window-empty.png")) result = 1;
         window.logic.OpenDatabaseClick();
         if (failed || !Save(window, folder + "/window-sample.png")) result = 1;
+        // One option on and one off, so the picture after the run shows both.
+        window.keepCcliButton->trigger();
         window.logic.GoClick();
         if (failed || !Save(window, folder + "/window-run.png")) result = 1;
         window.logic.RunSummaryLinkClick();

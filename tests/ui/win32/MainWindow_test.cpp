@@ -169,11 +169,12 @@ TEST_F(MainWindow, StartsClosedWithTheDesignedLayoutTextsAndTabOrder)
     EXPECT_LE(ClientRectOf(window->codePageLabel, main).right, chooser.left);
     EXPECT_FALSE(IsWindowVisible(window->codePageOffer));
 
-    // Tab order goButton, outputFolderEdit, browseButton, the code page, then the grid; Enter presses goButton.
+    // Tab order goButton, outputFolderEdit, browseButton, the grid, the
+    // toolbar (the whole round is Keyboard_test.cpp's); Enter presses goButton.
     EXPECT_EQ(GetNextDlgTabItem(main, window->goButton, FALSE), window->outputFolderEdit->Handle());
     EXPECT_EQ(GetNextDlgTabItem(main, window->outputFolderEdit->Handle(), FALSE), window->browseButton);
-    EXPECT_EQ(GetNextDlgTabItem(main, window->browseButton, FALSE), window->codePageChooser);
-    EXPECT_EQ(GetNextDlgTabItem(main, window->codePageChooser, FALSE), window->songGrid->Handle());
+    EXPECT_EQ(GetNextDlgTabItem(main, window->browseButton, FALSE), window->songGrid->Handle());
+    EXPECT_EQ(GetNextDlgTabItem(main, window->songGrid->Handle(), FALSE), window->toolbar);
     EXPECT_EQ(LOWORD(SendMessageW(main, DM_GETDEFID, 0, 0)), Window::kGoId);
     EXPECT_EQ(GetWindowLongW(window->goButton, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
 }
@@ -462,7 +463,8 @@ TEST_F(MainWindow, OffersThePageTheLibraryDeclaresAndReadsItInThePageChosen)
     // The run follows the page: its songs are 1251 files, byte for byte.
     TypeFolder(scratch / "out");
     ClickGo();
-    EXPECT_EQ(ReadFileBytesAt(FsPath(scratch / "out") / FsPath("\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C.sng")),
+    EXPECT_EQ(ReadFileBytesAt(FsPath(scratch / "out") /
+                              FsPath("\u0422\u0435\u0431\u0435 \u043F\u043E\u0451\u043C.sng")),
               "#Title=\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC\r\n#Author=\xC1\xEE\xF0\xF2\xED\xFF\xED\xF1\xEA\xE8\xE9\r\n"
               "#Editor=Tessaline 1.0\r\n---\r\n\xD2\xE5\xE1\xE5 \xEF\xEE\xB8\xEC\r\n"
               "\xD2\xE5\xE1\xE5 \xE1\xEB\xE0\xE3\xEE\xF1\xEB\xEE\xE2\xE8\xEC\r\n");

@@ -1,5 +1,6 @@
 // Renders the Windows main window for scripts/screenshot-windows: empty, with
-// the sample library open, and after a run into a temporary folder, each to a
+// the sample library open, and after a run into a temporary folder (with
+// "Keep CCLI Numbers" on and "Keep All Letters" off), each to a
 // 32-bit BMP file (the script turns them into PNG).
 //
 //   window_screenshot.exe SONGS.DB OUTPUT-FOLDER RUN-FOLDER
@@ -108,6 +109,10 @@ int wmain(int argc, wchar_t** argv)
         Pump();
         if (!SaveWindow(window.Handle(), output + L"\\windows-sample.bmp")) status = 1;
         SetWindowTextW(window.outputFolderEdit->Handle(), argv[3]);
+        // One option on and one off, so the picture after the run shows both.
+        SendMessageW(window.toolbar, TB_CHECKBUTTON, TdlImportAccessWin32::kKeepCcliCommand, MAKELPARAM(TRUE, 0));
+        SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(TdlImportAccessWin32::kKeepCcliCommand, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(window.toolbar));
         RandSeed = 0;
         window.logic.GoClick();
         Pump();
