@@ -22,7 +22,7 @@ if tessaline-convert --code-page 1252 --quiet samples/Songs.DB out && diff -r ou
 else
   fail "tessaline-convert: $(cat diff.txt)"
 fi
-tessaline-convert --version | grep -qx 'Tessaline [0-9.]*' && pass "tessaline-convert --version" ||
+[[ "$(tessaline-convert --version | sed -n 1p)" =~ ^tessaline-convert\ \(Tessaline\)\ [0-9.]+$ ]] && pass "tessaline-convert --version" ||
   fail "tessaline-convert --version said: $(tessaline-convert --version 2>&1)"
 
 # The window, under a virtual display whose screen Xvfb keeps in a file.
