@@ -93,24 +93,28 @@ struct TreeRemovedAtEnd {
     ~TreeRemovedAtEnd() { RemoveTree(folder); }
 };
 
+struct WindowSearch {
+    DWORD id;
+    HWND found;
+};
+
+// Windows' calling convention for callbacks, which a lambda lacks on 32-bit Windows.
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM data)
+{
+    auto& s = *reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (owner == s.id && std::wstring(name) == kMainWindowClass) s.found = window;
+    return s.found == nullptr;
+}
+
 // The main window that process `id` shows, once it shows one.
 HWND MainWindowOfProcess(DWORD id)
 {
-    struct Search {
-        DWORD id;
-        HWND found;
-    } search{id, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (owner == s.id && std::wstring(name) == kMainWindowClass) s.found = window;
-            return s.found == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search{id, nullptr};
+    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
